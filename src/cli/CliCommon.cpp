@@ -1,0 +1,59 @@
+// Shared pieces of the command-line commands.
+#include "cli/CliCommon.h"
+
+#include "common/MessageSink.h"
+#include "common/TextResources.h"
+#include "platform/FileIO.h"
+
+#include <cstdio>
+
+namespace qb::cli {
+namespace {
+
+// Messages of the core go to standard error; questions are answered with their default.
+class CliMessageSink : public IMessageSink
+{
+public:
+    MessageAnswer Show(const MessageRequest& request) override
+    {
+        std::fprintf(stderr, "quillbundle-cli: %s%s%s\n", request.caption.c_str(),
+                     request.caption.empty() ? "" : ": ", request.text.c_str());
+        return request.defaultAnswer;
+    }
+};
+
+} // namespace
+
+int Fail(const std::string& message)
+{
+    std::fprintf(stderr, "quillbundle-cli: %s\n", message.c_str());
+    return 1;
+}
+
+int UsageError(const std::string& message)
+{
+    std::fprintf(stderr, "quillbundle-cli: %s\nTry 'quillbundle-cli help'.\n", message.c_str());
+    return 2;
+}
+
+void LoadTextsQuietly()
+{
+    static CliMessageSink sink;
+    SetMessageSink(&sink);
+    LoadTextResources();
+}
+
+bool LoadProjectFile(CInstallProject& project, const std::string& path, std::string& error)
+{
+    if (GetFileSize(path) < 0) {
+        error = "cannot open " + path;
+        return false;
+    }
+    if (!project.Load(path)) {
+        error = "cannot read " + path + " as a project file";
+        return false;
+    }
+    return true;
+}
+
+} // namespace qb::cli

@@ -1,0 +1,42 @@
+// quillbundle-cli: the command-line face of the program, for scripts and CI.
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsage =
+    "Usage: quillbundle-cli COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  new NAME -o FILE.QBS          write a new default project named NAME\n"
+    "  show FILE                     print the tasks, bound folders, languages and components\n"
+    "  upgrade FILE [-o OUT]         save a project of any known version in the current format\n"
+    "  help                          print this text\n";
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using namespace qb::cli;
+    if (argc < 2) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+    std::string command = argv[1];
+    Args args(argv + 2, argv + argc);
+    if (command == "help" || command == "--help" || command == "-h") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    LoadTextsQuietly();
+    if (command == "new")
+        return RunNew(args);
+    if (command == "show")
+        return RunShow(args);
+    if (command == "upgrade")
+        return RunUpgrade(args);
+    return UsageError("unknown command '" + command + "'");
+}

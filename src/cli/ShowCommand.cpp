@@ -1,0 +1,61 @@
+// quillbundle-cli show FILE
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+
+#include "project/DefaultTasks.h"
+#include "project/TaskTypes.h"
+
+#include <cstdio>
+
+namespace qb::cli {
+
+int RunShow(const Args& args)
+{
+    if (args.size() != 1)
+        return UsageError("usage: show FILE");
+    CInstallProject project;
+    project.NewProject();
+    std::string error;
+    if (!LoadProjectFile(project, args[0], error))
+        return Fail(error);
+
+    std::printf("Project: %s\n", project.GetProjectName().c_str());
+    std::printf("Install path: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath).c_str());
+    std::printf("Publisher: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc).c_str());
+    std::printf("Version: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion).c_str());
+
+    std::printf("\nTasks:\n");
+    for (size_t t = 0; t < project.GetTaskCount(); ++t) {
+        const CTask* task = project.GetTask(t);
+        std::printf("  %s %s%s %s\n", task->GetID().c_str(), GetTaskTypeName(task->GetType()),
+                    task->GetIsExec() ? " exec" : "", task->GetName().c_str());
+        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+            const CSubTask* subTask = task->GetSubTask(s);
+            std::printf("    %s %s\n", subTask->GetID().c_str(), GetSubTaskTypeName(subTask->GetType()));
+            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
+                const CTaskField* field = subTask->GetField(f);
+                std::printf("      %s = %s\n", GetFieldTypeName(field->GetType()), field->GetValue().c_str());
+            }
+        }
+    }
+
+    std::printf("\nBound folders:\n");
+    std::vector<std::string> folders;
+    project.GetBoundFolders(folders, false);
+    for (const std::string& line : folders)
+        std::printf("  %s\n", line.c_str());
+
+    std::printf("\nLanguages:\n");
+    CLanguageList& languages = project.GetLanguageList();
+    for (size_t i = 0; i < languages.GetCount(); ++i)
+        std::printf("  [%c] %s %s\n", languages.IsChecked(i) ? 'x' : ' ', languages.GetCode(i).c_str(),
+                    languages.GetCaption(i).c_str());
+
+    std::printf("\nComponents:\n");
+    CComList& components = project.GetComponentList();
+    for (size_t i = 0; i < components.GetCount(); ++i)
+        std::printf("  [%c] %s\n", components.IsChecked(i) ? 'x' : ' ', components.GetName(i).c_str());
+    return 0;
+}
+
+} // namespace qb::cli

@@ -1,0 +1,34 @@
+// quillbundle-cli upgrade FILE [-o OUT]
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+
+namespace qb::cli {
+
+int RunUpgrade(const Args& args)
+{
+    std::string input;
+    std::string output;
+    for (size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" && i + 1 < args.size())
+            output = args[++i];
+        else if (input.empty())
+            input = args[i];
+        else
+            return UsageError("unexpected argument '" + args[i] + "'");
+    }
+    if (input.empty())
+        return UsageError("usage: upgrade FILE [-o OUT]");
+
+    CInstallProject project;
+    project.NewProject();
+    std::string error;
+    if (!LoadProjectFile(project, input, error))
+        return Fail(error);
+    if (!output.empty())
+        project.SetFileName(output);
+    if (!project.Save(false, &error))
+        return Fail(error);
+    return 0;
+}
+
+} // namespace qb::cli

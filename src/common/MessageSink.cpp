@@ -1,0 +1,44 @@
+// The default message sink and the process-wide installation point.
+#include "common/MessageSink.h"
+
+#include <atomic>
+#include <cstdio>
+
+namespace qb {
+namespace {
+
+class StandardErrorSink : public IMessageSink
+{
+public:
+    MessageAnswer Show(const MessageRequest& request) override
+    {
+        if (request.caption.empty())
+            std::fprintf(stderr, "%s\n", request.text.c_str());
+        else
+            std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        return request.defaultAnswer;
+    }
+};
+
+StandardErrorSink g_standardError;
+std::atomic<IMessageSink*> g_sink{nullptr};
+
+} // namespace
+
+IMessageSink& GetMessageSink()
+{
+    IMessageSink* sink = g_sink.load();
+    return sink ? *sink : g_standardError;
+}
+
+void SetMessageSink(IMessageSink* sink)
+{
+    g_sink.store(sink);
+}
+
+MessageAnswer ShowMessage(const MessageRequest& request)
+{
+    return GetMessageSink().Show(request);
+}
+
+} // namespace qb

@@ -1,0 +1,138 @@
+// Implementation of the shared helpers.
+#include "common/PublicFunctions.h"
+
+#include "common/MessageSink.h"
+#include "common/TextResources.h"
+
+#include <cctype>
+#include <cstdlib>
+
+namespace qb {
+
+bool ShowMessageBox(void* owner, const std::string& text, const std::string& caption, bool question)
+{
+    MessageRequest request;
+    request.owner = owner;
+    request.text = text;
+    request.caption = caption.empty() ? GetResourceText(ResourceSection::Message, "DefaultTitle") : caption;
+    if (question) {
+        request.icon = MessageIcon::Question;
+        request.buttons = MessageButtons::YesNo;
+        request.defaultAnswer = MessageAnswer::No;
+    }
+    return ShowMessage(request) == MessageAnswer::Yes && question;
+}
+
+bool ShowMessageByKey(void* owner, std::string_view textKey, std::string_view captionKey, bool question)
+{
+    std::string caption = captionKey.empty() ? std::string() : GetResourceText(ResourceSection::Message, captionKey);
+    return ShowMessageBox(owner, GetResourceText(ResourceSection::Message, textKey), caption, question);
+}
+
+std::string ExtractFileName(std::string_view path)
+{
+    size_t cut = path.find_last_of("\\/");
+    return std::string(cut == std::string_view::npos ? path : path.substr(cut + 1));
+}
+
+std::string RemoveFileExt(std::string_view path)
+{
+    size_t dot = path.rfind('.');
+    size_t separator = path.find_last_of("\\/:");
+    if (dot == std::string_view::npos || (separator != std::string_view::npos && dot < separator))
+        return std::string(path);
+    return std::string(path.substr(0, dot));
+}
+
+std::string SplitNameValue(std::string_view line, std::string* name, std::string* value)
+{
+    size_t eq = line.find('=');
+    std::string n = eq == std::string_view::npos ? std::string() : std::string(line.substr(0, eq));
+    std::string v = eq == std::string_view::npos ? std::string(line) : std::string(line.substr(eq + 1));
+    if (name)
+        *name = n;
+    if (value)
+        *value = v;
+    return v;
+}
+
+std::string FindValueByName(const std::vector<std::string>& lines, std::string_view name)
+{
+    for (const std::string& line : lines) {
+        std::string n;
+        std::string v = SplitNameValue(line, &n);
+        if (n == name)
+            return v;
+    }
+    return {};
+}
+
+bool IsNumberText(std::string_view text)
+{
+    if (text.empty())
+        return false;
+    std::string copy(text);
+    // strtod accepts hexadecimal, "inf" and "nan", which are not decimal numbers here.
+    for (char c : copy)
+        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' ||
+              c == 'E' || c == ' '))
+            return false;
+    char* end = nullptr;
+    std::strtod(copy.c_str(), &end);
+    while (end && *end == ' ')
+        ++end;
+    return end && end != copy.c_str() && *end == '\0';
+}
+
+bool CheckFileNameText(void* owner, std::string_view text, bool notEmpty)
+{
+    if (notEmpty && text.empty())
+        return false;
+    for (char c : {'*', '?', '"', '<', '>', '|'}) {
+        if (text.find(c) != std::string_view::npos) {
+            ShowMessageBox(owner, GetResourceText(ResourceSection::Dialog, "InputError"), {}, false);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string BoolText(bool value)
+{
+    return GetResourceText(ResourceSection::Message, value ? "TrueDesc" : "FalseDesc");
+}
+
+bool IsTrueText(std::string_view text)
+{
+    return text == GetResourceText(ResourceSection::Message, "TrueDesc");
+}
+
+void ResetSubTaskID(int& counter)
+{
+    counter = 10000;
+}
+
+std::string NextSubTaskID(int& counter)
+{
+    ++counter;
+    return std::to_string(counter);
+}
+
+std::vector<std::string> SplitLines(std::string_view text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            lines.emplace_back(text.substr(start, i - start));
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < text.size())
+        lines.emplace_back(text.substr(start));
+    return lines;
+}
+
+} // namespace qb

@@ -1,0 +1,431 @@
+// The install project container and its project file.
+#include "project/InstallProject.h"
+
+#include "common/AppInfo.h"
+#include "common/MessageSink.h"
+#include "common/PublicFunctions.h"
+#include "common/TextResources.h"
+#include "platform/CodePage.h"
+#include "platform/FileIO.h"
+#include "platform/SettingsStore.h"
+#include "project/DefaultTasks.h"
+#include "project/ProjectTemplate.h"
+#include "project/SpecialFolders.h"
+#include "project/TaskTypes.h"
+
+#include <charconv>
+#include <iterator>
+
+namespace qb {
+namespace {
+
+constexpr std::string_view kCrLf = "\r\n";
+constexpr const char* kDeclarationLine = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
+constexpr const char* kRootStartLine = "<InstallProject>";
+constexpr const char* kRootEndLine = "</InstallProject>";
+
+// Project files (and the build scripts read back by tools) are refused beyond this size.
+constexpr std::uint64_t kMaxProjectFileSize = 1ull << 30;
+
+// The error shown for a version line this program does not know.
+constexpr const char* kVersionErrorCaption = "错误";
+constexpr const char* kVersionErrorText = "文件格式不兼容,请使用本软件的更高版本打开该文件！";
+
+struct KnownVersion
+{
+    const char* line;
+    int fromVersion; // 0: current, else the upgrade table row
+};
+
+constexpr KnownVersion kVersions[] = {
+    {"<Version>Quillbundle5.0</Version>", 1},
+    {"<Version>Quillbundle5.08</Version>", 2},
+    {"<Version>Quillbundle5.10</Version>", 4},
+    {"<Version>Quillbundle5.39</Version>", 3},
+    {kCurrentVersionLine, 0},
+};
+
+// Tasks that each older version lacks, added after task 2407 in this order.
+std::vector<const char*> UpgradeTasks(int fromVersion)
+{
+    switch (fromVersion) {
+    case 1:
+        return {kTaskRunAfterInstall, kTaskFileFilter, kTaskKeptFiles};
+    case 2:
+        return {kTaskRunAfterInstall, kTaskFileFilter};
+    case 3:
+        return {kTaskRunAfterInstall};
+    default:
+        return {};
+    }
+}
+
+std::string BaseNameUpToFirstDot(const std::string& path)
+{
+    std::string name = ExtractFileName(path);
+    return name.substr(0, name.find('.'));
+}
+
+void Report(std::string* error, const std::string& message)
+{
+    if (error) {
+        *error = message;
+        return;
+    }
+    ShowMessageBox(nullptr, message, GetResourceText(ResourceSection::Message, "Error"), false);
+}
+
+} // namespace
+
+CInstallProject::CInstallProject(bool isBuildCopy) : m_isBuildCopy(isBuildCopy) {}
+
+CTask* CInstallProject::FindTask(std::string_view id) const
+{
+    for (const TaskPtr& task : m_tasks)
+        if (task->GetID() == id)
+            return task.get();
+    return nullptr;
+}
+
+void CInstallProject::AddTask(TaskPtr task)
+{
+    if (task)
+        m_tasks.push_back(std::move(task));
+}
+
+bool CInstallProject::ReplaceTask(const CTask& task)
+{
+    CTask* existing = FindTask(task.GetID());
+    if (!existing)
+        return false;
+    existing->LoadFromXml(task.ToXml());
+    m_saved = false;
+    return true;
+}
+
+void CInstallProject::AppendEmptyTask(int defaultIndex)
+{
+    auto task = std::make_unique<CTask>();
+    task->SetID(DefaultTaskID(defaultIndex));
+    task->SetType(ttDataSetting);
+    task->SetIsExec(false);
+    task->SetName(GetResourceText(ResourceSection::FunctionPanel, task->GetID()));
+    m_tasks.push_back(std::move(task));
+}
+
+std::string CInstallProject::GetFieldValue(std::string_view taskId, std::uint8_t subTaskType,
+                                           std::uint8_t fieldType) const
+{
+    const CTask* task = FindTask(taskId);
+    if (!task)
+        return {};
+    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+        const CSubTask* subTask = task->GetSubTask(s);
+        if (subTask->GetType() != subTaskType)
+            continue;
+        for (size_t f = 0; f < subTask->GetFieldCount(); ++f)
+            if (subTask->GetField(f)->GetType() == fieldType)
+                return subTask->GetField(f)->GetValue();
+    }
+    return {};
+}
+
+void CInstallProject::GetFieldValues(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType,
+                                     std::vector<std::string>& list) const
+{
+    list.clear();
+    const CTask* task = FindTask(taskId);
+    if (!task)
+        return;
+    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+        const CSubTask* subTask = task->GetSubTask(s);
+        if (subTask->GetType() != subTaskType)
+            continue;
+        for (size_t f = 0; f < subTask->GetFieldCount(); ++f)
+            if (subTask->GetField(f)->GetType() == fieldType)
+                list.push_back(subTask->GetField(f)->GetValue());
+    }
+}
+
+void CInstallProject::AddFieldValues(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType,
+                                     const std::vector<std::string>& list)
+{
+    CTask* task = FindTask(taskId);
+    if (!task)
+        return;
+    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+        CSubTask* subTask = task->GetSubTask(s);
+        if (subTask->GetType() != subTaskType)
+            continue;
+        for (const std::string& value : list)
+            subTask->AddField(fieldType, value);
+    }
+}
+
+void CInstallProject::GetBoundFolders(std::vector<std::string>& list, bool namesOnly) const
+{
+    list.clear();
+    const CTask* task = FindTask(kTaskBoundFolders);
+    if (!task)
+        return;
+    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+        const CSubTask* subTask = task->GetSubTask(s);
+        if (subTask->GetType() != stGetAllVar)
+            continue;
+        std::string token;
+        for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
+            const CTaskField* field = subTask->GetField(f);
+            if (field->GetType() == ftPathDesc)
+                token = field->GetValue();
+            else if (field->GetType() == ftPathValue)
+                list.push_back(namesOnly ? token : token + "=" + field->GetValue());
+        }
+    }
+}
+
+void CInstallProject::SetFileName(const std::string& path)
+{
+    m_fileName = path;
+    m_tempFileName = path + kTempFileSuffix;
+}
+
+void CInstallProject::SetProjectName(const std::string& name)
+{
+    m_projectName = name;
+    if (!m_isBuildCopy && m_view)
+        m_view->SetWindowCaption(std::string(kApplicationTitle) + " - " + name);
+}
+
+void CInstallProject::NewProject()
+{
+    ClearTasks();
+    m_languages.Load();
+    m_components.Load();
+    m_saved = true;
+    if (m_view)
+        m_view->ClearTree();
+    SetProjectName(GetResourceText(ResourceSection::Message, "MyProjectName"));
+    SetFileName("");
+
+    std::string publisher = ReadProgramSetting("SoftCompanyDesc");
+    auto addNode = [this](const std::string& id) {
+        if (!m_view)
+            return;
+        int image = DefaultTaskImage(DefaultTaskIndex(id));
+        m_view->AddTreeNode(GetResourceText(ResourceSection::FunctionPanel, id), image, image, std::stoi(id));
+    };
+    auto addTask = [&](const std::string& id, bool withNode) {
+        auto task = std::make_unique<CTask>();
+        BuildTemplateTask(id, m_projectName, publisher, m_subTaskId, *task);
+        m_tasks.push_back(std::move(task));
+        if (withNode)
+            addNode(id);
+    };
+
+    addTask(kTaskProperties, true);
+    for (const char* id : {kTaskWelcome, kTaskLicence, kTaskReadme, kTaskProgramFolder, kTaskInstallPath,
+                           kTaskNoSettings, kTaskFinish1, kTaskFinish2})
+        addTask(id, false);
+    addTask(kTaskBoundFolders, true);
+    addNode(kTaskDialogs);
+    addTask(kTaskComponents, true);
+    for (const char* id : {kTaskShortcuts, kTaskRegisterComponents, kTaskRegistry, kTaskFonts, kTaskFileFilter,
+                           kTaskKeptFiles, kTaskNoCompress, kTaskCleanUp, kTaskRunAfterInstall, kTaskUninstall})
+        addTask(id, true);
+    addTask(kTaskIconList, false);
+    addTask(kTaskExtractFiles, false);
+    if (m_view)
+        m_view->ExpandTree();
+}
+
+std::string CInstallProject::ToText() const
+{
+    std::string text;
+    for (const char* line : {kDeclarationLine, kRootStartLine, kCurrentVersionLine}) {
+        text += line;
+        text += kCrLf;
+    }
+    for (const TaskPtr& task : m_tasks)
+        text += task->ToXml();
+    text += kRootEndLine;
+    text += kCrLf;
+    return text;
+}
+
+bool CheckProjectValues(const CInstallProject& project, std::string* error)
+{
+    for (size_t t = 0; t < project.GetTaskCount(); ++t) {
+        const CTask* task = project.GetTask(t);
+        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+            const CSubTask* subTask = task->GetSubTask(s);
+            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
+                const std::string& value = subTask->GetField(f)->GetValue();
+                if (value.find_first_of("<\r\n") == std::string::npos)
+                    continue;
+                if (error) {
+                    std::string name = task->GetName().empty() ? "" : " (" + task->GetName() + ")";
+                    *error = "Task " + task->GetID() + name + ", field " +
+                             GetFieldTypeName(subTask->GetField(f)->GetType()) +
+                             ": a value cannot hold \"<\" or a line break: " + value;
+                }
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool CInstallProject::Save(bool toTempFile, std::string* error)
+{
+    std::string message;
+    if (!CheckProjectValues(*this, &message)) {
+        Report(error, message);
+        return false;
+    }
+    std::string bytes;
+    if (!Utf8ToGb18030(ToText(), bytes)) {
+        Report(error, "The project holds text that is not valid UTF-8 and cannot be saved.");
+        return false;
+    }
+    const std::string& path = toTempFile ? m_tempFileName : m_fileName;
+    if (path.empty()) {
+        Report(error, "The project has no file name.");
+        return false;
+    }
+    if (!WriteFileAtomically(path, bytes, &message)) {
+        Report(error, message);
+        return false;
+    }
+    if (!toTempFile)
+        m_saved = true;
+    return true;
+}
+
+void CInstallProject::ParseProjectText(std::string_view text, bool upgrade, int fromVersion)
+{
+    ClearTasks();
+    std::vector<std::string> lines = SplitLines(text);
+    std::vector<const char*> added = upgrade ? UpgradeTasks(fromVersion) : std::vector<const char*>();
+    std::string accumulated;
+    bool inside = false;
+    for (size_t i = 3; i + 1 < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (inside) {
+            accumulated += kCrLf;
+            accumulated += line;
+        }
+        if (CTask::IsTaskStartLine(line)) {
+            accumulated = line;
+            inside = true;
+        }
+        if (inside && CTask::IsTaskEndLine(line)) {
+            accumulated += kCrLf;
+            auto task = std::make_unique<CTask>();
+            task->LoadFromXml(accumulated);
+            bool isFonts = task->GetID() == kTaskFonts;
+            m_tasks.push_back(std::move(task));
+            inside = false;
+            if (isFonts)
+                for (const char* id : added)
+                    AppendEmptyTask(DefaultTaskIndex(id));
+        }
+    }
+}
+
+bool CInstallProject::LoadEmptyFile(const std::string& path)
+{
+    std::string baseName = BaseNameUpToFirstDot(path);
+    CTask task;
+    task.SetID(kTaskProperties);
+    task.SetType(ttDataSetting);
+    task.SetIsExec(false);
+    CSubTask subTask;
+    subTask.SetID("10001");
+    subTask.SetType(stGetAllVar);
+    subTask.AddField(ftProjectName, baseName);
+    subTask.AddField(ftInstallPath, DefaultInstallPath(baseName));
+    subTask.AddField(ftCompanyDesc, ReadProgramSetting("SoftCompanyDesc"));
+    task.AddSubTask(subTask);
+    ReplaceTask(task);
+    SetProjectName(baseName);
+    SetFileName(path);
+    Save(false);
+    return true;
+}
+
+bool CInstallProject::Load(const std::string& path)
+{
+    std::int64_t size = GetFileSize(path);
+    if (size < 0)
+        return false;
+    if (size == 0)
+        return LoadEmptyFile(path);
+
+    std::string bytes;
+    std::string message;
+    if (!ReadWholeFile(path, bytes, kMaxProjectFileSize, &message))
+        return false;
+    std::string text;
+    Gb18030ToUtf8(bytes, text);
+    std::vector<std::string> lines = SplitLines(text);
+    if (lines.size() < 3) {
+        Report(nullptr, "\"" + path + "\" is not a project file: it has fewer than three lines.");
+        return false;
+    }
+    const KnownVersion* version = nullptr;
+    for (const KnownVersion& known : kVersions)
+        if (lines[2] == known.line)
+            version = &known;
+    if (!version) {
+        MessageRequest request;
+        request.text = kVersionErrorText;
+        request.caption = kVersionErrorCaption;
+        ShowMessage(request);
+        return false;
+    }
+
+    if (m_isBuildCopy) {
+        ParseProjectText(text, false, 0);
+    } else {
+        SetFileName(path);
+        m_saved = version->fromVersion == 0;
+        ParseProjectText(text, !m_saved, version->fromVersion);
+    }
+    ApplyLoadedChoices();
+    return true;
+}
+
+void CInstallProject::ApplyLoadedChoices()
+{
+    if (const CTask* task = FindTask(kTaskProperties)) {
+        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+            const CSubTask* subTask = task->GetSubTask(s);
+            if (subTask->GetType() != stGetAllVar)
+                continue;
+            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
+                const CTaskField* field = subTask->GetField(f);
+                if (field->GetType() == ftProjectName)
+                    SetProjectName(field->GetValue());
+                else if (field->GetType() == ftLanguage && !field->GetValue().empty())
+                    m_languages.CheckFromList(field->GetValue());
+            }
+        }
+    }
+    if (const CTask* task = FindTask(kTaskComponents)) {
+        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+            const CSubTask* subTask = task->GetSubTask(s);
+            if (subTask->GetType() != stGetValue)
+                continue;
+            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
+                const CTaskField* field = subTask->GetField(f);
+                if (field->GetType() == ftComList) {
+                    m_components.CheckFromList("");
+                    if (!field->GetValue().empty())
+                        m_components.CheckFromList(field->GetValue());
+                }
+            }
+        }
+    }
+}
+
+} // namespace qb

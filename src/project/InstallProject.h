@@ -1,0 +1,103 @@
+// One install project: its tasks, names, saved state, catalogues and the build lists.
+#pragma once
+
+#include "project/ProjectView.h"
+#include "project/Task.h"
+#include "xml/ComList.h"
+#include "xml/LanguageList.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qb {
+
+inline constexpr const char* kCurrentVersionLine = "<Version>Quillbundle5.40</Version>";
+
+class CInstallProject
+{
+public:
+    explicit CInstallProject(bool isBuildCopy = false);
+
+    // Tasks.
+    // The first task whose ID equals `id` exactly; null when none.
+    CTask* FindTask(std::string_view id) const;
+    void AddTask(TaskPtr task);
+    CTask* GetTask(size_t index) const { return index < m_tasks.size() ? m_tasks[index].get() : nullptr; }
+    size_t GetTaskCount() const { return m_tasks.size(); }
+    void ClearTasks() { m_tasks.clear(); }
+    // Reloads the project's task of the same ID from `task`'s text form and marks the
+    // project unsaved; false, with nothing changed, when the project has no such task.
+    bool ReplaceTask(const CTask& task);
+    void AppendEmptyTask(int defaultIndex);
+
+    // Field values by (task ID, subtask type, field type).
+    std::string GetFieldValue(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType) const;
+    void GetFieldValues(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType,
+                        std::vector<std::string>& list) const;
+    void AddFieldValues(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType,
+                        const std::vector<std::string>& list);
+    // One line per bound folder: "token=source", or the token alone with `namesOnly`.
+    void GetBoundFolders(std::vector<std::string>& list, bool namesOnly) const;
+
+    // Names and state.
+    void SetFileName(const std::string& path);
+    const std::string& GetFileName() const { return m_fileName; }
+    const std::string& GetTempFileName() const { return m_tempFileName; }
+    void SetProjectName(const std::string& name);
+    const std::string& GetProjectName() const { return m_projectName; }
+    bool IsSaved() const { return m_saved; }
+    void SetSaved(bool saved) { m_saved = saved; }
+    bool IsBuildCopy() const { return m_isBuildCopy; }
+    // Binds the window of the edited project (not owned; null unbinds).
+    void SetView(IProjectView* view) { m_view = view; }
+
+    CLanguageList& GetLanguageList() { return m_languages; }
+    CComList& GetComponentList() { return m_components; }
+
+    // Whole project.
+    void NewProject();
+    // Reads a project file; false, with the project unchanged, when it cannot be read or
+    // is not a known version (a message is shown for the latter).
+    bool Load(const std::string& path);
+    // Writes the project file to the file name, or to the temporary file name. Gives false
+    // when a value cannot be stored or the file cannot be written: with `error` the reason
+    // goes there, else it is shown as a message. The saved state then stays as it was.
+    bool Save(bool toTempFile = false, std::string* error = nullptr);
+    // The text of the project file in the program's own encoding (UTF-8).
+    std::string ToText() const;
+    // Rebuilds the task list from a whole file text; with `upgrade`, the tasks that
+    // version `fromVersion` (1: 5.0, 2: 5.08, 3: 5.39) lacks are added after task 2407.
+    void ParseProjectText(std::string_view text, bool upgrade, int fromVersion);
+
+    // The lists the build fills.
+    std::vector<std::string> BuildFolders;
+    std::vector<std::string> BuildSources;
+    std::vector<std::string> BuildTargets;
+    std::vector<std::string> BuildFlags;
+    std::string NoCompressNames;
+    std::string FilterNames;
+
+private:
+    bool LoadEmptyFile(const std::string& path);
+    void ApplyLoadedChoices();
+
+    bool m_isBuildCopy;
+    bool m_saved = true;
+    int m_subTaskId = 10000;
+    IProjectView* m_view = nullptr;
+    std::string m_fileName;
+    std::string m_tempFileName;
+    std::string m_projectName;
+    std::vector<TaskPtr> m_tasks;
+    CLanguageList m_languages;
+    CComList m_components;
+};
+
+// Checks that every field value of a project can be written: no "<" and no line break.
+// Gives false and a message naming the task and the field otherwise.
+bool CheckProjectValues(const CInstallProject& project, std::string* error);
+
+} // namespace qb

@@ -1,0 +1,57 @@
+// One task of an install project: ID, type, IsExec, display name and subtasks.
+#pragma once
+
+#include "project/SubTask.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qb {
+
+class CTask
+{
+public:
+    const std::string& GetID() const { return m_id; }
+    void SetID(std::string id) { m_id = std::move(id); }
+    std::uint8_t GetType() const { return m_type; }
+    void SetType(std::uint8_t type) { m_type = type; }
+    bool GetIsExec() const { return m_isExec; }
+    void SetIsExec(bool isExec) { m_isExec = isExec; }
+    const std::string& GetName() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+
+    size_t GetSubTaskCount() const { return m_subTasks.size(); }
+    // The subtask itself; null when out of range.
+    CSubTask* GetSubTask(size_t index) { return index < m_subTasks.size() ? &m_subTasks[index] : nullptr; }
+    const CSubTask* GetSubTask(size_t index) const
+    {
+        return index < m_subTasks.size() ? &m_subTasks[index] : nullptr;
+    }
+
+    // Appends a copy made through the text form, so unknown field names come back as InvalidField.
+    void AddSubTask(const CSubTask& subTask);
+    // Removes the subtasks; ID, type, IsExec and Name stay.
+    void Clear() { m_subTasks.clear(); }
+
+    std::string ToXml() const;
+    // Clears the subtasks, then rebuilds the task from a text form and sets Name from the
+    // interface texts; malformed text gives a partial task.
+    void LoadFromXml(std::string_view text);
+
+    static bool IsTaskStartLine(std::string_view line);
+    static bool IsTaskEndLine(std::string_view line);
+
+private:
+    std::string m_id;
+    std::uint8_t m_type = 0;
+    bool m_isExec = false;
+    std::string m_name;
+    std::vector<CSubTask> m_subTasks;
+};
+
+using TaskPtr = std::unique_ptr<CTask>;
+
+} // namespace qb

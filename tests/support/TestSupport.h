@@ -1,0 +1,63 @@
+// Helpers shared by the tests: temporary folders, recorded messages, an in-memory settings store.
+#pragma once
+
+#include "common/MessageSink.h"
+#include "platform/SettingsStore.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace qb::test {
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir
+{
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& Path() const { return m_path; }
+    // The path of `name` inside the folder.
+    std::string File(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+// Writes bytes to a file, creating parent folders.
+void WriteFile(const std::string& path, const std::string& bytes);
+// Writes UTF-8 text as UTF-16LE with a byte-order mark.
+void WriteUtf16File(const std::string& path, const std::string& utf8);
+std::string ReadFile(const std::string& path);
+
+// Records every message and answers questions from a script (default: the request's default).
+class RecordingMessageSink : public IMessageSink
+{
+public:
+    RecordingMessageSink() { SetMessageSink(this); }
+    ~RecordingMessageSink() override { SetMessageSink(nullptr); }
+    MessageAnswer Show(const MessageRequest& request) override;
+
+    std::vector<MessageRequest> shown;
+    std::vector<MessageAnswer> answers; // consumed front to back
+};
+
+// An in-memory settings store, installed for the object's lifetime.
+class MemorySettingsStore : public ISettingsStore
+{
+public:
+    MemorySettingsStore() { SetSettingsStore(this); }
+    ~MemorySettingsStore() override { SetSettingsStore(nullptr); }
+    bool GetString(std::string_view key, std::string_view name, std::string& value) override;
+    bool SetString(std::string_view key, std::string_view name, std::string_view value) override;
+    bool RemoveValue(std::string_view key, std::string_view name) override;
+
+    std::map<std::string, std::string> values; // "KEY|NAME" upper-cased -> value
+};
+
+// Points the program folder at the build's program folder and loads the English texts.
+void UseProgramFolder();
+
+} // namespace qb::test
