@@ -1,0 +1,2 @@
+# Sources of the packager, the preparation and the build.
+target_sources(qbcore PRIVATE)
