@@ -98,7 +98,7 @@ bool CInstallProject::ReplaceTask(const CTask& task)
     CTask* existing = FindTask(task.GetID());
     if (!existing)
         return false;
-    existing->LoadFromXml(task.ToXml());
+    existing->CopyFrom(task);
     m_saved = false;
     return true;
 }

@@ -78,11 +78,62 @@ void CSubTask::LoadFromXml(std::string_view text)
         m_fields.emplace_back(GetFieldTypeFromLine(lines[i]), GetFieldValueFromLine(lines[i]));
 }
 
+bool HasUnstorableValue(const CSubTask& subTask)
+{
+    for (size_t f = 0; f < subTask.GetFieldCount(); ++f)
+        if (subTask.GetField(f)->GetValue().find_first_of("<\r\n") != std::string::npos)
+            return true;
+    return false;
+}
+
+bool HasUnstorableValue(const CTask& task)
+{
+    for (size_t s = 0; s < task.GetSubTaskCount(); ++s)
+        if (HasUnstorableValue(*task.GetSubTask(s)))
+            return true;
+    return false;
+}
+
+static CSubTask NormalisedCopy(const CSubTask& subTask)
+{
+    // A value with "<" or a line break would be cut or split by the text form; it is kept
+    // as it is, so that saving can refuse it by name instead of losing it silently.
+    if (!HasUnstorableValue(subTask)) {
+        CSubTask copy;
+        copy.LoadFromXml(subTask.ToXml());
+        return copy;
+    }
+    CSubTask copy;
+    copy.SetID(subTask.GetID());
+    copy.SetType(GetSubTaskTypeFromName(GetSubTaskTypeName(subTask.GetType())));
+    for (size_t f = 0; f < subTask.GetFieldCount(); ++f) {
+        const CTaskField* field = subTask.GetField(f);
+        copy.AddField(GetFieldTypeFromLine(std::string("<") + GetFieldTypeName(field->GetType()) + ">"),
+                      field->GetValue());
+    }
+    return copy;
+}
+
 void CTask::AddSubTask(const CSubTask& subTask)
 {
-    CSubTask copy;
-    copy.LoadFromXml(subTask.ToXml());
-    m_subTasks.push_back(std::move(copy));
+    m_subTasks.push_back(NormalisedCopy(subTask));
+}
+
+void CTask::CopyFrom(const CTask& other)
+{
+    if (&other == this)
+        return;
+    if (!HasUnstorableValue(other)) {
+        LoadFromXml(other.ToXml());
+        return;
+    }
+    Clear();
+    SetID(other.GetID());
+    SetName(GetResourceText(ResourceSection::FunctionPanel, m_id));
+    SetType(GetTaskTypeFromName(GetTaskTypeName(other.GetType())));
+    SetIsExec(other.GetIsExec());
+    for (size_t s = 0; s < other.GetSubTaskCount(); ++s)
+        AddSubTask(*other.GetSubTask(s));
 }
 
 std::string CTask::ToXml() const

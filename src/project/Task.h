@@ -32,7 +32,12 @@ public:
     }
 
     // Appends a copy made through the text form, so unknown field names come back as InvalidField.
+    // A subtask holding a value the text form cannot carry ("<", a line break) is copied as
+    // it is instead, so the value is not lost before saving refuses it.
     void AddSubTask(const CSubTask& subTask);
+    // Becomes a copy of `other` made through the text form (Name refreshed from the texts),
+    // with the same exception as AddSubTask.
+    void CopyFrom(const CTask& other);
     // Removes the subtasks; ID, type, IsExec and Name stay.
     void Clear() { m_subTasks.clear(); }
 
@@ -53,5 +58,9 @@ private:
 };
 
 using TaskPtr = std::unique_ptr<CTask>;
+
+// Whether a value of the subtask or task holds "<" or a line break.
+bool HasUnstorableValue(const CSubTask& subTask);
+bool HasUnstorableValue(const CTask& task);
 
 } // namespace qb

@@ -61,3 +61,22 @@ public:
 void UseProgramFolder();
 
 } // namespace qb::test
+
+namespace qb::test {
+
+// A program folder of its own in a temporary folder, with a small English text file
+// (L409), a language catalogue (804, 409) and a component catalogue (Alpha, Beta). It
+// becomes the program folder, and its texts are loaded, for the object's lifetime.
+class FakeProgramFolder
+{
+public:
+    FakeProgramFolder();
+    ~FakeProgramFolder();
+    const std::string& Path() const { return m_dir.Path(); }
+    std::string File(const std::string& name) const { return m_dir.File(name); }
+
+private:
+    TempDir m_dir;
+};
+
+} // namespace qb::test

@@ -1,0 +1,308 @@
+// Saving and loading project files, with the version upgrade.
+#include "platform/CodePage.h"
+#include "project/InstallProject.h"
+#include "project/TaskTypes.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace qb {
+namespace {
+
+using test::FakeProgramFolder;
+using test::MemorySettingsStore;
+using test::ReadFile;
+using test::RecordingMessageSink;
+using test::TempDir;
+using test::WriteFile;
+
+std::vector<std::string> TaskIds(const CInstallProject& project)
+{
+    std::vector<std::string> ids;
+    for (size_t i = 0; i < project.GetTaskCount(); ++i)
+        ids.push_back(project.GetTask(i)->GetID());
+    return ids;
+}
+
+std::string TaskText(const char* id)
+{
+    return std::string("<Task ID=\"") + id + "\" Type=\"DataSetting\" IsExec=\"0\">\r\n</Task>\r\n";
+}
+
+std::string FileWithVersion(const std::string& versionLine, const std::vector<const char*>& ids)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<InstallProject>\r\n" + versionLine + "\r\n";
+    for (const char* id : ids)
+        text += TaskText(id);
+    return text + "</InstallProject>\r\n";
+}
+
+class ProjectFileTest : public ::testing::Test
+{
+protected:
+    MemorySettingsStore settings;
+    FakeProgramFolder folder;
+    RecordingMessageSink messages;
+    TempDir dir;
+    CInstallProject project;
+
+    void SetUp() override { project.NewProject(); }
+};
+
+TEST_F(ProjectFileTest, SavedFileReadsBackAndResavesIdentically)
+{
+    // A value in Chinese and a value with ">" survive.
+    CTask properties;
+    properties.LoadFromXml(project.FindTask("2401")->ToXml());
+    properties.GetSubTask(0)->GetField(0)->SetValue("演示程序");
+    properties.GetSubTask(0)->GetField(2)->SetValue("a>b & c");
+    ASSERT_TRUE(project.ReplaceTask(properties));
+
+    std::string path = dir.File("Demo.QBS");
+    project.SetFileName(path);
+    ASSERT_TRUE(project.Save());
+    EXPECT_TRUE(project.IsSaved());
+    std::string bytes = ReadFile(path);
+    EXPECT_EQ(bytes.rfind("<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<InstallProject>\r\n"
+                          "<Version>Quillbundle5.40</Version>\r\n<Task ID=\"2401\"",
+                          0),
+              0u);
+    EXPECT_EQ(bytes.substr(bytes.size() - 19), "</InstallProject>\r\n");
+    // Stored in the Chinese code page, not UTF-8.
+    std::string gb;
+    ASSERT_TRUE(Utf8ToGb18030("演示程序", gb));
+    EXPECT_NE(bytes.find(gb), std::string::npos);
+
+    CInstallProject reread;
+    ASSERT_TRUE(reread.Load(path));
+    EXPECT_TRUE(reread.IsSaved());
+    EXPECT_EQ(reread.GetProjectName(), "演示程序");
+    EXPECT_EQ(reread.ToText(), project.ToText());
+    std::string again = dir.File("Again.QBS");
+    reread.SetFileName(again);
+    ASSERT_TRUE(reread.Save());
+    EXPECT_EQ(ReadFile(again), bytes);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+TEST_F(ProjectFileTest, UpgradeTable)
+{
+    struct Case
+    {
+        const char* version;
+        std::vector<std::string> expected;
+    };
+    const Case kCases[] = {
+        {"<Version>Quillbundle5.0</Version>", {"2401", "2407", "2415", "2414", "2413", "2408"}},
+        {"<Version>Quillbundle5.08</Version>", {"2401", "2407", "2415", "2414", "2408"}},
+        {"<Version>Quillbundle5.10</Version>", {"2401", "2407", "2408"}},
+        {"<Version>Quillbundle5.39</Version>", {"2401", "2407", "2415", "2408"}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.version);
+        std::string path = dir.File("old.QBS");
+        WriteFile(path, FileWithVersion(c.version, {"2401", "2407", "2408"}));
+        CInstallProject old;
+        ASSERT_TRUE(old.Load(path));
+        EXPECT_EQ(TaskIds(old), c.expected);
+        EXPECT_FALSE(old.IsSaved());
+        EXPECT_EQ(old.FindTask("2407")->GetType(), ttDataSetting);
+        if (old.GetTaskCount() > 3) {
+            EXPECT_EQ(old.GetTask(2)->GetName(), "Run after install");
+        }
+
+        // The build copy never upgrades.
+        CInstallProject copy(true);
+        ASSERT_TRUE(copy.Load(path));
+        EXPECT_EQ(TaskIds(copy), (std::vector<std::string>{"2401", "2407", "2408"}));
+    }
+
+    // Without task 2407 nothing is added.
+    WriteFile(dir.File("no2407.QBS"), FileWithVersion("<Version>Quillbundle5.0</Version>", {"2401", "2408"}));
+    CInstallProject old;
+    ASSERT_TRUE(old.Load(dir.File("no2407.QBS")));
+    EXPECT_EQ(TaskIds(old), (std::vector<std::string>{"2401", "2408"}));
+}
+
+TEST_F(ProjectFileTest, UnknownVersionsAndShortFilesAreRefusedWithoutChange)
+{
+    std::string before = project.ToText();
+    const char* kBadVersions[] = {
+        "<Version>Quillbundle5.41</Version>",
+        "<Version>Quillbundle5.4</Version>", // a part of a known line
+        "<Version>OtherTool1.0</Version>",
+        "<version>Quillbundle5.40</version>",
+    };
+    for (const char* version : kBadVersions) {
+        SCOPED_TRACE(version);
+        messages.shown.clear();
+        WriteFile(dir.File("bad.QBS"), FileWithVersion(version, {"2401"}));
+        EXPECT_FALSE(project.Load(dir.File("bad.QBS")));
+        ASSERT_EQ(messages.shown.size(), 1u);
+        EXPECT_EQ(messages.shown[0].caption, "错误");
+        EXPECT_EQ(messages.shown[0].text, "文件格式不兼容,请使用本软件的更高版本打开该文件！");
+        EXPECT_EQ(project.ToText(), before);
+        EXPECT_EQ(project.GetFileName(), "");
+    }
+
+    messages.shown.clear();
+    WriteFile(dir.File("short.QBS"), "<?xml?>\r\n<InstallProject>\r\n");
+    EXPECT_FALSE(project.Load(dir.File("short.QBS")));
+    EXPECT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(project.ToText(), before);
+
+    EXPECT_FALSE(project.Load(dir.File("missing.QBS")));
+    EXPECT_FALSE(project.Load(dir.Path())); // a folder
+    EXPECT_EQ(project.ToText(), before);
+}
+
+TEST_F(ProjectFileTest, EmptyFileBecomesANamedProject)
+{
+    std::string path = dir.File("Demo.Setup.QBS");
+    WriteFile(path, "");
+    settings.SetString(kProgramRegistryKey, "SoftCompanyDesc", "Marrowby");
+    ASSERT_TRUE(project.Load(path));
+    EXPECT_EQ(project.GetProjectName(), "Demo");
+    EXPECT_EQ(project.GetFileName(), path);
+    const CTask* properties = project.FindTask("2401");
+    ASSERT_EQ(properties->GetSubTaskCount(), 1u);
+    EXPECT_EQ(properties->GetSubTask(0)->GetFieldCount(), 3u);
+    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftInstallPath), "[Program Files]\\Demo");
+    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftCompanyDesc), "Marrowby");
+    EXPECT_EQ(project.GetTaskCount(), 23u); // the rest of the template stays
+    EXPECT_TRUE(project.IsSaved());
+    EXPECT_NE(ReadFile(path).find("<Version>Quillbundle5.40</Version>"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, LanguagesAndComponentsFollowTheFile)
+{
+    auto write = [&](const std::string& language, const std::string& components) {
+        std::string text = FileWithVersion(kCurrentVersionLine, {});
+        std::string tasks = "<Task ID=\"2401\" Type=\"DataSetting\" IsExec=\"0\">\r\n<SubTask ID=\"10001\" "
+                            "Type=\"GetAllVar\">\r\n<ProjectName>P</ProjectName>\r\n<Language>" +
+                            language +
+                            "</Language>\r\n</SubTask>\r\n</Task>\r\n"
+                            "<Task ID=\"2403\" Type=\"DataSetting\" IsExec=\"0\">\r\n<SubTask ID=\"10001\" "
+                            "Type=\"GetValue\">\r\n<ComList>" +
+                            components + "</ComList>\r\n</SubTask>\r\n</Task>\r\n";
+        text.insert(text.find("</InstallProject>"), tasks);
+        WriteFile(dir.File("p.QBS"), text);
+        return dir.File("p.QBS");
+    };
+    ASSERT_TRUE(project.Load(write("409", "Beta")));
+    EXPECT_FALSE(project.GetLanguageList().IsChecked(0));
+    EXPECT_TRUE(project.GetLanguageList().IsChecked(1));
+    EXPECT_FALSE(project.GetComponentList().IsChecked(0));
+    EXPECT_TRUE(project.GetComponentList().IsChecked(1));
+
+    // An empty Language field keeps the checks; an empty ComList clears them.
+    ASSERT_TRUE(project.Load(write("", "")));
+    EXPECT_FALSE(project.GetLanguageList().IsChecked(0));
+    EXPECT_TRUE(project.GetLanguageList().IsChecked(1));
+    EXPECT_FALSE(project.GetComponentList().IsChecked(1));
+    EXPECT_EQ(project.GetProjectName(), "P");
+}
+
+TEST_F(ProjectFileTest, SaveRefusesValuesTheFormatCannotHold)
+{
+    std::string path = dir.File("x.QBS");
+    project.SetFileName(path);
+    ASSERT_TRUE(project.Save());
+    std::string saved = ReadFile(path);
+
+    for (const char* bad : {"a<b", "two\nlines", "cr\r"}) {
+        SCOPED_TRACE(bad);
+        CTask readme;
+        readme.LoadFromXml(project.FindTask("2004")->ToXml());
+        readme.GetSubTask(0)->GetField(0)->SetValue(bad);
+        project.ReplaceTask(readme);
+        std::string error;
+        EXPECT_FALSE(project.Save(false, &error));
+        EXPECT_NE(error.find("2004"), std::string::npos);
+        EXPECT_NE(error.find("Subject"), std::string::npos);
+        EXPECT_FALSE(project.IsSaved());
+        EXPECT_EQ(ReadFile(path), saved);
+    }
+    // Without an error text the reason is shown as a message.
+    messages.shown.clear();
+    EXPECT_FALSE(project.Save());
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("2004"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFileAndState)
+{
+    std::string path = dir.File("keep.QBS");
+    project.SetFileName(path);
+    ASSERT_TRUE(project.Save());
+    std::string saved = ReadFile(path);
+    CTask uninstall;
+    uninstall.LoadFromXml(project.FindTask("2410")->ToXml());
+    project.ReplaceTask(uninstall);
+
+    project.SetFileName(dir.File("no/such/folder/x.QBS"));
+    std::string error;
+    EXPECT_FALSE(project.Save(false, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(project.IsSaved());
+
+    // A save to the temporary file leaves the saved state alone.
+    project.SetFileName(path);
+    ASSERT_TRUE(project.Save(true, &error));
+    EXPECT_FALSE(project.IsSaved());
+    EXPECT_EQ(ReadFile(path + ".~TempFile").size(), project.ToText().size());
+    EXPECT_EQ(ReadFile(path), saved);
+}
+
+TEST_F(ProjectFileTest, StructuralWordsInAnyCase)
+{
+    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<InstallProject>\r\n"
+                       "<Version>Quillbundle5.40</Version>\r\n"
+                       "stray line\r\n</TASK>\r\n"
+                       "<TASK ID=\"2410\" TYPE=\"datasetting\" ISEXEC=\"0\">\r\n"
+                       "<SUBTASK ID=\"10001\" TYPE=\"getvalue\">\r\n<createuninstall1>1</createuninstall1>\r\n"
+                       "</SUBTASK>\r\n</TASK>\r\n</InstallProject>\r\n";
+    WriteFile(dir.File("case.QBS"), text);
+    ASSERT_TRUE(project.Load(dir.File("case.QBS")));
+    ASSERT_EQ(project.GetTaskCount(), 1u);
+    EXPECT_EQ(project.GetFieldValue("2410", stGetValue, ftCreateUnInstall1), "1");
+}
+
+TEST_F(ProjectFileTest, MangledFilesNeverCrash)
+{
+    std::string path = dir.File("seed.QBS");
+    project.SetFileName(path);
+    ASSERT_TRUE(project.Save());
+    std::string seed = ReadFile(path);
+    std::mt19937 random(2024);
+    const std::string inserts[] = {"<", ">", "\"", "=", "\r\n", "<Task ", "</Task>", "<SubTask ", "</SubTask>", " "};
+    for (int round = 0; round < 300; ++round) {
+        std::string text = seed;
+        int edits = 1 + static_cast<int>(random() % 20);
+        for (int e = 0; e < edits; ++e) {
+            size_t at = random() % text.size();
+            switch (random() % 3) {
+            case 0:
+                text.erase(at, random() % 40);
+                break;
+            case 1:
+                text.insert(at, inserts[random() % std::size(inserts)]);
+                break;
+            default:
+                text[at] = static_cast<char>(random());
+            }
+            if (text.empty())
+                text = "x";
+        }
+        WriteFile(dir.File("fuzz.QBS"), text);
+        CInstallProject target;
+        target.Load(dir.File("fuzz.QBS"));
+        target.ToText();
+    }
+    SUCCEED();
+}
+
+} // namespace
+} // namespace qb
