@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# new, show and upgrade through the command line: exit codes, messages and the files written.
+set -u
+cli="$1"
+fixtures="$2"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+# new: the template in the current format, named as asked.
+"$cli" new Demo -o "$work/Demo.QBS" || fail "new exited $?"
+head -3 "$work/Demo.QBS" | tr -d '\r' > "$work/head.txt"
+printf '%s\n' '<?xml version="1.0" encoding="GB2312"?>' '<InstallProject>' '<Version>Quillbundle5.40</Version>' \
+    | diff -q - "$work/head.txt" >/dev/null || fail "new: header lines"
+grep -q $'^<ProjectName>Demo</ProjectName>\r$' "$work/Demo.QBS" || fail "new: project name"
+grep -q $'^<InstallPath>\\[Program Files\\]\\\\Demo</InstallPath>\r$' "$work/Demo.QBS" || fail "new: install path"
+ids=$(grep -o '^<Task ID="[0-9]*"' "$work/Demo.QBS" | grep -o '[0-9]*' | tr '\n' ' ')
+[ "$ids" = "2401 2002 2003 2004 2006 2007 2008 2009 2010 2402 2403 2404 2405 2406 2407 2414 2413 2408 2409 2415 2410 2411 2412 " ] \
+    || fail "new: task order was '$ids'"
+[ "$(grep -c $'\r$' "$work/Demo.QBS")" = "$(wc -l < "$work/Demo.QBS")" ] || fail "new: every line ends in CR LF"
+
+# show: readable text of the project.
+out=$("$cli" show "$work/Demo.QBS") || fail "show exited $?"
+grep -q '^Project: Demo$' <<<"$out" || fail "show: project line"
+grep -q '^  \[InstallDir\]=$' <<<"$out" || fail "show: bound folders"
+grep -q '^Languages:' <<<"$out" || fail "show: languages"
+grep -q '^Components:' <<<"$out" || fail "show: components"
+
+# upgrade: a 5.0 file gains 2415, 2414, 2413 after 2407, and Chinese text survives.
+"$cli" upgrade "$fixtures/Legacy50.QBI" -o "$work/Legacy.QBS" || fail "upgrade exited $?"
+ids=$(grep -o '^<Task ID="[0-9]*"' "$work/Legacy.QBS" | grep -o '[0-9]*' | tr '\n' ' ')
+[ "$ids" = "2401 2002 2402 2403 2404 2405 2406 2407 2415 2414 2413 2408 2409 2410 2411 2412 " ] \
+    || fail "upgrade: task order was '$ids'"
+sed -n 3p "$work/Legacy.QBS" | grep -q 'Quillbundle5.40' || fail "upgrade: version line"
+iconv -f GB18030 -t UTF-8 "$work/Legacy.QBS" | grep -q '<ProjectName>旧版演示</ProjectName>' || fail "upgrade: Chinese name"
+
+# Re-saving a saved file gives identical bytes.
+"$cli" upgrade "$work/Legacy.QBS" -o "$work/Again.QBS" || fail "re-save exited $?"
+cmp -s "$work/Legacy.QBS" "$work/Again.QBS" || fail "re-save changed bytes"
+cp "$work/Demo.QBS" "$work/Demo2.QBS"
+"$cli" upgrade "$work/Demo2.QBS" || fail "in-place re-save exited $?"
+cmp -s "$work/Demo.QBS" "$work/Demo2.QBS" || fail "in-place re-save changed bytes"
+
+# Errors: a clear message and a non-zero exit code.
+expect_error() {
+    local what="$1" pattern="$2"; shift 2
+    local err
+    err=$("$@" 2>&1 >/dev/null) && fail "$what: exit code 0"
+    grep -q "$pattern" <<<"$err" || fail "$what: message was '$err'"
+}
+expect_error "missing file" "cannot open" "$cli" show "$work/none.QBS"
+printf '<?xml?>\r\n<InstallProject>\r\n<Version>Quillbundle9.9</Version>\r\n</InstallProject>\r\n' > "$work/new.QBS"
+expect_error "newer version" "文件格式不兼容" "$cli" upgrade "$work/new.QBS"
+expect_error "no output" "usage" "$cli" new Demo
+expect_error "unknown command" "unknown command" "$cli" frobnicate
+expect_error "unwritable output" "cannot" "$cli" new Demo -o "$work/no/such/dir/x.QBS"
+expect_error "bad name" "cannot hold" "$cli" new $'a<b' -o "$work/bad.QBS"
+[ -e "$work/bad.QBS" ] && fail "bad name: file written"
+
+echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
+[ "$failures" -eq 0 ]
