@@ -5,6 +5,8 @@
 #include "platform/NativeFile.h"
 
 #include <cstdint>
+#include <memory>
+#include <string>
 
 namespace qb {
 
@@ -18,13 +20,14 @@ class TCCSuperDataCompress
 {
 public:
     TCCSuperDataCompress();
+    // Cancels a running compression and waits for its completion callback; not from a callback.
     ~TCCSuperDataCompress();
     TCCSuperDataCompress(const TCCSuperDataCompress&) = delete;
     TCCSuperDataCompress& operator=(const TCCSuperDataCompress&) = delete;
 
     // The 32-bit password the stream is scrambled with (the installer uses the same one).
     void SetPass(std::uint32_t password);
-    // The deflate level (1 to 12).
+    // The deflate level (1 to 12; values outside are taken as the nearest end).
     void SetLevel(int level);
     // The source file, positioned at its start; borrowed, never closed here.
     void SetInFileHandle(NativeFileHandle handle);
@@ -32,11 +35,33 @@ public:
     void SetOutFileHandle(NativeFileHandle handle);
     void SetWriteCallBack(CompressWriteCallBack callBack, void* context = nullptr);
     void SetCompressCompleteCallBack(CompressCompleteCallBack callBack, void* context = nullptr);
-    // Compresses the current input. May return before the work is done; the callbacks may
-    // come from another thread.
+    // Compresses the current input into the stream laid out in build/ChunkFormat.h. Returns
+    // before the work is done: the callbacks come from a thread of the component. Waits first
+    // for a previous run to end, so it must not be called from a callback.
     void StartCompress();
-    // Asks a running compression to stop early; the completion callback still comes once.
+    // Asks a running compression to stop early; the completion callback still comes once and
+    // the run counts as failed.
     void CancelCompress();
+
+    // Blocks until the last StartCompress has ended and its completion callback has returned.
+    // Must not be called from a callback.
+    void WaitForCompress();
+
+    // The outcome of the last StartCompress, valid once its completion callback has come:
+    // true when the whole input was read to its end and every byte of the stream was accepted
+    // by the write callback. False while running, after a read error (a vanished or unreadable
+    // input), a refused write, a cancel or when no input or write callback was set; the stream
+    // delivered so far is then incomplete and must not be used.
+    bool LastCompressSucceeded() const;
+    // Bytes read from the input and bytes given to the write callback by the last run.
+    std::uint64_t LastInputSize() const;
+    std::uint64_t LastOutputSize() const;
+    // Why the last run failed; empty after a success.
+    std::string LastError() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
 };
 
 } // namespace qb

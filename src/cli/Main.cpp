@@ -14,6 +14,11 @@ constexpr const char* kUsage =
     "  new NAME -o FILE.QBS          write a new default project named NAME\n"
     "  show FILE                     print the tasks, bound folders, languages and components\n"
     "  upgrade FILE [-o OUT]         save a project of any known version in the current format\n"
+    "  build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]\n"
+    "                                build the installer of a project\n"
+    "  inspect INSTALLER.exe         print the trailer, volumes, build script tasks and file records\n"
+    "  verify INSTALLER.exe          read every packed file through all volumes and check it\n"
+    "  extract INSTALLER.exe DIR     write every packed file below DIR/<token>/...\n"
     "  help                          print this text\n";
 
 } // namespace
@@ -38,5 +43,13 @@ int main(int argc, char** argv)
         return RunShow(args);
     if (command == "upgrade")
         return RunUpgrade(args);
+    if (command == "build")
+        return RunBuild(args);
+    if (command == "inspect")
+        return RunInspect(args);
+    if (command == "verify")
+        return RunVerify(args);
+    if (command == "extract")
+        return RunExtract(args);
     return UsageError("unknown command '" + command + "'");
 }

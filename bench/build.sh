@@ -1,0 +1,160 @@
+#!/usr/bin/env bash
+# Package build benchmark: packs a generated corpus (and any folders given) with quillbundle-cli
+# and, where makensis is installed, with NSIS (SetCompressor zlib) for comparison.
+#
+# Usage: bench/build.sh [--size MB] [--level N] [--keep] [FOLDER...]
+#   --size MB   size of the generated corpus (default 450); 0 skips the corpus
+#   --level N   compression level for quillbundle-cli (default: the program's setting)
+#   --keep      keep the work folder
+# Environment: QB_BUILD_DIR (default: <repo>/build) holds bin/quillbundle-cli; TMPDIR for the work folder.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=${QB_BUILD_DIR:-$root/build}
+cli=$build_dir/bin/quillbundle-cli
+size_mb=450
+level=
+keep=0
+folders=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+    --size) size_mb=$2; shift 2 ;;
+    --level) level=$2; shift 2 ;;
+    --keep) keep=1; shift ;;
+    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    *) folders+=("$(cd "$1" && pwd)"); shift ;;
+    esac
+done
+[ -x "$cli" ] || { echo "no $cli: build the project first (or set QB_BUILD_DIR)" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "/usr/bin/time is needed (Debian package time)" >&2; exit 1; }
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/qb-bench-XXXXXX")
+if [ "$keep" -eq 0 ]; then trap 'rm -rf "$work"' EXIT; else echo "work folder: $work"; fi
+
+if ! command -v makensis >/dev/null 2>&1; then
+    echo "makensis not found; trying apt-get install nsis" >&2
+    (apt-get install -y nsis >/dev/null 2>&1 || sudo -n apt-get install -y nsis >/dev/null 2>&1) || true
+fi
+
+# The corpus: shared libraries and documentation any Debian system has, plus a few duplicated
+# files, copied in name order until the wanted size is reached.
+make_corpus() {
+    local target=$1 limit=$(( $2 * 1024 * 1024 )) total=0 size path rel
+    mkdir -p "$target"
+    while IFS=' ' read -r size path; do
+        [ $(( total + size )) -le "$limit" ] || continue
+        rel=${path#/usr/}
+        mkdir -p "$target/$(dirname "$rel")"
+        cp "$path" "$target/$rel" 2>/dev/null || continue
+        total=$(( total + size ))
+        [ "$total" -lt $(( limit * 98 / 100 )) ] || break
+    done < <(find /usr/lib/x86_64-linux-gnu /usr/lib /usr/share/doc /usr/share/locale -xdev -type f \
+                  -size +0 -readable -printf '%s %p\n' 2>/dev/null | grep -v '[[:cntrl:]<>:"|?*\\]' |
+             grep -v -e '[. ]$' | grep -v -i -E '/(con|prn|aux|nul|com[1-9]|lpt[1-9])(\.[^/]*)?(/|$)' |
+             sort -k2 | awk '!seen[$2]++')
+    mkdir -p "$target/duplicates"
+    find "$target" -type f -size +100k -size -2M | sort | head -n 5 | while read -r path; do
+        cp "$path" "$target/duplicates/$(basename "$path").copy"
+    done
+}
+
+# Runs a command under /usr/bin/time -v; sets wall, cpu and rss_kb.
+measure() {
+    local log=$work/time.log
+    /usr/bin/time -v -o "$log" "$@" > "$work/command.log" 2>&1 || { cat "$work/command.log" >&2; return 1; }
+    wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,t,":"); s=0; for(i=1;i<=n;i++) s=s*60+t[i]; print s}' "$log")
+    cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {print u+s}' "$log")
+    rss_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
+}
+
+mb() { awk -v b="$1" 'BEGIN {printf "%.1f", b / 1048576}'; }
+rate() { awk -v b="$1" -v s="$2" 'BEGIN {printf "%.1f", (s > 0 ? b / 1048576 / s : 0)}'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
+
+python3 - "$work/stub.dll" "$work/uninstall.exe" <<'PY'
+import sys
+stub = bytearray(b"MZ" + b"\x90" * 7998)
+stub[1200:1216] = bytes([40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 8, 0])
+open(sys.argv[1], "wb").write(stub)
+open(sys.argv[2], "wb").write(b"uninstaller stand-in\r\n")
+PY
+
+bench_folder() {
+    local folder=$1
+    local name=$2
+    local proj=$work/$name
+    local input files
+    input=$(find "$folder" -type f -printf '%s\n' | awk '{s+=$1} END {print s+0}')
+    files=$(find "$folder" -type f | wc -l)
+    mkdir -p "$proj"
+    "$cli" new Bench -o "$proj/Bench.QBS" >/dev/null
+    python3 - "$proj/Bench.QBS" "$folder" <<'PY'
+import sys
+path, folder = sys.argv[1:3]
+lines = open(path, "rb").read().decode("ascii").split("\r\n")
+values = {"CompanyDesc": "Bench", "Language": "409"}
+done_path = False
+for i, line in enumerate(lines):
+    for field, value in values.items():
+        if line == "<%s></%s>" % (field, field):
+            lines[i] = "<%s>%s</%s>" % (field, value, field)
+    if line == "<PathValue></PathValue>" and not done_path:
+        lines[i] = "<PathValue>%s</PathValue>" % folder
+        done_path = True
+open(path, "wb").write("\r\n".join(lines).encode("utf-8"))
+PY
+    local args=(build "$proj/Bench.QBS" -o "$proj/out" --stub "$work/stub.dll" --uninstaller "$work/uninstall.exe")
+    [ -z "$level" ] || args+=(--level "$level")
+    measure "$cli" "${args[@]}"
+    local q_wall=$wall q_cpu=$cpu q_rss=$rss_kb
+    local q_out
+    q_out=$(find "$proj/out" -type f \( -name 'Bench.exe' -o -name 'Setup*.Cab' \) -printf '%s\n' | awk '{s+=$1} END {print s+0}')
+    measure "$cli" verify "$proj/out/Bench.exe"
+    local v_wall=$wall
+
+    echo
+    echo "== $name: $files files, $(mb "$input") MB"
+    printf '%-22s %10s %10s %8s %8s %8s %9s\n' tool "input MB" "output MB" "wall s" "CPU s" "MB/s" "peak MB"
+    printf '%-22s %10s %10s %8s %8s %8s %9s\n' "quillbundle-cli${level:+ -l$level}" "$(mb "$input")" "$(mb "$q_out")" \
+        "$q_wall" "$q_cpu" "$(rate "$input" "$q_wall")" "$(awk -v k="$q_rss" 'BEGIN {printf "%.1f", k/1024}')"
+    echo "(verify: ${v_wall} s, $(rate "$input" "$v_wall") MB/s)"
+
+    if command -v makensis >/dev/null 2>&1; then
+        cat > "$proj/bench.nsi" <<NSI
+SetCompressor zlib
+Name "Bench"
+OutFile "$proj/nsis.exe"
+InstallDir "\$PROGRAMFILES\\Bench"
+RequestExecutionLevel user
+Section
+SetOutPath "\$INSTDIR"
+File /r "$folder/*"
+SectionEnd
+NSI
+        if measure makensis -V2 "$proj/bench.nsi"; then
+            local n_out
+            n_out=$(stat -c %s "$proj/nsis.exe")
+            printf '%-22s %10s %10s %8s %8s %8s %9s\n' "makensis zlib" "$(mb "$input")" "$(mb "$n_out")" \
+                "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k/1024}')"
+            echo "throughput quillbundle/makensis: $(ratio "$wall" "$q_wall") x;" \
+                 "output quillbundle/makensis: $(ratio "$q_out" "$n_out")"
+        else
+            echo "makensis failed on this folder"
+        fi
+    else
+        echo "(makensis not installed: no comparison)"
+    fi
+    [ "$keep" -eq 1 ] || rm -rf "$proj/out" "$proj/nsis.exe"
+}
+
+echo "quillbundle-cli: $cli"
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2/1048576}' /proc/meminfo)"
+if [ "$size_mb" -gt 0 ]; then
+    echo "generating a corpus of about $size_mb MB..."
+    make_corpus "$work/corpus" "$size_mb"
+    bench_folder "$work/corpus" "corpus-${size_mb}MB"
+    [ "$keep" -eq 1 ] || rm -rf "$work/corpus"
+fi
+for folder in "${folders[@]}"; do
+    bench_folder "$folder" "$(basename "$folder")"
+done

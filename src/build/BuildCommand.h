@@ -1,0 +1,30 @@
+// The build command without its window: checks the project, names the installer file and places the stub.
+#pragma once
+
+#include "project/InstallProject.h"
+
+#include <string>
+
+namespace qb {
+
+struct BuildOptions
+{
+    std::string stubPath;        // empty: the program folder's Setup.dll
+    std::string uninstallerPath; // empty: the program folder's Quil-UnInstall.exe
+    std::string outputFolder;    // empty: the project's OutPutPath, else its Release folder
+};
+
+// The folder of the project file, with no final separator; "." for a bare file name.
+std::string ProjectFolderOf(const CInstallProject& project);
+
+// Does what the build command does before it starts the build thread: requires a saved
+// project, makes the project folder's Release folder (unless `options` names an output
+// folder), checks the publisher, the languages and the project name, sets InstallerPath,
+// removes old volume files beside it, copies the stub there and puts the project's icon into
+// it. Gives false after showing a message (owned by `owner`) when the build cannot start;
+// does nothing and gives false while a build runs. `notice` receives a remark that does not
+// stop the build (the icon could not be used), empty otherwise.
+bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* owner,
+                  std::string* notice = nullptr);
+
+} // namespace qb

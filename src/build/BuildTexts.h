@@ -1,0 +1,47 @@
+// The build's message texts: the interface text of a Message key, or a built-in English sentence when it is
+// missing.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qb {
+
+// Message keys of the build.
+inline constexpr const char* kMsgNeedCompany = "NeedInputCompanyName";
+inline constexpr const char* kMsgNeedLanguage = "NeedSelectSupportLanguage";
+inline constexpr const char* kMsgCreatePackageError = "CreatePackageError";
+inline constexpr const char* kMsgNeedBindDir = "NeedBindDir";
+inline constexpr const char* kMsgReadFileError0 = "ReadFileErrorDesc0";
+inline constexpr const char* kMsgReadFileError1 = "ReadFileErrorDesc1";
+inline constexpr const char* kMsgReadFileError2 = "ReadFileErrorDesc2";
+inline constexpr const char* kMsgImportLanguageError = "ImportLanguageError";
+inline constexpr const char* kMsgStartBuild = "StartBuildPackage";
+inline constexpr const char* kMsgCancelBuild = "CancelBuild";
+inline constexpr const char* kMsgBuilding1 = "BuildingDesc1";
+inline constexpr const char* kMsgBuilding2 = "BuildingDesc2";
+inline constexpr const char* kMsgRunApp = "RunAppButtonDesc";
+inline constexpr const char* kMsgBuildFinished = "BuildPackageFinished";
+inline constexpr const char* kMsgErrorCaption = "Error";
+inline constexpr const char* kMsgDefaultTitle = "DefaultTitle";
+// Keys of failures the build reports beyond those above.
+inline constexpr const char* kMsgWritePackageError = "WritePackageError";
+inline constexpr const char* kMsgDiskSizeError = "DiskSizeError";
+inline constexpr const char* kMsgInvalidSourceName = "InvalidSourceName";
+inline constexpr const char* kMsgSourceKindError = "SourceKindError";
+inline constexpr const char* kMsgSourceFolderError = "SourceFolderError";
+inline constexpr const char* kMsgFolderLoopError = "FolderLoopError";
+inline constexpr const char* kMsgProjectNameError = "ProjectNameError";
+inline constexpr const char* kMsgSaveProjectFirst = "SaveProjectFirst";
+inline constexpr const char* kMsgSaveTempError = "SaveTempProjectError";
+
+// The Message text of `key`; the built-in English text when the loaded texts lack it.
+std::string BuildText(std::string_view key);
+
+// BuildText(key) with every "[1]" replaced by `insert`.
+std::string BuildText(std::string_view key, std::string_view insert);
+
+// Shows a build message with the caption of `captionKey` (the default caption when empty).
+void ShowBuildMessage(void* owner, const std::string& text, std::string_view captionKey = kMsgErrorCaption);
+
+} // namespace qb

@@ -1,0 +1,53 @@
+// CDuplicateFinder: finds an earlier packed file with the same bytes, so identical files are stored once.
+#pragma once
+
+#include "platform/NativeFile.h"
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace qb {
+
+class CDuplicateFinder
+{
+public:
+    struct Place
+    {
+        std::uint64_t position = 0;
+        std::uint64_t length = 0;
+    };
+
+    // Looks for a remembered file of the same size and compression choice whose bytes equal
+    // those of the open file `handle` (first a hash, then a byte comparison). The handle is
+    // left at its start. Gives true with the earlier file's place; false when there is none or
+    // a file cannot be read (the caller then packs the file as usual).
+    bool Find(NativeFileHandle handle, std::uint64_t size, bool compress, Place& found);
+
+    // Remembers a packed file. An earlier file that changes on disk before it is compared is
+    // no longer used.
+    void Remember(const std::string& path, std::uint64_t size, bool compress, Place place);
+
+    // A 64-bit hash of a whole open file from its start (left at its start again); false on a read error.
+    static bool HashFile(NativeFileHandle handle, std::uint64_t& hash);
+
+private:
+    struct Entry
+    {
+        std::string path;
+        std::int64_t writeTime = 0;
+        Place place;
+        bool hashed = false;
+        bool usable = true;
+        std::uint64_t hash = 0;
+    };
+
+    bool EnsureHash(Entry& entry, std::uint64_t size);
+    static bool SameBytes(NativeFileHandle a, NativeFileHandle b);
+
+    std::map<std::pair<std::uint64_t, bool>, std::vector<Entry>> m_entries;
+};
+
+} // namespace qb

@@ -1,0 +1,268 @@
+// quillbundle-cli build PROJECT.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+
+#include "build/BuildCommand.h"
+#include "build/BuildState.h"
+#include "build/BuildThread.h"
+#include "build/CompressSettings.h"
+#include "build/DataCompress.h"
+#include "build/PackageLayout.h"
+#include "common/MessageSink.h"
+#include "common/ProgramDir.h"
+#include "platform/Console.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "project/DefaultTasks.h"
+#include "project/TaskTypes.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
+
+namespace qb::cli {
+namespace {
+
+std::atomic<bool> g_interrupted{false};
+
+void OnInterrupt()
+{
+    g_interrupted.store(true);
+    SetBuildCancel(true);
+}
+
+std::string Megabytes(std::uint64_t bytes)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
+    return text;
+}
+
+// Shows the build on standard error: a redrawn bar on a terminal, a line per tenth otherwise.
+// Messages of the core come through the same object so they never land inside the bar.
+class CliBuildView : public IBuildObserver, public IMessageSink
+{
+public:
+    explicit CliBuildView(bool terminal) : m_terminal(terminal), m_columns(TerminalColumns()) {}
+
+    void SetStatus(const std::string& text) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_status = text;
+        Draw(false);
+    }
+
+    void Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesDone,
+                  std::uint64_t filesTotal) override
+    {
+        std::lock_guard lock(m_mutex);
+        m_bytesDone = bytesDone;
+        m_bytesTotal = bytesTotal;
+        m_filesDone = filesDone;
+        m_filesTotal = filesTotal;
+        Draw(false);
+    }
+
+    bool IsCancelled() override { return g_interrupted.load(); }
+
+    void BuildEnded(BuildOutcome outcome) override
+    {
+        std::lock_guard lock(m_mutex);
+        if (outcome == BuildOutcome::Succeeded)
+            Draw(true);
+        ClearLine();
+    }
+
+    MessageAnswer Show(const MessageRequest& request) override
+    {
+        std::lock_guard lock(m_mutex);
+        ClearLine();
+        std::string text = request.text;
+        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
+            text.replace(at, 2, "\n  ");
+        std::fprintf(stderr, "quillbundle-cli: %s\n", text.c_str());
+        return request.defaultAnswer;
+    }
+
+private:
+    int Percent() const
+    {
+        if (m_bytesTotal == 0)
+            return m_filesTotal == 0 ? 0 : static_cast<int>(100 * m_filesDone / m_filesTotal);
+        return static_cast<int>(100 * m_bytesDone / m_bytesTotal);
+    }
+
+    void Draw(bool force)
+    {
+        int percent = Percent();
+        if (!m_terminal) {
+            int tenth = percent / 10;
+            if (m_filesTotal > 0 && tenth > m_lastTenth) {
+                m_lastTenth = tenth;
+                std::fprintf(stderr, "%3d%%  %llu/%llu files  %s/%s MB\n", tenth * 10,
+                             static_cast<unsigned long long>(m_filesDone),
+                             static_cast<unsigned long long>(m_filesTotal), Megabytes(m_bytesDone).c_str(),
+                             Megabytes(m_bytesTotal).c_str());
+            }
+            return;
+        }
+        auto now = std::chrono::steady_clock::now();
+        if (!force && now - m_lastDraw < std::chrono::milliseconds(100))
+            return;
+        m_lastDraw = now;
+        constexpr int kBarWidth = 24;
+        int filled = percent * kBarWidth / 100;
+        std::string line = "[" + std::string(static_cast<size_t>(filled), '#') +
+                           std::string(static_cast<size_t>(kBarWidth - filled), ' ') + "] ";
+        char numbers[96];
+        std::snprintf(numbers, sizeof numbers, "%3d%%  %llu/%llu files  %s/%s MB  ", percent,
+                      static_cast<unsigned long long>(m_filesDone),
+                      static_cast<unsigned long long>(m_filesTotal), Megabytes(m_bytesDone).c_str(),
+                      Megabytes(m_bytesTotal).c_str());
+        line += numbers;
+        line += m_status;
+        size_t width = static_cast<size_t>(std::max(m_columns - 1, 20));
+        if (line.size() > width)
+            line.resize(width);
+        std::fprintf(stderr, "\r%s\033[K", line.c_str());
+        std::fflush(stderr);
+        m_lineShown = true;
+    }
+
+    void ClearLine()
+    {
+        if (m_terminal && m_lineShown) {
+            std::fputs("\r\033[K", stderr);
+            std::fflush(stderr);
+            m_lineShown = false;
+        }
+    }
+
+    std::mutex m_mutex;
+    bool m_terminal;
+    int m_columns;
+    bool m_lineShown = false;
+    int m_lastTenth = 0;
+    std::string m_status;
+    std::uint64_t m_bytesDone = 0;
+    std::uint64_t m_bytesTotal = 0;
+    std::uint64_t m_filesDone = 0;
+    std::uint64_t m_filesTotal = 0;
+    std::chrono::steady_clock::time_point m_lastDraw{};
+};
+
+bool ParseLevel(const std::string& text, int& level)
+{
+    if (text.empty() || text.size() > 2 ||
+        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    level = std::stoi(text);
+    return level >= kMinCompressLevel && level <= kMaxCompressLevel;
+}
+
+} // namespace
+
+int RunBuild(const Args& args)
+{
+    std::string projectPath;
+    BuildOptions options;
+    int level = 0;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (arg == "-o" && hasValue)
+            options.outputFolder = args[++i];
+        else if (arg == "--stub" && hasValue)
+            options.stubPath = args[++i];
+        else if (arg == "--uninstaller" && hasValue)
+            options.uninstallerPath = args[++i];
+        else if (arg == "--level" && hasValue) {
+            if (!ParseLevel(args[++i], level))
+                return UsageError("--level takes a number from " + std::to_string(kMinCompressLevel) +
+                                  " to " + std::to_string(kMaxCompressLevel));
+        } else if (projectPath.empty() && !arg.empty() && arg.front() != '-')
+            projectPath = arg;
+        else
+            return UsageError("unexpected argument '" + arg + "'");
+    }
+    if (projectPath.empty())
+        return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]");
+
+    // The installer runtime lives outside this program; say plainly what is missing.
+    if (options.stubPath.empty()) {
+        if (GetFileKind(JoinPath(GetProgramDir(), kStubFileName)) != FileKind::Regular)
+            return Fail(
+                std::string(kStubFileName) +
+                " not found in the program folder; the installer runtime is not built yet \xE2\x80\x94 "
+                "pass --stub FILE");
+    } else if (GetFileKind(options.stubPath) != FileKind::Regular) {
+        return Fail("the stub " + options.stubPath + " is not a readable file");
+    }
+    if (options.uninstallerPath.empty()) {
+        if (GetFileKind(JoinPath(GetProgramDir(), kUninstallerFileName)) != FileKind::Regular)
+            return Fail(std::string(kUninstallerFileName) +
+                        " not found in the program folder; the uninstaller is not built yet \xE2\x80\x94 "
+                        "pass --uninstaller FILE");
+    } else if (GetFileKind(options.uninstallerPath) != FileKind::Regular) {
+        return Fail("the uninstaller " + options.uninstallerPath + " is not a readable file");
+    }
+    std::string reason;
+    if (!options.outputFolder.empty() && !CreateFolders(options.outputFolder, &reason))
+        return Fail(reason);
+
+    CInstallProject edited;
+    edited.NewProject();
+    if (!LoadProjectFile(edited, projectPath, reason))
+        return Fail(reason);
+
+    CliBuildView view(IsStandardErrorTerminal());
+    SetMessageSink(&view);
+    struct SinkGuard
+    {
+        ~SinkGuard() { SetMessageSink(nullptr); }
+    } sinkGuard;
+    CatchInterrupts(&OnInterrupt);
+    std::string notice;
+    if (!PrepareBuild(edited, options, nullptr, &notice))
+        return 1;
+    if (!notice.empty())
+        std::fprintf(stderr, "quillbundle-cli: warning: %s\n", notice.c_str());
+    std::string installer = GetInstallerPath();
+    SetInterruptCleanupPath(installer.c_str());
+
+    TCCSuperDataCompress compressor;
+    compressor.SetPass(GetCompressPassword());
+    compressor.SetLevel(level != 0 ? level : GetCompressLevel());
+    CInstallProject buildCopy(true);
+    BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, &view, nullptr);
+    SetInterruptCleanupPath(nullptr);
+    switch (outcome) {
+    case BuildOutcome::Succeeded: {
+        std::string folder = installer.substr(0, installer.find_last_of('/') + 1);
+        std::int64_t output = GetFileSize(installer);
+        std::uint32_t volumes = 0;
+        for (std::int64_t size; (size = GetFileSize(folder + VolumeFileName(volumes + 2))) >= 0; ++volumes)
+            output += size;
+        std::printf("%s: %zu files, %s bytes packed into %lld bytes", installer.c_str(),
+                    buildCopy.BuildSources.size(),
+                    buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize).c_str(),
+                    static_cast<long long>(output));
+        if (volumes > 0)
+            std::printf(" (the installer and %u volume files)", volumes);
+        std::printf("\n");
+        return 0;
+    }
+    case BuildOutcome::Cancelled:
+        std::fprintf(stderr, "quillbundle-cli: the build was cancelled; no installer was left behind\n");
+        return 130;
+    case BuildOutcome::Failed:
+    case BuildOutcome::NotStarted:
+        break;
+    }
+    return 1;
+}
+
+} // namespace qb::cli

@@ -1,0 +1,63 @@
+// quillbundle-cli inspect INSTALLER.exe
+#include "cli/CliCommon.h"
+#include "cli/Commands.h"
+#include "cli/PackageCommon.h"
+
+#include "project/TaskTypes.h"
+
+#include <cstdio>
+
+namespace qb::cli {
+
+int RunInspect(const Args& args)
+{
+    if (args.size() != 1)
+        return UsageError("usage: inspect INSTALLER.exe");
+    CPackageReader reader;
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    std::string error;
+    if (!OpenPackage(args[0], reader, script, records, error))
+        return Fail(error);
+
+    const PackageTrailer& trailer = reader.GetTrailer();
+    std::printf("Installer: %s (%llu bytes)\n", args[0].c_str(),
+                static_cast<unsigned long long>(reader.GetInstallerSize()));
+    std::printf("Build tag: %s\n", Printable(trailer.buildTag, true).c_str());
+    std::printf("Trailer: script at %llu, script length %lld, count %u, number %u\n",
+                static_cast<unsigned long long>(trailer.offset), static_cast<long long>(trailer.size),
+                trailer.count, trailer.number);
+    if (reader.GetVolumes().empty()) {
+        std::printf("Volumes: none\n");
+    } else {
+        std::printf("Volume size: %llu\n", static_cast<unsigned long long>(reader.GetVolumeSize()));
+        std::printf("Volumes:\n");
+        for (const VolumeInfo& volume : reader.GetVolumes())
+            std::printf("  %u %s: %llu stream bytes\n", volume.number, volume.path.c_str(),
+                        static_cast<unsigned long long>(volume.dataSize));
+    }
+    std::printf("Stream end: %llu\n", static_cast<unsigned long long>(reader.GetStreamEnd()));
+
+    std::printf("\nBuild script tasks:\n");
+    for (size_t t = 0; t < script.GetTaskCount(); ++t) {
+        const CTask* task = script.GetTask(t);
+        size_t fields = 0;
+        for (size_t s = 0; s < task->GetSubTaskCount(); ++s)
+            fields += task->GetSubTask(s)->GetFieldCount();
+        std::printf("  %s %s%s: %zu subtasks, %zu fields\n", Printable(task->GetID()).c_str(),
+                    GetTaskTypeName(task->GetType()), task->GetIsExec() ? " exec" : "",
+                    task->GetSubTaskCount(), fields);
+    }
+
+    std::printf("\nFiles (%zu): position length flag marks time target\n", records.size());
+    for (const FileRecord& record : records) {
+        std::string marks = std::string(record.hidden ? "H" : "") + (record.readOnly ? "R" : "");
+        std::printf("  %llu %llu %s %s %s %s\n", static_cast<unsigned long long>(record.position),
+                    static_cast<unsigned long long>(record.length), Printable(record.flag).c_str(),
+                    marks.empty() ? "-" : marks.c_str(), Printable(record.time).c_str(),
+                    Printable(record.target).c_str());
+    }
+    return 0;
+}
+
+} // namespace qb::cli

@@ -1,0 +1,470 @@
+// Whole builds: records, volumes, cancel points, failures, identical files and reproducible output.
+#include "build/BuildThread.h"
+
+#include "PackageFixture.h"
+#include "build/BuildState.h"
+#include "build/CompressSettings.h"
+#include "project/DefaultTasks.h"
+#include "project/TaskTypes.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+namespace qb {
+namespace {
+
+using test::BuildFixture;
+using test::NoiseBytes;
+using test::ReadFile;
+using test::RecordingObserver;
+using test::SetProjectValue;
+
+std::string TextBytes(size_t lines)
+{
+    std::string text;
+    for (size_t i = 0; i < lines; ++i)
+        text += "line " + std::to_string(i % 31) + " of some text\n";
+    return text;
+}
+
+// A payload of a few files: compressible, incompressible, empty, in sub folders.
+void WriteSmallPayload(BuildFixture& f)
+{
+    f.WritePayload("bin/app.exe", TextBytes(400));
+    f.WritePayload("bin/data.bin", NoiseBytes(5000, 1));
+    f.WritePayload("docs/readme.txt", "read me\r\n");
+    f.WritePayload("empty.txt", "");
+}
+
+// What every ended build must leave: idle flags and no temporary files beside the project.
+void ExpectIdleAndClean(const BuildFixture& f)
+{
+    EXPECT_FALSE(IsBuildRunning());
+    EXPECT_TRUE(IsBuildCancelled());
+    EXPECT_FALSE(std::filesystem::exists(f.projectPath + ".~TempFile"));
+    EXPECT_FALSE(std::filesystem::exists(f.projectPath + ".Language"));
+}
+
+// After a failed or cancelled build nothing of the package is left in the output folder.
+void ExpectNoPackage(const BuildFixture& f)
+{
+    for (const std::string& name : f.OutputFiles()) {
+        if (!std::filesystem::is_directory(f.output + "/" + name)) {
+            EXPECT_TRUE(name != "Demo.exe" && !IsVolumeFileName(name)) << name << " was left behind";
+        }
+    }
+}
+
+// Every record's bytes equal the file it came from.
+void ExpectFilesRoundTrip(BuildFixture& f, CPackageReader& reader, const std::vector<FileRecord>& records,
+                          const CInstallProject& script)
+{
+    std::vector<std::string> problems;
+    EXPECT_TRUE(VerifyPackage(reader, script, records, GetCompressPassword(), problems))
+        << (problems.empty() ? "" : problems.front());
+    for (const FileRecord& record : records) {
+        const std::string prefix = "[InstallDir]\\";
+        if (record.target.rfind(prefix, 0) != 0)
+            continue;
+        std::string relative = record.target.substr(prefix.size());
+        std::replace(relative.begin(), relative.end(), '\\', '/');
+        EXPECT_EQ(f.Unpack(reader, record), ReadFile(f.PayloadPath(relative))) << record.target;
+    }
+}
+
+TEST(BuildTest, PackageHoldsRecordsScriptAndTrailer)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    f.WritePayload(".settings", "hidden and read-only");
+    f.WritePayload("locked.txt", "read-only");
+    std::filesystem::permissions(f.PayloadPath(".settings"), std::filesystem::perms::owner_read);
+    std::filesystem::permissions(f.PayloadPath("locked.txt"), std::filesystem::perms::owner_read);
+    SetProjectValue(f.project, kTaskShortcuts, stGetValue, ftDescription, "Demo Apps");
+    RecordingObserver observer;
+    ASSERT_EQ(f.Build(&observer), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_TRUE(f.sink.shown.empty()) << f.Messages();
+    ExpectIdleAndClean(f);
+
+    CPackageReader reader;
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    f.ReadPackage(reader, script, records);
+    EXPECT_EQ(ReadFile(f.Installer()).substr(0, f.stubBytes.size()), f.stubBytes);
+    EXPECT_TRUE(reader.GetVolumes().empty());
+    EXPECT_EQ(reader.GetTrailer().count, 2u) << "one data file, opened twice";
+    EXPECT_EQ(reader.GetTrailer().number, 1u);
+
+    std::vector<std::string> targets;
+    for (const FileRecord& record : records)
+        targets.push_back(record.target + "/" + (record.hidden ? "H" : "") + (record.readOnly ? "R" : "") +
+                          "," + record.flag);
+    EXPECT_EQ(targets, (std::vector<std::string>{
+                           "[TempFileDir]\\~Quillbundle-Language.ini/,K",
+                           "[TempFileDir]\\~Quillbundle-TopFramePicture.bmp/,K",
+                           "[TempFileDir]\\~Quillbundle-WelcomeWndPicture.bmp/,K",
+                           "[Windows Directory]\\Quil-UnInstall.exe/,U",
+                           "[InstallDir]\\.settings/HR,A",
+                           "[InstallDir]\\bin\\app.exe/,A",
+                           "[InstallDir]\\bin\\data.bin/,A",
+                           "[InstallDir]\\docs\\readme.txt/,A",
+                           "[InstallDir]\\empty.txt/,A",
+                           "[InstallDir]\\locked.txt/R,A",
+                       }));
+    EXPECT_EQ(records[0].time, CFile::FormatLocalTime(kLanguageFileTime)) << "the language file's fixed time";
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat(f.PayloadPath("bin/app.exe").c_str(), &st), 0);
+    EXPECT_EQ(records[5].time, CFile::FormatLocalTime(st.st_mtime));
+    EXPECT_EQ(records[0].position, f.stubBytes.size()) << "the stream starts behind the stub";
+    EXPECT_EQ(f.Unpack(reader, records[0]), "[804]\r\n[409]\r\n");
+    EXPECT_EQ(f.Unpack(reader, records[3]), "uninstaller stand-in");
+    ExpectFilesRoundTrip(f, reader, records, script);
+
+    std::uint64_t total = 0;
+    for (const FileRecord& record : records)
+        total += f.Unpack(reader, record).size();
+    EXPECT_EQ(script.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize), std::to_string(total));
+    EXPECT_EQ(script.GetFieldValue(kTaskProperties, stGetAllVar, ftFileQty), "7");
+    std::vector<std::string> folders;
+    script.GetFieldValues(kTaskExtractFiles, stFolderList, ftFolder, folders);
+    EXPECT_EQ(folders, (std::vector<std::string>{"[InstallDir]\\docs", "[InstallDir]\\bin", "[InstallDir]",
+                                                 "[Start Menu]\\Demo Apps"}))
+        << "bound folders reversed, then the Start-menu folder";
+    EXPECT_EQ(script.FindTask(kTaskExtractFiles)->GetSubTask(1)->GetID(), "10002");
+
+    EXPECT_EQ(observer.started, 1);
+    EXPECT_EQ(observer.ended, std::vector<BuildOutcome>{BuildOutcome::Succeeded});
+    EXPECT_EQ(observer.captions, (std::vector<std::string>{"Cancel", "Run installer"}));
+    EXPECT_EQ(observer.statuses.back(), "The installer is built.");
+    EXPECT_NE(std::find(observer.statuses.begin(), observer.statuses.end(), "Packing app.exe"),
+              observer.statuses.end());
+    EXPECT_FALSE(observer.progressWentBack);
+    EXPECT_EQ(observer.lastFiles, 10u);
+    EXPECT_EQ(observer.lastFilesTotal, 10u);
+    EXPECT_EQ(observer.lastBytes, observer.lastBytesTotal);
+    EXPECT_EQ(observer.lastBytesTotal, total);
+}
+
+TEST(BuildTest, VolumeSizesAroundTheBoundaries)
+{
+    const std::uint64_t stub = test::MakeStubBytes().size();
+    struct Case
+    {
+        std::uint64_t volumeSize;
+        bool volumes;
+    };
+    const Case kCases[] = {
+        {1, true},        {100, true},        {stub - 1, true},    {stub, true},
+        {stub + 1, true}, {stub + 997, true}, {stub + 4000, true}, {1ull << 40, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.volumeSize);
+        BuildFixture f;
+        WriteSmallPayload(f);
+        if (c.volumeSize == 1) // every stream byte is a volume file: keep the stream short
+            std::filesystem::remove(f.PayloadPath("bin/data.bin"));
+        SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, std::to_string(c.volumeSize));
+        ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+        CPackageReader reader;
+        CInstallProject script(true);
+        std::vector<FileRecord> records;
+        f.ReadPackage(reader, script, records);
+        EXPECT_EQ(!reader.GetVolumes().empty(), c.volumes);
+        if (c.volumes) {
+            EXPECT_EQ(reader.GetVolumeSize(), c.volumeSize);
+            EXPECT_EQ(reader.GetTrailer().offset, std::max(c.volumeSize, stub))
+                << "the installer file is full before the first volume";
+            EXPECT_EQ(reader.GetTrailer().count, reader.GetVolumes().size() + 2);
+        }
+        ExpectFilesRoundTrip(f, reader, records, script);
+    }
+}
+
+TEST(BuildTest, OldVolumesGoAndOtherFilesStay)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    for (const char* name : {"Setup2.Cab", "setup3.CAB", "Setup9.Cab", "Setup.dll", "Setup2.Cab.txt"})
+        test::WriteFile(f.output + "/" + name, "old");
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "9000");
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_EQ(f.OutputFiles(),
+              (std::vector<std::string>{"Demo.exe", "Setup.dll", "Setup2.Cab", "Setup2.Cab.txt"}));
+    EXPECT_EQ(ReadFile(f.output + "/Setup.dll"), "old");
+}
+
+TEST(BuildTest, CancelAtEveryPollLeavesNothingBehind)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "7000");
+    RecordingObserver counting;
+    ASSERT_EQ(f.Build(&counting), BuildOutcome::Succeeded) << f.Messages();
+    // Before the components, before the side files, before each of 3 folder fields, before
+    // and after each of 8 files.
+    ASSERT_EQ(counting.polls, 2 + 3 + 2 * 8);
+
+    for (int poll = 1; poll <= counting.polls; ++poll) {
+        SCOPED_TRACE(poll);
+        RecordingObserver observer;
+        observer.cancelAtPoll = poll;
+        EXPECT_EQ(f.Build(&observer), BuildOutcome::Cancelled);
+        EXPECT_EQ(observer.polls, poll) << "nothing is polled after the cancel";
+        EXPECT_EQ(observer.ended, std::vector<BuildOutcome>{BuildOutcome::Cancelled});
+        EXPECT_TRUE(f.sink.shown.empty()) << "a cancel shows no message";
+        ExpectNoPackage(f);
+        ExpectIdleAndClean(f);
+    }
+
+    // The cancel flag set from outside (the cancel button, an interrupt) works the same way.
+    RecordingObserver observer;
+    observer.onStatus = [](const std::string& text) {
+        if (text == "Packing readme.txt")
+            SetBuildCancel(true);
+    };
+    EXPECT_EQ(f.Build(&observer), BuildOutcome::Cancelled);
+    ExpectNoPackage(f);
+    ExpectIdleAndClean(f);
+}
+
+TEST(BuildTest, FailuresReportAndRemoveThePackage)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(BuildFixture&, RecordingObserver&)> arrange;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {"unreadable file",
+         [](BuildFixture& b, RecordingObserver&) {
+             std::filesystem::create_symlink("nowhere", b.PayloadPath("bin/broken.dll"));
+         },
+         "bin/broken.dll could not be read"},
+        {"file vanished before it was packed",
+         [](BuildFixture& b, RecordingObserver& o) {
+             o.onStatus = [&b](const std::string& text) {
+                 if (text == "Packing readme.txt")
+                     std::filesystem::remove(b.PayloadPath("docs/readme.txt"));
+             };
+         },
+         "docs/readme.txt could not be read"},
+        {"full disk in a volume",
+         [](BuildFixture& b, RecordingObserver&) {
+             std::filesystem::create_symlink("/dev/full", b.output + "/Setup2.Cab");
+         },
+         "No space left on device"},
+        {"volume file cannot be created",
+         [](BuildFixture& b, RecordingObserver&) {
+             std::filesystem::create_directory(b.output + "/Setup2.Cab");
+         },
+         "cannot create the volume file"},
+        {"missing uninstaller",
+         [](BuildFixture& b, RecordingObserver&) {
+             std::filesystem::remove(b.programDir + "/Quil-UnInstall.exe");
+         },
+         "Quil-UnInstall.exe could not be read"},
+        {"missing language file",
+         [](BuildFixture& b, RecordingObserver&) {
+             std::filesystem::remove(b.programDir + "/Config/Installer-804.ini");
+         },
+         "Installer-804.ini"},
+        {"no bound folder",
+         [](BuildFixture& b, RecordingObserver&) { test::BindFolder(b.project, "[InstallDir]", ""); },
+         "No bound folder has a source folder"},
+        {"unusable name", [](BuildFixture& b, RecordingObserver&) { b.WritePayload("docs/what?.txt", "?"); },
+         "what?.txt"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteSmallPayload(f);
+        SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "7000");
+        RecordingObserver observer;
+        c.arrange(f, observer);
+        EXPECT_EQ(f.Build(&observer), BuildOutcome::Failed);
+        ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+        EXPECT_NE(f.sink.shown[0].text.find(c.message), std::string::npos) << f.sink.shown[0].text;
+        EXPECT_EQ(observer.ended, std::vector<BuildOutcome>{BuildOutcome::Failed});
+        ExpectNoPackage(f);
+        ExpectIdleAndClean(f);
+    }
+}
+
+TEST(BuildTest, FullDiskOnTheInstallerFileFails)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    // The file size limit makes every write past it fail, as a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    rlimit limit = old;
+    limit.rlim_cur = f.stubBytes.size() + 3000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    BuildOutcome outcome = f.Build();
+    setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(outcome, BuildOutcome::Failed);
+    ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+    EXPECT_NE(f.sink.shown[0].text.find("The package could not be written"), std::string::npos)
+        << f.sink.shown[0].text;
+    ExpectNoPackage(f);
+    ExpectIdleAndClean(f);
+}
+
+TEST(BuildTest, VolumeSizeMustBeAPositiveWholeNumber)
+{
+    for (const char* size : {"", "abc", "0", "-5", "12MB", "1.5", "99999999999999999999"}) {
+        SCOPED_TRACE(size);
+        BuildFixture f;
+        WriteSmallPayload(f);
+        SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, size);
+        EXPECT_EQ(f.Build(), BuildOutcome::Failed);
+        ASSERT_EQ(f.sink.shown.size(), 1u);
+        EXPECT_NE(f.sink.shown[0].text.find("volume size"), std::string::npos);
+        ExpectNoPackage(f);
+    }
+}
+
+TEST(BuildTest, ChecksBeforeTheStubIsPlaced)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(BuildFixture&)> arrange;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {"no publisher",
+         [](BuildFixture& b) { SetProjectValue(b.project, kTaskProperties, stGetAllVar, ftCompanyDesc, ""); },
+         "publisher"},
+        {"no languages",
+         [](BuildFixture& b) { SetProjectValue(b.project, kTaskProperties, stGetAllVar, ftLanguage, ""); },
+         "languages"},
+        {"name that leaves the folder", [](BuildFixture& b) { b.project.SetProjectName("../Demo"); },
+         "../Demo"},
+        {"no stub", [](BuildFixture& b) { std::filesystem::remove(b.programDir + "/Setup.dll"); },
+         "The installer file could not be created"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteSmallPayload(f);
+        c.arrange(f);
+        EXPECT_EQ(f.Build(), BuildOutcome::NotStarted);
+        ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+        EXPECT_NE(f.sink.shown[0].text.find(c.message), std::string::npos) << f.sink.shown[0].text;
+        EXPECT_TRUE(f.OutputFiles().empty());
+        EXPECT_FALSE(std::filesystem::exists(f.dir.File("Demo.exe")));
+    }
+}
+
+TEST(BuildTest, InstallerGoesToTheReleaseFolderOrTheOutputFolder)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftOutPutPath, "");
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_TRUE(std::filesystem::exists(f.dir.File("project/Release/Demo.exe")));
+
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftOutPutPath, "rel-out/");
+    std::filesystem::create_directory(f.dir.File("project/rel-out"));
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_TRUE(std::filesystem::exists(f.dir.File("project/rel-out/Demo.exe"))) << "relative to the project";
+
+    BuildOptions options;
+    options.outputFolder = f.dir.File("cli-out");
+    std::filesystem::create_directory(options.outputFolder);
+    ASSERT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_TRUE(std::filesystem::exists(options.outputFolder + "/Demo.exe"));
+    EXPECT_EQ(GetInstallerPath(), options.outputFolder + "/Demo.exe");
+}
+
+TEST(BuildTest, ProjectIconGoesIntoTheStub)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    test::WriteFile(f.dir.File("project/app.ico"), test::MakeIconBytes('Q'));
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftAppFileIcon, "app.ico");
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_EQ(ReadFile(f.Installer()).substr(1000, 2216), test::MakeIconBytes('Q').substr(22));
+}
+
+TEST(BuildTest, IdenticalFilesAreStoredOnce)
+{
+    BuildFixture f;
+    std::string shared = NoiseBytes(40000, 7);
+    std::string other = NoiseBytes(40000, 8);
+    f.WritePayload("a/one.bin", shared);
+    f.WritePayload("b/two.bin", shared);
+    f.WritePayload("c/same-size.bin", other);
+    f.WritePayload("d/stored.bin", shared);
+    f.WritePayload("e/stored-too.bin", shared);
+    test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\d\\stored.bin");
+    test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\e\\stored-too.bin");
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "30000");
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+
+    CPackageReader reader;
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    f.ReadPackage(reader, script, records);
+    ASSERT_EQ(records.size(), 9u);
+    const FileRecord& one = records[4];
+    const FileRecord& two = records[5];
+    const FileRecord& sameSize = records[6];
+    const FileRecord& stored = records[7];
+    const FileRecord& storedToo = records[8];
+    EXPECT_EQ(two.position, one.position);
+    EXPECT_EQ(two.length, one.length);
+    EXPECT_NE(sameSize.position, one.position);
+    EXPECT_NE(stored.position, one.position) << "another compression choice is packed again";
+    EXPECT_EQ(stored.length, shared.size());
+    EXPECT_EQ(storedToo.position, stored.position);
+    EXPECT_EQ(storedToo.length, stored.length);
+    EXPECT_EQ(script.GetFieldValue(kTaskProperties, stGetAllVar, ftFileQty), "6");
+    ExpectFilesRoundTrip(f, reader, records, script);
+    std::uint64_t packed = reader.GetStreamEnd() - records[0].position;
+    EXPECT_LT(packed, 3 * shared.size() + 2000) << "three copies are packed, not five";
+}
+
+TEST(BuildTest, SourceDateEpochMakesBuildsByteIdentical)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "3000");
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    BuildOptions first;
+    first.outputFolder = f.dir.File("first");
+    BuildOptions second;
+    second.outputFolder = f.dir.File("second");
+    std::filesystem::create_directories(first.outputFolder);
+    std::filesystem::create_directories(second.outputFolder);
+    BuildOutcome a = f.Build(nullptr, first);
+    BuildOutcome b = f.Build(nullptr, second);
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(a, BuildOutcome::Succeeded);
+    ASSERT_EQ(b, BuildOutcome::Succeeded);
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(first.outputFolder)) {
+        std::string name = entry.path().filename().string();
+        EXPECT_EQ(ReadFile(entry.path().string()), ReadFile(second.outputFolder + "/" + name)) << name;
+        ++files;
+    }
+    EXPECT_GE(files, 3u);
+    CPackageReader reader;
+    ASSERT_TRUE(reader.Open(first.outputFolder + "/Demo.exe"));
+    EXPECT_EQ(reader.GetTrailer().buildTag.substr(reader.GetTrailer().buildTag.size() - 14),
+              "20231114221320");
+}
+
+} // namespace
+} // namespace qb

@@ -1,0 +1,94 @@
+// Fixtures of the package tests: stand-in stubs and icons, project values, and a ready-to-build project
+// folder.
+#pragma once
+
+#include "build/BuildCommand.h"
+#include "build/BuildObserver.h"
+#include "build/PackageReader.h"
+#include "project/InstallProject.h"
+#include "support/TestSupport.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qb::test {
+
+// A stand-in installer stub of `size` bytes (not a program) holding one 32 x 32, 256-colour
+// icon image whose bitmap header starts at `iconAt`.
+std::string MakeStubBytes(size_t size = 6000, size_t iconAt = 1000);
+// A 2238-byte icon file of one 32 x 32, 256-colour image whose pixel bytes are all `fill`.
+std::string MakeIconBytes(char fill);
+// `size` bytes that do not compress well, from a seed.
+std::string NoiseBytes(size_t size, std::uint32_t seed);
+
+// Sets the first field of `fieldType` in the first subtask of `subTaskType` of a task, adding
+// the subtask or field when missing.
+void SetProjectValue(CInstallProject& project, const char* taskId, std::uint8_t subTaskType,
+                     std::uint8_t fieldType, const std::string& value);
+// Gives the bound folder `token` the source `source`.
+void BindFolder(CInstallProject& project, const std::string& token, const std::string& source);
+// Appends a File value to the GetValue subtask of a list task (filter, no-compress, ...).
+void AddListValue(CInstallProject& project, const char* taskId, const std::string& value);
+
+// A project folder Demo.QBS + payload/ bound to [InstallDir], a program folder with a stub,
+// an uninstaller, the two default pictures and two languages, and an output folder. Messages
+// are recorded, settings kept in memory.
+class BuildFixture
+{
+public:
+    BuildFixture();
+    ~BuildFixture();
+    BuildFixture(const BuildFixture&) = delete;
+    BuildFixture& operator=(const BuildFixture&) = delete;
+
+    void WritePayload(const std::string& relative, const std::string& bytes);
+    std::string PayloadPath(const std::string& relative) const { return payload + "/" + relative; }
+    // Saves the project, prepares and runs the build with the real compression component.
+    BuildOutcome Build(IBuildObserver* observer = nullptr, BuildOptions options = {});
+    std::string Installer() const { return output + "/Demo.exe"; }
+    // Opens the built package; asserts on failure.
+    void ReadPackage(CPackageReader& reader, CInstallProject& script, std::vector<FileRecord>& records);
+    // The original bytes of a packed file.
+    std::string Unpack(CPackageReader& reader, const FileRecord& record);
+    // Names of the files now in the output folder, sorted.
+    std::vector<std::string> OutputFiles() const;
+    // The texts of the recorded messages.
+    std::string Messages() const;
+
+    TempDir dir;
+    MemorySettingsStore settings;
+    RecordingMessageSink sink;
+    std::string programDir;
+    std::string projectPath;
+    std::string payload;
+    std::string output;
+    std::string stubBytes;
+    CInstallProject project;
+};
+
+// Records what a build shows and cancels at a chosen poll.
+class RecordingObserver : public IBuildObserver
+{
+public:
+    void BuildStarted() override { ++started; }
+    void SetStatus(const std::string& text) override;
+    void SetButtonCaption(const std::string& text) override { captions.push_back(text); }
+    void Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesDone,
+                  std::uint64_t filesTotal) override;
+    bool IsCancelled() override { return ++polls == cancelAtPoll; }
+    void BuildEnded(BuildOutcome outcome) override { ended.push_back(outcome); }
+
+    int cancelAtPoll = 0; // 0: never
+    int polls = 0;
+    int started = 0;
+    std::vector<std::string> statuses;
+    std::vector<std::string> captions;
+    std::vector<BuildOutcome> ended;
+    std::uint64_t lastBytes = 0, lastBytesTotal = 0, lastFiles = 0, lastFilesTotal = 0;
+    bool progressWentBack = false;
+    // Called with each status text; tests use it to change files while a build runs.
+    std::function<void(const std::string&)> onStatus;
+};
+
+} // namespace qb::test

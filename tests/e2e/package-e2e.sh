@@ -1,0 +1,171 @@
+#!/usr/bin/env bash
+# End-to-end package tests: build projects with quillbundle-cli, then inspect, verify and extract them.
+# Usage: package-e2e.sh SCENARIO CLI SOURCE_DIR   (SCENARIO: demo, volumes, failures, interrupt)
+set -euo pipefail
+
+scenario=$1
+cli=$2
+source_dir=$3
+work=$(mktemp -d "${TMPDIR:-/tmp}/qb-e2e-XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# Stand-ins for the installer runtime: a stub holding one 32 x 32, 256-colour icon image, and an uninstaller.
+make_runtime() {
+    python3 - "$work/stub.dll" "$work/uninstall.exe" <<'PY'
+import sys
+stub = bytearray(b"MZ" + b"\x90" * 7998)
+stub[1200:1216] = bytes([40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 8, 0])
+open(sys.argv[1], "wb").write(stub)
+open(sys.argv[2], "wb").write(b"uninstaller stand-in\r\n")
+PY
+}
+
+# Sets <Field>value</Field> in the first subtask of a type in a task of a project file (CR LF kept).
+set_field() {
+    python3 - "$@" <<'PY'
+import sys
+path, task, subtask, field, value = sys.argv[1:6]
+lines = open(path, "rb").read().decode("ascii").split("\r\n")
+in_task = in_sub = False
+for i, line in enumerate(lines):
+    if line.startswith('<Task ID="%s"' % task): in_task = True
+    elif in_task and line == "</Task>": break
+    elif in_task and line.startswith("<SubTask") and 'Type="%s"' % subtask in line: in_sub = True
+    elif in_sub and line == "</SubTask>": in_sub = False
+    elif in_sub and line.startswith("<%s>" % field):
+        lines[i] = "<%s>%s</%s>" % (field, value, field)
+        open(path, "wb").write("\r\n".join(lines).encode("ascii"))
+        sys.exit(0)
+sys.exit("no field %s in task %s" % (field, task))
+PY
+}
+
+# A project in $work/project bound to ./payload with volume size $1.
+make_project() {
+    mkdir -p "$work/project"
+    "$cli" new Sample -o "$work/project/Sample.QBS"
+    set_field "$work/project/Sample.QBS" 2401 GetAllVar CompanyDesc "Example Co"
+    set_field "$work/project/Sample.QBS" 2401 GetAllVar Language "409"
+    set_field "$work/project/Sample.QBS" 2401 GetAllVar DiskSize "$1"
+    set_field "$work/project/Sample.QBS" 2402 GetAllVar PathValue "payload"
+}
+
+build() { "$cli" build "$@" --stub "$work/stub.dll" --uninstaller "$work/uninstall.exe"; }
+
+count_volumes() { find "$1" -maxdepth 1 -name 'Setup*.Cab' | wc -l; }
+
+case "$scenario" in
+demo)
+    # The example project, moved away from the repository: its paths are relative.
+    make_runtime
+    cp -r "$source_dir/examples/Demo" "$work/Demo"
+    rm -rf "$work/Demo/Release"
+    SOURCE_DATE_EPOCH=1700000000 build "$work/Demo/Demo.QBS" -o "$work/out1" >/dev/null
+    SOURCE_DATE_EPOCH=1700000000 build "$work/Demo/Demo.QBS" -o "$work/out2" >/dev/null
+    cmp "$work/out1/Demo.exe" "$work/out2/Demo.exe" || fail "two builds with SOURCE_DATE_EPOCH differ"
+    [ ! -e "$work/Demo/Release" ] || fail "an output folder was given, yet Release was made"
+    ls "$work/Demo" | grep -q -e '~TempFile' -e '\.Language$' && fail "temporary files left beside the project"
+    "$cli" verify "$work/out1/Demo.exe" >/dev/null
+    "$cli" inspect "$work/out1/Demo.exe" > "$work/inspect.txt"
+    grep -q '^Build tag: .*20231114221320$' "$work/inspect.txt" || fail "build tag without the fixed date"
+    grep -q '2412 ExtractFiles' "$work/inspect.txt" || fail "no task 2412 in the build script"
+    grep -q 'K - .*\[TempFileDir\]\\~Quillbundle-SoftDoc.HTM' "$work/inspect.txt" || fail "no licence side file"
+    "$cli" extract "$work/out1/Demo.exe" "$work/x" >/dev/null
+    diff -r "$work/Demo/payload" "$work/x/InstallDir" || fail "extracted files differ from the payload"
+    cmp "$work/Demo/licence.htm" "$work/x/TempFileDir/~Quillbundle-SoftDoc.HTM"
+    cmp "$work/Demo/readme.htm" "$work/x/TempFileDir/~Quillbundle-SoftReadme.HTM"
+    cmp "$work/uninstall.exe" "$work/x/Windows Directory/Quil-UnInstall.exe"
+    # The project's icon replaced the stub's image.
+    python3 - "$work/out1/Demo.exe" "$work/Demo/demo.ico" <<'PY' || fail "the icon is not in the installer"
+import sys
+installer = open(sys.argv[1], "rb").read()
+icon = open(sys.argv[2], "rb").read()
+sys.exit(0 if installer[1200:1200 + 2216] == icon[22:] else 1)
+PY
+    ;;
+volumes)
+    make_runtime
+    make_project 40000
+    mkdir -p "$work/project/payload/sub/deeper" "$work/project/payload/empty"
+    head -c 150000 /dev/urandom > "$work/project/payload/random.bin"
+    seq 1 20000 > "$work/project/payload/sub/numbers.txt"
+    cp "$work/project/payload/random.bin" "$work/project/payload/sub/deeper/copy.bin"
+    printf 'x' > "$work/project/payload/sub/deeper/one.txt"
+    : > "$work/project/payload/.hidden"
+    # Volume files of an earlier, larger build go; the other files of the folder stay.
+    mkdir -p "$work/out"
+    echo old > "$work/out/Setup9.Cab"
+    echo keep > "$work/out/Setup.dll"
+    build "$work/project/Sample.QBS" -o "$work/out" > "$work/build.txt"
+    [ ! -e "$work/out/Setup9.Cab" ] || fail "an old volume file was left"
+    [ "$(cat "$work/out/Setup.dll")" = keep ] || fail "Setup.dll was touched"
+    volumes=$(count_volumes "$work/out")
+    [ "$volumes" -ge 3 ] || fail "expected several volume files, got $volumes"
+    grep -q "and $volumes volume files" "$work/build.txt" || fail "the summary does not count the volumes"
+    "$cli" inspect "$work/out/Sample.exe" | grep -q '^Volume size: 40000$' || fail "inspect shows no volume size"
+    "$cli" verify "$work/out/Sample.exe" >/dev/null
+    "$cli" extract "$work/out/Sample.exe" "$work/x" >/dev/null
+    diff -r "$work/project/payload" "$work/x/InstallDir" || fail "extracted files differ from the payload"
+    # A damaged volume is found; a missing one stops every reader.
+    python3 - "$work/out/Setup2.Cab" <<'PY'
+import sys
+with open(sys.argv[1], "r+b") as f:
+    f.seek(20000); b = f.read(1); f.seek(20000); f.write(bytes([b[0] ^ 0xFF]))
+PY
+    if "$cli" verify "$work/out/Sample.exe" 2>/dev/null; then fail "verify missed a damaged volume"; fi
+    mv "$work/out/Setup3.Cab" "$work/Setup3.Cab"
+    if "$cli" inspect "$work/out/Sample.exe" >/dev/null 2>&1; then fail "inspect accepted a missing volume"; fi
+    ;;
+failures)
+    make_runtime
+    make_project 671088640
+    mkdir -p "$work/project/payload"
+    echo data > "$work/project/payload/a.txt"
+    # No stub in the program folder: a plain message and a failure.
+    if "$cli" build "$work/project/Sample.QBS" --uninstaller "$work/uninstall.exe" 2> "$work/err.txt"; then
+        fail "built without a stub"
+    fi
+    grep -q 'Setup.dll not found in the program folder.*pass --stub FILE' "$work/err.txt" || fail "unclear stub message"
+    # A file that cannot be read: exit code 1, the file named, no installer left.
+    ln -s nowhere "$work/project/payload/broken.dll"
+    if build "$work/project/Sample.QBS" -o "$work/out" 2> "$work/err.txt"; then fail "built with a broken file"; fi
+    grep -q 'broken.dll' "$work/err.txt" || fail "the broken file is not named: $(cat "$work/err.txt")"
+    [ ! -e "$work/out/Sample.exe" ] || fail "a failed build left its installer"
+    rm "$work/project/payload/broken.dll"
+    # A volume size that is not a number.
+    set_field "$work/project/Sample.QBS" 2401 GetAllVar DiskSize "lots"
+    if build "$work/project/Sample.QBS" -o "$work/out" 2> "$work/err.txt"; then fail "built with DiskSize lots"; fi
+    grep -q 'lots' "$work/err.txt" || fail "the volume size is not named"
+    [ ! -e "$work/out/Sample.exe" ] || fail "a failed build left its installer"
+    # Extraction never leaves its folder: a package whose target climbs out is refused whole.
+    set_field "$work/project/Sample.QBS" 2401 GetAllVar DiskSize "671088640"
+    build "$work/project/Sample.QBS" -o "$work/out" >/dev/null
+    mkdir -p "$work/x"
+    ln -s "$work/elsewhere" "$work/x/InstallDir"
+    if "$cli" extract "$work/out/Sample.exe" "$work/x" 2> "$work/err.txt"; then fail "extracted through a link"; fi
+    [ ! -e "$work/elsewhere" ] || fail "extraction wrote outside its folder"
+    ;;
+interrupt)
+    make_runtime
+    make_project 671088640
+    mkdir -p "$work/project/payload"
+    for i in $(seq 1 60); do head -c 400000 /dev/urandom > "$work/project/payload/f$i.bin"; done
+    "$cli" build "$work/project/Sample.QBS" -o "$work/out" --stub "$work/stub.dll" \
+        --uninstaller "$work/uninstall.exe" 2> "$work/err.txt" > /dev/null &
+    pid=$!
+    for _ in $(seq 1 500); do grep -q '10%' "$work/err.txt" 2>/dev/null && break; sleep 0.01; done
+    kill -INT "$pid"
+    rc=0
+    wait "$pid" || rc=$?
+    [ "$rc" -eq 130 ] || fail "an interrupted build gave exit code $rc: $(cat "$work/err.txt")"
+    grep -q 'cancelled' "$work/err.txt" || fail "no cancel message"
+    [ ! -e "$work/out/Sample.exe" ] || fail "the interrupted build left its installer"
+    [ "$(count_volumes "$work/out")" -eq 0 ] || fail "the interrupted build left volume files"
+    ;;
+*)
+    fail "unknown scenario $scenario"
+    ;;
+esac
+echo "e2e $scenario: passed"
