@@ -3,6 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/PackageCommon.h"
 
+#include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 
 #include <cstdio>
@@ -38,6 +39,7 @@ int RunInspect(const Args& args)
     }
     std::printf("Stream end: %llu\n", static_cast<unsigned long long>(reader.GetStreamEnd()));
 
+    // The settings the installer will carry; the file records of task 2412 follow below.
     std::printf("\nBuild script tasks:\n");
     for (size_t t = 0; t < script.GetTaskCount(); ++t) {
         const CTask* task = script.GetTask(t);
@@ -47,6 +49,17 @@ int RunInspect(const Args& args)
         std::printf("  %s %s%s: %zu subtasks, %zu fields\n", Printable(task->GetID()).c_str(),
                     GetTaskTypeName(task->GetType()), task->GetIsExec() ? " exec" : "",
                     task->GetSubTaskCount(), fields);
+        if (task->GetID() == kTaskExtractFiles)
+            continue;
+        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+            const CSubTask* subTask = task->GetSubTask(s);
+            std::printf("    %s %s\n", Printable(subTask->GetID()).c_str(), GetSubTaskTypeName(subTask->GetType()));
+            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
+                const CTaskField* field = subTask->GetField(f);
+                std::printf("      %s = %s\n", GetFieldTypeName(field->GetType()),
+                            Printable(field->GetValue()).c_str());
+            }
+        }
     }
 
     std::printf("\nFiles (%zu): position length flag marks time target\n", records.size());

@@ -72,6 +72,7 @@ demo)
     grep -q '^Build tag: .*20231114221320$' "$work/inspect.txt" || fail "build tag without the fixed date"
     grep -q '2412 ExtractFiles' "$work/inspect.txt" || fail "no task 2412 in the build script"
     grep -q 'K - .*\[TempFileDir\]\\~Quillbundle-SoftDoc.HTM' "$work/inspect.txt" || fail "no licence side file"
+    grep -q "^      Language = 804,404,409$" "$work/inspect.txt" || fail "inspect does not show the settings of the build script"
     "$cli" extract "$work/out1/Demo.exe" "$work/x" >/dev/null
     diff -r "$work/Demo/payload" "$work/x/InstallDir" || fail "extracted files differ from the payload"
     cmp "$work/Demo/licence.htm" "$work/x/TempFileDir/~Quillbundle-SoftDoc.HTM"
