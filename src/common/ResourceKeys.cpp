@@ -76,6 +76,7 @@ constexpr ResourceKey kKeys[] = {
     {Dialog, "L40c"},
     // Input checks.
     {Dialog, "InputError"},
+    {Dialog, "LineBreakError"},
     // Shared dialog buttons.
     {Dialog, "SaveSetting"},
     {Dialog, "CloseWindow"},
@@ -126,6 +127,7 @@ constexpr ResourceKey kKeys[] = {
     {Dialog, "FolderBrowse"},
     {Dialog, "CreateFolder"},
     {Dialog, "FolderExist"},
+    {Dialog, "CreateNewFolderTitle"},
     // Dialog list page.
     {Dialog, "DialogDesc"},
     {Dialog, "SettingBrowse"},
@@ -218,6 +220,7 @@ constexpr ResourceKey kKeys[] = {
     // Input checks and the project properties page.
     {Message, "NumberValueError"},
     {Message, "ReInputPackageSize"},
+    {Message, "PackageSizeNotWhole"},
     {Message, "ReadIconFileError"},
     {Message, "IconFileFormatError"},
     {Message, "AppInstallPathNoFound"},
@@ -252,6 +255,8 @@ constexpr ResourceKey kKeys[] = {
     {Message, "ProjectNameError"},
     {Message, "SaveProjectFirst"},
     {Message, "SaveTempProjectError"},
+    // Dialog page preview.
+    {Message, "PreviewPictureError"},
 };
 
 } // namespace

@@ -1,0 +1,7 @@
+// quillbundle: the window program.
+#include "ui/main/Program.h"
+
+int main(int argc, char** argv)
+{
+    return qb::ui::RunProgram(argc, argv);
+}

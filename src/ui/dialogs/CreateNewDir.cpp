@@ -1,0 +1,81 @@
+// The new-folder dialog.
+#include "ui/dialogs/CreateNewDir.h"
+
+#include "common/PublicFunctions.h"
+#include "project/SpecialFolders.h"
+#include "ui/dialogs/DialogControls.h"
+#include "ui/main/InputChecks.h"
+#include "ui/main/QtText.h"
+#include "ui/main/ValueListEditor.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace qb::ui {
+namespace {
+constexpr int kWidth = 415;
+constexpr int kHeight = 125;
+constexpr int kShortestName = 4;
+} // namespace
+
+TCreateNewDir::TCreateNewDir(TValueListEditor* dirList, QWidget* owner) : TBaseForm(owner), m_dirList(dirList)
+{
+    setObjectName(QStringLiteral("CreateNewDir"));
+    resize(kWidth, kHeight);
+    m_label1 = MakeLabel(this, "Label1", QRect(14, 52, 52, 18));
+    m_srcPathList = new QComboBox(this);
+    m_srcPathList->setObjectName(QStringLiteral("SrcPathList"));
+    m_srcPathList->setGeometry(68, 49, 150, 22);
+    for (int token :
+         {sfInstallDir, sfWindowsDirectory, sfSystemDirectory, sfDesktopDirectory, sfProgramFiles})
+        m_srcPathList->addItem(ToQt(SpecialFolderToken(token)));
+    m_srcPathList->setCurrentIndex(0);
+    m_srcPathList->addItem(ToQt(SpecialFolderToken(sfAbsoluteDirectory)));
+    m_pathName = new QLineEdit(this);
+    m_pathName->setObjectName(QStringLiteral("PathName"));
+    m_pathName->setGeometry(224, 49, 178, 22);
+
+    m_btnCreateNewFolder = MakeFlatButton(this, "btnCreateNewFolder", QRect(8, kHeight - 27, 110, 22));
+    m_btnCloseWindow = MakeFlatButton(this, "btnCloseWindow", QRect(kWidth - 8 - 81, kHeight - 27, 81, 22));
+    connect(m_btnCreateNewFolder, &QToolButton::clicked, this, [this] { btnCreateNewFolderClick(); });
+    connect(m_btnCloseWindow, &QToolButton::clicked, this, [this] { btnCloseWindowClick(); });
+    connect(m_srcPathList, &QComboBox::currentIndexChanged, this, [this] { m_pathName->setFocus(); });
+    connect(m_pathName, &QLineEdit::returnPressed, this, [this] { btnCreateNewFolderClick(); });
+
+    ShowBottomLine(32);
+    setWindowTitle(Text(ResourceSection::Dialog, "CreateNewFolderTitle"));
+    ApplyTexts();
+}
+
+void TCreateNewDir::ApplyTexts()
+{
+    m_label1->setText(Text(ResourceSection::Dialog, "FolderDesc"));
+    m_btnCreateNewFolder->setText(Text(ResourceSection::Dialog, "CreateFolder"));
+    m_btnCloseWindow->setText(Text(ResourceSection::Dialog, "CloseWindow"));
+}
+
+void TCreateNewDir::btnCreateNewFolderClick()
+{
+    const QString name = m_pathName->text();
+    if (name.size() < kShortestName || !m_dirList)
+        return;
+    // The row would be refused when the page is left, and a target cannot be edited there.
+    if (!CheckFileNameInput(m_pathName, false))
+        return;
+    const QString folder = m_srcPathList->currentText() + name;
+    if (m_dirList->FindKey(folder) >= 0) {
+        ShowMessageBox(static_cast<QWidget*>(this), GetResourceText(ResourceSection::Dialog, "FolderExist"),
+                       {}, false);
+        return;
+    }
+    m_dirList->AppendRow(folder, QString());
+    close();
+}
+
+void TCreateNewDir::btnCloseWindowClick()
+{
+    close();
+}
+
+} // namespace qb::ui

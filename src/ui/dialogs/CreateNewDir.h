@@ -1,0 +1,46 @@
+// The new-folder dialog of the bound folders page: a token and a path below it become a new,
+// still unbound row of the page's folder list.
+#pragma once
+
+#include "ui/dialogs/BaseForm.h"
+
+#include <QPointer>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+
+namespace qb::ui {
+
+class TValueListEditor;
+
+class TCreateNewDir : public TBaseForm
+{
+    Q_OBJECT
+public:
+    // `dirList` is the page's folder list that receives the row (not owned).
+    explicit TCreateNewDir(TValueListEditor* dirList, QWidget* owner = nullptr);
+
+    // Puts the Dialog texts into the label and buttons.
+    void ApplyTexts();
+    // Appends token + name + "=" to the list and closes. A name shorter than 4 characters is
+    // ignored; a name holding * ? " < > | or a line break is refused ("InputError",
+    // "LineBreakError"); a folder already listed (letter case ignored) is refused with
+    // "FolderExist". Refusals keep the dialog open.
+    void btnCreateNewFolderClick();
+    void btnCloseWindowClick();
+
+    QComboBox* SrcPathList() const { return m_srcPathList; }
+    QLineEdit* PathName() const { return m_pathName; }
+
+private:
+    QPointer<TValueListEditor> m_dirList;
+    QLabel* m_label1 = nullptr;
+    QComboBox* m_srcPathList = nullptr;
+    QLineEdit* m_pathName = nullptr;
+    QToolButton* m_btnCreateNewFolder = nullptr;
+    QToolButton* m_btnCloseWindow = nullptr;
+};
+
+} // namespace qb::ui

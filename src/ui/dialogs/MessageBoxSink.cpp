@@ -1,0 +1,84 @@
+// Qt message boxes with the icon, buttons and default button of the request.
+#include "ui/dialogs/MessageBoxSink.h"
+
+#include "ui/main/QtText.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QThread>
+
+namespace qb::ui {
+namespace {
+
+QMessageBox::Icon ToQtIcon(MessageIcon icon)
+{
+    switch (icon) {
+    case MessageIcon::Question:
+        return QMessageBox::Question;
+    case MessageIcon::Warning:
+        return QMessageBox::Warning;
+    case MessageIcon::Error:
+        return QMessageBox::Critical;
+    case MessageIcon::Information:
+        break;
+    }
+    return QMessageBox::Information;
+}
+
+QMessageBox::StandardButton ToQtButton(MessageAnswer answer)
+{
+    switch (answer) {
+    case MessageAnswer::Yes:
+        return QMessageBox::Yes;
+    case MessageAnswer::No:
+        return QMessageBox::No;
+    case MessageAnswer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageAnswer::Ok:
+        break;
+    }
+    return QMessageBox::Ok;
+}
+
+} // namespace
+
+MessageAnswer TMessageBoxSink::Show(const MessageRequest& request)
+{
+    // A message of the build thread is shown by the GUI thread while the build thread waits.
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        MessageAnswer answer = request.defaultAnswer;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [this, &request, &answer] { answer = Show(request); },
+            Qt::BlockingQueuedConnection);
+        return answer;
+    }
+    QWidget* owner = static_cast<QWidget*>(request.owner);
+    if (!owner)
+        owner = QApplication::activeWindow();
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    if (request.buttons == MessageButtons::YesNo)
+        buttons = QMessageBox::Yes | QMessageBox::No;
+    else if (request.buttons == MessageButtons::YesNoCancel)
+        buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    QMessageBox box(ToQtIcon(request.icon), ToQt(request.caption), ToQt(request.text), buttons, owner);
+    box.setTextFormat(Qt::PlainText);
+    if (buttons.testFlag(ToQtButton(request.defaultAnswer)))
+        box.setDefaultButton(ToQtButton(request.defaultAnswer));
+    switch (box.exec()) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    default:
+        break;
+    }
+    // Closing the box by its title bar or Escape: Cancel where offered, else No, else OK.
+    if (request.buttons == MessageButtons::YesNoCancel)
+        return MessageAnswer::Cancel;
+    return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+} // namespace qb::ui

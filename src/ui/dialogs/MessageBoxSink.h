@@ -1,0 +1,15 @@
+// Messages and questions of the program as Qt message boxes.
+#pragma once
+
+#include "common/MessageSink.h"
+
+namespace qb::ui {
+
+// The request's owner, when set, must be a QWidget*; without one the active window owns the box.
+class TMessageBoxSink : public IMessageSink
+{
+public:
+    MessageAnswer Show(const MessageRequest& request) override;
+};
+
+} // namespace qb::ui

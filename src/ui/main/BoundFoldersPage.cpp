@@ -1,0 +1,173 @@
+// The bound folders page.
+#include "ui/main/BoundFoldersPage.h"
+
+#include "build/BuildCommand.h"
+#include "build/PackagePreparation.h"
+#include "common/PublicFunctions.h"
+#include "project/DefaultTasks.h"
+#include "project/InstallProject.h"
+#include "project/SpecialFolders.h"
+#include "project/TaskTypes.h"
+#include "ui/dialogs/CreateNewDir.h"
+#include "ui/dialogs/DialogControls.h"
+#include "ui/main/DesktopLauncher.h"
+#include "ui/main/InputChecks.h"
+#include "ui/main/QtText.h"
+#include "ui/main/ValueListEditor.h"
+#include "xml/TextReplace.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace qb::ui {
+
+TBoundFoldersPage::TBoundFoldersPage(QWidget* parent) : TProjectPage(kBoundFoldersPage, parent)
+{
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(8, 8, 8, 8);
+    m_lbFolderList = new QLabel(this);
+    m_lbFolderList->setObjectName(QStringLiteral("lbFolderList"));
+    box->addWidget(m_lbFolderList);
+    m_dirList = new TValueListEditor(this);
+    m_dirList->setObjectName(QStringLiteral("DirList"));
+    m_dirList->setColumnWidth(0, 226);
+    m_dirList->setColumnWidth(1, 299);
+    box->addWidget(m_dirList, 1);
+    connect(m_dirList, &QTableWidget::currentCellChanged, this,
+            [this](int row, int column) { DirListSelectCell(column, row); });
+    connect(m_dirList, &QTableWidget::cellDoubleClicked, this, [this] { DirListDblClick(); });
+
+    auto* buttons = new QHBoxLayout;
+    m_btnNewFolder = MakeFlatButton(this, "btnNewFolder", QRect(0, 0, 110, 22));
+    m_btnDeleteFolder = MakeFlatButton(this, "btnDeleteFolder", QRect(0, 0, 110, 22));
+    m_btnFolderBrowse = MakeFlatButton(this, "btnFolderBrowse", QRect(0, 0, 110, 22));
+    for (QToolButton* button : {m_btnNewFolder, m_btnDeleteFolder, m_btnFolderBrowse}) {
+        button->setMinimumSize(110, 22);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    box->addLayout(buttons);
+    connect(m_btnNewFolder, &QToolButton::clicked, this, [this] { btnNewFolderClick(); });
+    connect(m_btnDeleteFolder, &QToolButton::clicked, this, [this] { btnDeleteFolderClick(); });
+    connect(m_btnFolderBrowse, &QToolButton::clicked, this, [this] { btnFolderBrowseClick(); });
+}
+
+void TBoundFoldersPage::ApplyTexts()
+{
+    m_lbFolderList->setText(Text(ResourceSection::Dialog, "FolderList"));
+    m_dirList->setHorizontalHeaderLabels(
+        {Text(ResourceSection::Dialog, "FolderDesc"), Text(ResourceSection::Dialog, "FolderBindDesc")});
+    m_dirList->setToolTip(Text(ResourceSection::Dialog, "FolderViewHint"));
+    m_btnNewFolder->setText(Text(ResourceSection::Dialog, "NewFolder"));
+    m_btnDeleteFolder->setText(Text(ResourceSection::Dialog, "DeleteFolder"));
+    m_btnFolderBrowse->setText(Text(ResourceSection::Dialog, "FolderBrowse"));
+}
+
+void TBoundFoldersPage::LoadFromProject(CInstallProject& project, int&)
+{
+    m_projectFolder = ProjectFolderOf(project);
+    m_currentRow = 0;
+    std::vector<std::string> lines;
+    project.GetBoundFolders(lines, false);
+    QStringList rows;
+    for (const std::string& line : lines)
+        rows << ToQt(line);
+    m_dirList->SetStrings(rows);
+}
+
+bool TBoundFoldersPage::WriteToProject(CInstallProject& project, int& subTaskCounter)
+{
+    for (int row = 0; row < m_dirList->rowCount(); ++row) {
+        for (int column = 0; column < 2; ++column) {
+            const QString text = column == 0 ? m_dirList->Key(row) : m_dirList->Value(row);
+            if (!CheckFileNameInput(m_dirList, text, false)) {
+                // The message names no row; selecting it shows which one was refused.
+                m_dirList->setCurrentCell(row, column);
+                return false;
+            }
+        }
+    }
+    CSubTask folders;
+    folders.SetID(NextSubTaskID(subTaskCounter));
+    folders.SetType(stGetAllVar);
+    for (int row = 0; row < m_dirList->rowCount(); ++row) {
+        folders.AddField(ftPathDesc, FromQt(m_dirList->Key(row)));
+        folders.AddField(ftPathValue, FromQt(m_dirList->Value(row)));
+    }
+    CTask task;
+    task.SetID(kTaskBoundFolders);
+    task.SetType(ttDataSetting);
+    task.SetIsExec(false);
+    task.AddSubTask(folders);
+    project.ReplaceTask(task);
+    return true;
+}
+
+void TBoundFoldersPage::DirListSelectCell(int, int row)
+{
+    if (row >= 0)
+        m_currentRow = row;
+}
+
+bool TBoundFoldersPage::HasCurrentRow() const
+{
+    return m_currentRow >= 0 && m_currentRow < m_dirList->rowCount();
+}
+
+QString TBoundFoldersPage::SourceFolderPath(const QString& source) const
+{
+    return ToQt(ResolveSourceFolder(m_projectFolder, FromQt(source)));
+}
+
+void TBoundFoldersPage::DirListDblClick()
+{
+    if (!HasCurrentRow())
+        return;
+    const int row = m_currentRow;
+    SetBrowseStartFolder(SourceFolderPath(m_dirList->Value(row)));
+    QString folder;
+    if (BrowseForFolder(window(), Text(ResourceSection::Dialog, "FolderSelect"), folder))
+        m_dirList->SetValue(row, folder);
+}
+
+void TBoundFoldersPage::btnNewFolderClick()
+{
+    auto* dialog = new TCreateNewDir(m_dirList, window());
+    dialog->ApplyTexts();
+    dialog->ShowModal();
+}
+
+void TBoundFoldersPage::btnDeleteFolderClick()
+{
+    if (!HasCurrentRow())
+        return;
+    const QString target = m_dirList->Key(m_currentRow);
+    if (target.compare(ToQt(SpecialFolderToken(sfInstallDir)), Qt::CaseInsensitive) == 0)
+        return;
+    const std::string text =
+        ReplaceAll(GetResourceText(ResourceSection::Message, "DeleteFolderPrompt"), "[1]", FromQt(target));
+    if (!ShowMessageBox(static_cast<QWidget*>(window()), text,
+                        GetResourceText(ResourceSection::Message, "DeleteTitle"), true))
+        return;
+    // The row number stays, so it now names the row that followed.
+    const int row = m_currentRow;
+    m_dirList->removeRow(row);
+    m_currentRow = row;
+}
+
+void TBoundFoldersPage::btnFolderBrowseClick()
+{
+    if (!HasCurrentRow())
+        return;
+    const QString source = m_dirList->Value(m_currentRow);
+    if (source.isEmpty())
+        return;
+    // The folder goes to the desktop's file manager as a location, never through a shell.
+    GetDesktopLauncher().OpenUrl(QUrl::fromLocalFile(SourceFolderPath(source)));
+}
+
+} // namespace qb::ui

@@ -1,0 +1,150 @@
+// The worker thread of a build and the marshalling of its reports.
+#include "ui/main/BuildRunner.h"
+
+#include "build/BuildState.h"
+#include "build/BuildThread.h"
+#include "common/PublicFunctions.h"
+#include "platform/FileSystem.h"
+#include "project/InstallProject.h"
+#include "ui/dialogs/BuildingFileProcessWnd.h"
+#include "ui/main/QtText.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QThread>
+
+namespace qb::ui {
+
+TBuildRunner::TBuildRunner(TBuildingFileProcessWnd* window) : m_window(window) {}
+
+TBuildRunner::~TBuildRunner()
+{
+    onFinished = nullptr;
+    if (!m_worker.joinable())
+        return;
+    RequestCancel();
+    SetBuildCancel(true);
+    // The worker may wait for a message box on this thread: keep serving events until it ends.
+    while (!m_workerDone.load()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
+                         TCCSuperDataCompress& compressor, const BuildOptions& options, void* owner)
+{
+    if (m_worker.joinable())
+        return false;
+    // The worker's copy goes through the project's file form, as the build copy does.
+    std::string error;
+    if (!edited.Save(true, &error)) {
+        ShowMessageBox(owner, error, {}, false);
+        return false;
+    }
+    m_snapshot = std::make_unique<CInstallProject>(false);
+    m_snapshot->NewProject();
+    bool loaded = m_snapshot->Load(edited.GetTempFileName());
+    RemoveFile(edited.GetTempFileName());
+    if (!loaded) {
+        m_snapshot.reset();
+        return false;
+    }
+    m_snapshot->SetFileName(edited.GetFileName());
+    m_snapshot->SetProjectName(edited.GetProjectName());
+    m_options = options;
+
+    // The flags are set here, not only by the worker, so that no second build can start
+    // before the worker has begun.
+    SetBuildRunning(true);
+    SetBuildCancel(false);
+    m_workerOutcome = BuildOutcome::NotStarted;
+    m_workerDone = false;
+    m_cancelRequested = false;
+    CInstallProject* snapshot = m_snapshot.get();
+    m_worker = std::thread([this, snapshot, &buildCopy, &compressor, owner] {
+        BuildOutcome outcome = RunBuild(*snapshot, buildCopy, compressor, m_options, this, owner);
+        if (outcome == BuildOutcome::NotStarted) {
+            SetBuildRunning(false);
+            SetBuildCancel(true);
+        }
+        m_workerOutcome = outcome;
+        m_workerDone = true;
+        QMetaObject::invokeMethod(
+            this, [this] { Join(); }, Qt::QueuedConnection);
+    });
+    return true;
+}
+
+void TBuildRunner::Join()
+{
+    if (!m_worker.joinable())
+        return;
+    m_worker.join();
+    m_lastOutcome = m_workerOutcome.load();
+    m_snapshot.reset();
+    if (m_lastOutcome == BuildOutcome::NotStarted && m_window)
+        m_window->HideAfterFailure();
+    if (onFinished)
+        onFinished();
+}
+
+void TBuildRunner::Post(std::function<void()> change)
+{
+    QMetaObject::invokeMethod(this, std::move(change), Qt::QueuedConnection);
+}
+
+void TBuildRunner::BuildStarted()
+{
+    Post([this] {
+        if (m_window)
+            m_window->ShowBuilding();
+    });
+}
+
+void TBuildRunner::SetStatus(const std::string& text)
+{
+    Post([this, status = ToQt(text)] {
+        if (m_window)
+            m_window->SetBuildStatus(status);
+    });
+}
+
+void TBuildRunner::SetButtonCaption(const std::string& text)
+{
+    Post([this, caption = ToQt(text)] {
+        if (m_window)
+            m_window->SetButtonCaption(caption);
+    });
+}
+
+void TBuildRunner::Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t, std::uint64_t)
+{
+    m_bytesDone = bytesDone;
+    m_bytesTotal = bytesTotal;
+    // One update waits in the queue at most; it shows the latest numbers when it runs.
+    if (m_progressPending.exchange(true))
+        return;
+    Post([this] {
+        m_progressPending = false;
+        if (m_window)
+            m_window->SetProgress(static_cast<qint64>(m_bytesDone.load()),
+                                  static_cast<qint64>(m_bytesTotal.load()));
+    });
+}
+
+void TBuildRunner::BuildEnded(BuildOutcome outcome)
+{
+    Post([this, outcome] {
+        if (!m_window)
+            return;
+        if (outcome == BuildOutcome::Succeeded)
+            m_window->ShowFinished();
+        else
+            m_window->HideAfterFailure();
+    });
+}
+
+} // namespace qb::ui

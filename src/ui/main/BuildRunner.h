@@ -1,0 +1,74 @@
+// Runs the headless build on a worker thread and shows what it reports in the progress window;
+// every change of a widget is carried out on the GUI thread.
+#pragma once
+
+#include "build/BuildCommand.h"
+#include "build/BuildObserver.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace qb {
+class CInstallProject;
+class TCCSuperDataCompress;
+} // namespace qb
+
+namespace qb::ui {
+
+class TBuildingFileProcessWnd;
+
+class TBuildRunner : public QObject, public IBuildObserver
+{
+    Q_OBJECT
+public:
+    explicit TBuildRunner(TBuildingFileProcessWnd* window);
+    // Waits for a running build after asking it to stop.
+    ~TBuildRunner() override;
+
+    // Starts RunBuild on a worker thread for a build that PrepareBuild has prepared. The worker
+    // gets a copy of `edited` made here, so the window may go on saving the edited project.
+    // False, after a message, when that copy cannot be made; false while a worker exists.
+    bool Start(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
+               const BuildOptions& options, void* owner);
+    // A worker thread exists (from Start until onFinished has run).
+    bool IsActive() const { return m_worker.joinable(); }
+    BuildOutcome LastOutcome() const { return m_lastOutcome; }
+    // The cancel button: the build stops at its next cancel point, also when the request comes
+    // before the worker has set up its flags.
+    void RequestCancel() { m_cancelRequested = true; }
+
+    // Called on the GUI thread once the worker has ended.
+    std::function<void()> onFinished;
+
+    // IBuildObserver, called on the worker thread (Progress also on the compression thread).
+    void BuildStarted() override;
+    void SetStatus(const std::string& text) override;
+    void SetButtonCaption(const std::string& text) override;
+    void Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesDone,
+                  std::uint64_t filesTotal) override;
+    bool IsCancelled() override { return m_cancelRequested.load(); }
+    void BuildEnded(BuildOutcome outcome) override;
+
+private:
+    void Post(std::function<void()> change);
+    void Join();
+
+    QPointer<TBuildingFileProcessWnd> m_window;
+    std::thread m_worker;
+    std::unique_ptr<CInstallProject> m_snapshot;
+    BuildOptions m_options;
+    BuildOutcome m_lastOutcome = BuildOutcome::NotStarted;
+    std::atomic<BuildOutcome> m_workerOutcome{BuildOutcome::NotStarted};
+    std::atomic<std::uint64_t> m_bytesDone{0};
+    std::atomic<std::uint64_t> m_bytesTotal{0};
+    std::atomic<bool> m_progressPending{false};
+    std::atomic<bool> m_workerDone{true};
+    std::atomic<bool> m_cancelRequested{false};
+};
+
+} // namespace qb::ui

@@ -1,0 +1,309 @@
+// The main window: start-up, the tree, the page switch protocol and the close query.
+#include "UiTestSupport.h"
+
+#include "build/BuildState.h"
+#include "common/ProgramDir.h"
+#include "project/InstallProject.h"
+#include "ui/dialogs/SCPanel.h"
+#include "ui/main/Main.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace qb;
+using namespace qb::ui;
+
+namespace {
+
+QPoint NodeCentre(TMain& window, int row)
+{
+    QTreeWidget* tree = window.ProjectView();
+    return tree->visualItemRect(tree->topLevelItem(row)).center();
+}
+
+void ClickNode(TMain& window, int row)
+{
+    QTest::mouseClick(window.ProjectView()->viewport(), Qt::LeftButton, {}, NodeCentre(window, row));
+}
+
+} // namespace
+
+class MainWindowTest : public QObject
+{
+    Q_OBJECT
+    test::MemorySettingsStore* m_settings = nullptr;
+    test::RecordingMessageSink* m_messages = nullptr;
+    test::RecordingLauncher* m_launcher = nullptr;
+
+private slots:
+    void init()
+    {
+        test::UseProgramFolder();
+        m_settings = new test::MemorySettingsStore;
+        m_messages = new test::RecordingMessageSink;
+        m_launcher = new test::RecordingLauncher;
+        SetBuildRunning(false);
+        SetBuildCancel(true);
+    }
+    void cleanup()
+    {
+        delete m_launcher;
+        delete m_messages;
+        delete m_settings;
+        SetBuildRunning(false);
+    }
+
+    void startsWithTheDefaultProjectAndTheBlankPage()
+    {
+        TMain window;
+        QVERIFY(window.IsCreated());
+        QCOMPARE(window.ActivePageIndex(), TMain::BlankPageIndex);
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quillbundle5.4 - My Software"));
+        QVERIFY(window.Project().IsSaved());
+        QVERIFY(window.Project().GetFileName().empty());
+        QVERIFY(m_messages->shown.empty());
+
+        const int ids[] = {2401, 2402, 2001, 2403, 2404, 2405, 2406,
+                           2407, 2414, 2413, 2408, 2409, 2415, 2410};
+        QTreeWidget* tree = window.ProjectView();
+        QCOMPARE(tree->topLevelItemCount(), 14);
+        for (int row = 0; row < 14; ++row) {
+            QTreeWidgetItem* node = tree->topLevelItem(row);
+            QCOMPARE(node->data(0, Qt::UserRole).toInt(), ids[row]);
+            QVERIFY2(!node->icon(0).isNull(), qPrintable(node->text(0)));
+            QCOMPARE(node->childCount(), 0);
+        }
+        QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Project Properties"));
+        QCOMPARE(tree->topLevelItem(2)->text(0), QStringLiteral("Installer Pages"));
+    }
+
+    void namesEveryControlAndAppliesItsTexts()
+    {
+        TMain window;
+        for (const char* name : {"ProjectView", "AllPage", "CurrentPageDescLabel", "SCPanel1", "SCPanel2",
+                                 "SCPanel3", "SCPanel4", "tsNewProject", "tsOpenProject", "tsProjectSave",
+                                 "tsBuildProject", "tsHelp", "muProject", "muDialog", "muHelp", "muReOpen"})
+            QVERIFY2(window.findChild<QObject*>(QLatin1String(name)), name);
+        for (int page = 1; page <= 15; ++page)
+            QVERIFY(window.findChild<QWidget*>(QStringLiteral("TabSheet") + QString::number(page)));
+        QCOMPARE(window.Action("muCompileProject")->text(), QStringLiteral("&Build Project"));
+        QCOMPARE(window.Action("muInstallFinishedDialog12")->text(), QStringLiteral("Finish Page &2..."));
+        QCOMPARE(window.Action("muReOpen")->text(), QStringLiteral("Recen&t Projects"));
+        QCOMPARE(window.findChild<QToolButton*>(QStringLiteral("tsBuildProject"))->toolTip(),
+                 QStringLiteral("Build installer"));
+        QVERIFY(!window.findChild<TSCPanel*>(QStringLiteral("SCPanel2"))->Picture().isNull());
+        QVERIFY(!window.findChild<TSCPanel*>(QStringLiteral("SCPanel1"))->Picture().isNull());
+    }
+
+    void missingTextsStopTheStartWithoutAMessage()
+    {
+        test::TempDir empty;
+        SetProgramDir(empty.Path());
+        TMain window;
+        QVERIFY(!window.IsCreated());
+        QVERIFY(!window.StartError().empty());
+        QVERIFY(m_messages->shown.empty());
+        QCOMPARE(window.ProjectView()->topLevelItemCount(), 0);
+        QVERIFY(window.close()); // nothing to ask: the window was never made
+    }
+
+    void treeClickShowsThePageOfTheNode_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<int>("page");
+        const int pages[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 12};
+        for (int row = 0; row < 14; ++row)
+            QTest::addRow("node %d", row) << row << pages[row];
+    }
+    void treeClickShowsThePageOfTheNode()
+    {
+        QFETCH(int, row);
+        QFETCH(int, page);
+        TMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ClickNode(window, row);
+        QCOMPARE(window.ActivePageIndex(), page);
+        QCOMPARE(window.CurrentPageDescLabel()->text(), window.ProjectView()->topLevelItem(row)->text(0));
+    }
+
+    void aRefusingPageKeepsThePageAndStopsEveryCommand()
+    {
+        TMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = new test::TestPage(kPropertiesPage);
+        window.SetPage(kPropertiesPage, std::unique_ptr<TProjectPage>(page));
+        ClickNode(window, 0);
+        QCOMPARE(window.ActivePageIndex(), 0);
+        QCOMPARE(page->loads, 1);
+        QCOMPARE(page->counterAtLoad, 10000);
+
+        page->refuse = true;
+        ClickNode(window, 1);
+        QCOMPARE(window.ActivePageIndex(), 0);
+        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(1));
+
+        test::ScriptedFileChooser chooser;
+        window.muNewProjectClick();
+        window.muOpenProjectClick();
+        window.muSaveProjectClick();
+        window.muSaveAsClick();
+        window.muCompileProjectClick();
+        QVERIFY(!window.close());
+        QCOMPARE(window.ActivePageIndex(), 0);
+        QVERIFY(chooser.requests.empty());
+        QVERIFY(m_messages->shown.empty());
+
+        page->refuse = false;
+        ClickNode(window, 1);
+        QCOMPARE(window.ActivePageIndex(), 1);
+    }
+
+    void clickingTheShownNodeWritesAndLoadsAgain()
+    {
+        TMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* page = new test::TestPage(kFontsPage);
+        window.SetPage(kFontsPage, std::unique_ptr<TProjectPage>(page));
+        ClickNode(window, 7);
+        ClickNode(window, 7);
+        QCOMPARE(page->writes, 1);
+        QCOMPARE(page->loads, 2);
+        QVERIFY(!window.Project().IsSaved());
+    }
+
+    void onlyAMouseReleaseOverANodeSwitches()
+    {
+        TMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ClickNode(window, 1);
+        QCOMPARE(window.ActivePageIndex(), 1);
+
+        window.ProjectView()->setFocus();
+        QTest::keyClick(window.ProjectView(), Qt::Key_Down);
+        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(2));
+        QCOMPARE(window.ActivePageIndex(), 1);
+
+        QTreeWidget* tree = window.ProjectView();
+        QPoint below(10, tree->visualItemRect(tree->topLevelItem(13)).bottom() + 20);
+        QVERIFY(!tree->itemAt(below));
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, below);
+        QCOMPARE(window.ActivePageIndex(), 1);
+        QVERIFY(!window.CurrentPageDescLabel()->text().isEmpty());
+    }
+
+    void duringABuildTheTreeMovesOnlyTheSelection()
+    {
+        // A publisher, so the properties page can be left when the save command writes it back.
+        m_settings->SetString(kProgramRegistryKey, "SoftCompanyDesc", "Acme");
+        TMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ClickNode(window, 0);
+        const QString label = window.CurrentPageDescLabel()->text();
+        SetBuildRunning(true);
+        ClickNode(window, 4);
+        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(4));
+        QCOMPARE(window.ActivePageIndex(), 0);
+        QCOMPARE(window.CurrentPageDescLabel()->text(), label);
+
+        // New, open and closing are refused without a word; saving stays allowed.
+        test::ScriptedFileChooser chooser;
+        window.Project().SetSaved(false);
+        window.muNewProjectClick();
+        window.muOpenProjectClick();
+        QVERIFY(!window.close());
+        QVERIFY(chooser.requests.empty());
+        QVERIFY(m_messages->shown.empty());
+        window.muSaveProjectClick();
+        QCOMPARE(chooser.requests.size(), size_t(1));
+        SetBuildRunning(false);
+    }
+
+    void everyCommandShowsTheBlankPageAndEmptiesTheLabel()
+    {
+        TMain window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::ScriptedFileChooser chooser;
+        ClickNode(window, 3);
+        window.muSaveAsClick(); // cancelled dialog: the page is still left
+        QCOMPARE(window.ActivePageIndex(), TMain::BlankPageIndex);
+        QVERIFY(window.CurrentPageDescLabel()->text().isEmpty());
+        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(3));
+    }
+
+    void helpAboutAndHomePage()
+    {
+        TMain window;
+        window.muSoftwareReadmeClick();
+        QCOMPARE(m_launcher->opened.size(), size_t(1));
+        QVERIFY(m_launcher->opened[0].toLocalFile().endsWith(QStringLiteral("/Help/Index.htm")));
+        QVERIFY(QFile::exists(m_launcher->opened[0].toLocalFile()));
+
+        WriteProgramSetting(kHomePageSetting, "https://example.org/quillbundle");
+        window.muGotoHomePageClick();
+        QCOMPARE(m_launcher->opened.back(), QUrl(QStringLiteral("https://example.org/quillbundle")));
+
+        window.muAboutClick();
+        auto* about = window.findChild<QWidget*>(QStringLiteral("ShowPicture"));
+        QVERIFY(about);
+        QVERIFY(about->isVisible());
+        QCOMPARE(about->size(), QSize(480, 300));
+        QTest::keyClick(about, Qt::Key_Space);
+        QTRY_VERIFY(!window.findChild<QWidget*>(QStringLiteral("ShowPicture")));
+    }
+
+    void closingWithUnsavedChangesAsksOnce_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cancel keeps the window") << int(MessageAnswer::Cancel) << false;
+        QTest::newRow("no discards the changes") << int(MessageAnswer::No) << true;
+    }
+    void closingWithUnsavedChangesAsksOnce()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        TMain window;
+        window.show();
+        window.Project().SetSaved(false);
+        m_messages->answers = {MessageAnswer(answer)};
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_messages->shown[0].buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(m_messages->shown[0].icon, MessageIcon::Question);
+        QVERIFY(!window.Project().IsSaved());
+    }
+
+    void writesTheDesktopAssociationAtStart()
+    {
+        test::TempDir data;
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
+        {
+            TMain window;
+        }
+        qputenv("XDG_DATA_HOME", before);
+        QVERIFY(QFile::exists(QString::fromStdString(data.File("mime/packages/quillbundle.xml"))));
+        QVERIFY(QFile::exists(QString::fromStdString(data.File("applications/quillbundle.desktop"))));
+        // The desktop's cache is rebuilt by its own tool, started without a shell.
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        if (!tool.isEmpty()) {
+            QCOMPARE(m_launcher->started.size() >= 1, true);
+            QCOMPARE(m_launcher->started[0],
+                     (QStringList{tool, QString::fromStdString(data.Path()) + QStringLiteral("/mime")}));
+        }
+    }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"

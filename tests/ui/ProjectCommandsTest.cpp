@@ -1,0 +1,270 @@
+// The project file commands: the save question of every command, open, reopen, save, save as
+// and the project on the command line.
+#include "UiTestSupport.h"
+
+#include "build/BuildState.h"
+#include "project/InstallProject.h"
+#include "ui/main/Main.h"
+#include "ui/main/RecentFiles.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+using namespace qb;
+using namespace qb::ui;
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+enum class Command
+{
+    New,
+    Open,
+    Reopen,
+    Close,
+};
+
+} // namespace
+
+class ProjectCommandsTest : public QObject
+{
+    Q_OBJECT
+    test::MemorySettingsStore* m_settings = nullptr;
+    test::RecordingMessageSink* m_messages = nullptr;
+    test::RecordingLauncher* m_launcher = nullptr;
+    test::ScriptedFileChooser* m_chooser = nullptr;
+    test::TempDir* m_dir = nullptr;
+
+private slots:
+    void init()
+    {
+        test::UseProgramFolder();
+        m_settings = new test::MemorySettingsStore;
+        m_messages = new test::RecordingMessageSink;
+        m_launcher = new test::RecordingLauncher;
+        m_chooser = new test::ScriptedFileChooser;
+        m_dir = new test::TempDir;
+        SetBuildRunning(false);
+    }
+    void cleanup()
+    {
+        delete m_dir;
+        delete m_chooser;
+        delete m_launcher;
+        delete m_messages;
+        delete m_settings;
+    }
+
+    void everyCommandAsksOnceAboutUnsavedChanges_data()
+    {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn");
+        const std::pair<const char*, Command> commands[] = {{"new", Command::New},
+                                                            {"open", Command::Open},
+                                                            {"reopen", Command::Reopen},
+                                                            {"close", Command::Close}};
+        for (auto [name, command] : commands) {
+            QTest::addRow("%s, yes", name) << int(command) << int(MessageAnswer::Yes) << true;
+            QTest::addRow("%s, no", name) << int(command) << int(MessageAnswer::No) << true;
+            QTest::addRow("%s, cancel", name) << int(command) << int(MessageAnswer::Cancel) << false;
+        }
+    }
+    void everyCommandAsksOnceAboutUnsavedChanges()
+    {
+        QFETCH(int, command);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        const std::string first = m_dir->File("First.QBS");
+        const std::string second = m_dir->File("Second.QBS");
+        test::WriteProjectFile(first, "First");
+        test::WriteProjectFile(second, "Second");
+        const std::string firstBytes = test::ReadFile(first);
+
+        TMain window(first);
+        window.show();
+        QCOMPARE(window.Project().GetProjectName(), std::string("First"));
+        // A change that only a save writes: the project name of task 2401 is not touched,
+        // the whole file is written again.
+        window.Project().SetSaved(false);
+        std::remove(first.c_str());
+        m_messages->answers = {MessageAnswer(answer)};
+        m_chooser->answers = {{Q(second)}};
+
+        bool closed = false;
+        switch (Command(command)) {
+        case Command::New:
+            window.muNewProjectClick();
+            break;
+        case Command::Open:
+            window.muOpenProjectClick();
+            break;
+        case Command::Reopen:
+            window.RecentFileClick(Q(second));
+            break;
+        case Command::Close:
+            closed = window.close();
+            break;
+        }
+
+        QCOMPARE(m_messages->shown.size(), size_t(1));
+        const MessageRequest& question = m_messages->shown[0];
+        QCOMPARE(question.text, std::string("The project \"First\" has changed. Save it?"));
+        QCOMPARE(question.caption, std::string("Save Project"));
+        QCOMPARE(question.buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(QFileInfo::exists(Q(first)), answer == int(MessageAnswer::Yes));
+        if (answer == int(MessageAnswer::Yes))
+            QCOMPARE(test::ReadFile(first), firstBytes);
+
+        std::string expectedFile = first;
+        if (goesOn && Command(command) == Command::New)
+            expectedFile.clear();
+        if (goesOn && (Command(command) == Command::Open || Command(command) == Command::Reopen))
+            expectedFile = second;
+        QCOMPARE(window.Project().GetFileName(), expectedFile);
+        QCOMPARE(closed, goesOn && Command(command) == Command::Close);
+        if (!goesOn)
+            QVERIFY(!window.Project().IsSaved());
+    }
+
+    void yesWithACancelledSaveDialogStopsTheCommand()
+    {
+        TMain window;
+        window.Project().SetSaved(false);
+        m_messages->answers = {MessageAnswer::Yes};
+        m_chooser->answers = {{}}; // the save dialog is cancelled
+        window.muNewProjectClick();
+        QCOMPARE(m_chooser->requests.size(), size_t(1));
+        QCOMPARE(m_chooser->requests[0].kind, FileRequest::Kind::Save);
+        QVERIFY(!window.Project().IsSaved());
+        m_messages->answers = {MessageAnswer::Yes};
+        m_chooser->answers = {{}};
+        QVERIFY(!window.close());
+    }
+
+    void openingAQbiFileSavesItAsQbs()
+    {
+        const std::string old = m_dir->File("Legacy.QBI");
+        test::WriteProjectFile(old, "Legacy");
+        const std::string oldBytes = test::ReadFile(old);
+        TMain window;
+        m_chooser->answers = {{Q(old)}};
+        window.muOpenProjectClick();
+        QCOMPARE(m_chooser->requests[0].kind, FileRequest::Kind::Open);
+        QVERIFY(m_chooser->requests[0].filter.endsWith(QStringLiteral("|*.QBI;*.QBS")));
+        QCOMPARE(window.Project().GetFileName(), m_dir->File("Legacy.QBS"));
+        QCOMPARE(window.Project().GetProjectName(), std::string("Legacy"));
+        QCOMPARE(window.RecentFiles().Paths().front(), Q(m_dir->File("Legacy.QBS")));
+        QVERIFY(m_messages->shown.empty());
+
+        window.muSaveProjectClick();
+        QVERIFY(QFileInfo::exists(Q(m_dir->File("Legacy.QBS"))));
+        QCOMPARE(test::ReadFile(old), oldBytes);
+        QVERIFY(window.Project().IsSaved());
+    }
+
+    void aLowerCaseExtensionKeepsItsFile()
+    {
+        // "a.qbs" and "a.QBS" are two files here: the project is saved back where it came from.
+        const std::string path = m_dir->File("a.qbs");
+        test::WriteProjectFile(path, "Lower");
+        TMain window;
+        m_chooser->answers = {{Q(path)}};
+        window.muOpenProjectClick();
+        QCOMPARE(window.Project().GetFileName(), path);
+    }
+
+    void aMissingOrUnreadableFileChangesNothing()
+    {
+        TMain window;
+        m_chooser->answers = {{Q(m_dir->File("Missing.QBS"))}};
+        window.muOpenProjectClick();
+        QVERIFY(window.Project().GetFileName().empty());
+        QVERIFY(m_messages->shown.empty());
+
+        const std::string bad = m_dir->File("Future.QBS");
+        test::WriteFile(
+            bad, "<?xml version=\"1.0\"?>\r\n<InstallProject>\r\n<Version>Quillbundle9.99</Version>\r\n"
+                 "</InstallProject>\r\n");
+        m_chooser->answers = {{Q(bad)}};
+        window.muOpenProjectClick();
+        QCOMPARE(m_messages->shown.size(), size_t(1)); // the project file's own message
+        QVERIFY(window.Project().GetFileName().empty());
+        QVERIFY(window.RecentFiles().Paths().isEmpty());
+
+        window.RecentFileClick(Q(m_dir->File("Gone.QBS")));
+        QVERIFY(window.Project().GetFileName().empty());
+    }
+
+    void saveProposesTheProjectNameAndSaveAsLeavesTheRecentList()
+    {
+        TMain window;
+        const std::string path = m_dir->File("Chosen.QBS");
+        m_chooser->answers = {{Q(path)}};
+        window.muSaveProjectClick();
+        const FileRequest& request = m_chooser->requests.at(0);
+        QCOMPARE(request.fileName, QStringLiteral("My Software"));
+        QCOMPARE(request.defaultSuffix, QStringLiteral("QBS"));
+        QVERIFY(request.filter.endsWith(QStringLiteral("|*.QBS;*.QBI")));
+        QVERIFY(QFileInfo::exists(Q(path)));
+        QCOMPARE(window.RecentFiles().Paths(), QStringList{Q(path)});
+
+        // A second save asks nothing.
+        window.muSaveProjectClick();
+        QCOMPARE(m_chooser->requests.size(), size_t(1));
+
+        const std::string copy = m_dir->File("Copy.QBS");
+        m_chooser->answers = {{Q(copy)}};
+        window.muSaveAsClick();
+        QCOMPARE(m_chooser->requests.size(), size_t(2));
+        QVERIFY(QFileInfo::exists(Q(copy)));
+        QCOMPARE(window.Project().GetFileName(), copy);
+        QCOMPARE(window.RecentFiles().Paths(), QStringList{Q(path)});
+    }
+
+    void theCommandLineProjectOpensWithoutAQuestion()
+    {
+        const std::string old = m_dir->File("Start.QBI");
+        test::WriteProjectFile(old, "Start");
+        TMain window(old);
+        QVERIFY(m_messages->shown.empty());
+        QCOMPARE(window.Project().GetProjectName(), std::string("Start"));
+        QCOMPARE(window.Project().GetFileName(), m_dir->File("Start.QBS"));
+        QCOMPARE(window.RecentFiles().Paths().front(), Q(m_dir->File("Start.QBS")));
+        QCOMPARE(window.windowTitle(), QStringLiteral("Quillbundle5.4 - Start"));
+    }
+
+    void aMissingCommandLineProjectNamesTheNewProject()
+    {
+        const std::string path = m_dir->File("New.QBS");
+        TMain window(path);
+        QVERIFY(m_messages->shown.empty());
+        QCOMPARE(window.Project().GetFileName(), path);
+        QCOMPARE(window.RecentFiles().Paths().front(), Q(path));
+        window.muSaveProjectClick();
+        QVERIFY(m_chooser->requests.empty());
+        QVERIFY(QFileInfo::exists(Q(path)));
+    }
+
+    void theRecentListSurvivesTheWindow()
+    {
+        const std::string a = m_dir->File("A.QBS");
+        const std::string b = m_dir->File("B.QBS");
+        test::WriteProjectFile(a, "A");
+        test::WriteProjectFile(b, "B");
+        {
+            TMain window(a);
+            window.RecentFileClick(Q(b));
+        }
+        TMain window;
+        QCOMPARE(window.RecentFiles().Paths(), (QStringList{Q(b), Q(a)}));
+        QCOMPARE(ReadProgramSetting("FileCount"), std::string("2"));
+    }
+};
+
+QTEST_MAIN(ProjectCommandsTest)
+#include "ProjectCommandsTest.moc"

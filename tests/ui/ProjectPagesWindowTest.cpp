@@ -1,0 +1,195 @@
+// The properties, bound folders and registry pages inside the window: set through the tree,
+// saved, reopened and built into a package that carries them.
+#include "UiTestSupport.h"
+
+#include "build/BuildState.h"
+#include "common/TextResources.h"
+#include "project/DefaultTasks.h"
+#include "project/InstallProject.h"
+#include "project/TaskTypes.h"
+#include "ui/dialogs/PathRegistrySetting.h"
+#include "ui/dialogs/RegistryOperation.h"
+#include "ui/main/BoundFoldersPage.h"
+#include "ui/main/BuildRunner.h"
+#include "ui/main/Main.h"
+#include "ui/main/PropertiesPage.h"
+#include "ui/main/RegistryPage.h"
+#include "ui/main/ValueListEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QTreeWidget>
+
+using namespace qb;
+using namespace qb::ui;
+
+namespace {
+
+QString Q(const std::string& text)
+{
+    return QString::fromStdString(text);
+}
+
+void ClickNode(TMain& window, int taskId)
+{
+    QTreeWidget* tree = window.ProjectView();
+    for (int row = 0; row < tree->topLevelItemCount(); ++row) {
+        if (tree->topLevelItem(row)->data(0, Qt::UserRole).toInt() == taskId) {
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                              tree->visualItemRect(tree->topLevelItem(row)).center());
+            return;
+        }
+    }
+    QFAIL("no such node");
+}
+
+template <typename Page> Page* ShownPage(TMain& window, int index)
+{
+    return qobject_cast<Page*>(window.Page(index));
+}
+
+} // namespace
+
+class ProjectPagesWindowTest : public QObject
+{
+    Q_OBJECT
+    test::MemorySettingsStore* m_settings = nullptr;
+    test::RecordingMessageSink* m_messages = nullptr;
+    test::ScriptedFileChooser* m_chooser = nullptr;
+    test::RecordingLauncher* m_launcher = nullptr;
+    test::TempDir* m_dir = nullptr;
+
+private slots:
+    void init()
+    {
+        test::UseProgramFolder();
+        m_settings = new test::MemorySettingsStore;
+        m_messages = new test::RecordingMessageSink;
+        m_chooser = new test::ScriptedFileChooser;
+        m_launcher = new test::RecordingLauncher;
+        m_dir = new test::TempDir;
+        SetBuildRunning(false);
+        SetBuildCancel(true);
+    }
+    void cleanup()
+    {
+        delete m_dir;
+        delete m_launcher;
+        delete m_chooser;
+        delete m_messages;
+        delete m_settings;
+    }
+
+    void theWindowMakesItsPagesAndLongLivedDialogs()
+    {
+        TMain window;
+        QVERIFY(qobject_cast<TPropertiesPage*>(window.Page(kPropertiesPage)));
+        QVERIFY(qobject_cast<TBoundFoldersPage*>(window.Page(kBoundFoldersPage)));
+        QVERIFY(qobject_cast<TRegistryPage*>(window.Page(kRegistryPage)));
+        QVERIFY(TRegistryOperation::Instance());
+        QCOMPARE(TRegistryOperation::Instance()->parentWidget(), static_cast<QWidget*>(&window));
+        QVERIFY(TPathRegistrySetting::Instance());
+        QVERIFY(!TRegistryOperation::Instance()->testAttribute(Qt::WA_DeleteOnClose));
+    }
+
+    void pagesSetInTheWindowAreSavedReopenedAndBuilt()
+    {
+        test::WriteFile(m_dir->File("src/app.exe"), "MZ app");
+        test::WriteFile(m_dir->File("src/lib/data.bin"), std::string(5000, 'd'));
+        const std::string projectPath = m_dir->File("proj/Demo.QBS");
+        test::WriteFile(m_dir->File("proj/notes.txt"), "the project's folder");
+        {
+            TMain window;
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+            ClickNode(window, 2401);
+            auto* properties = ShownPage<TPropertiesPage>(window, kPropertiesPage);
+            QCOMPARE(window.ActivePageIndex(), int(kPropertiesPage));
+            properties->Edit("ProjectName")->setText(QStringLiteral("Demo"));
+            properties->Edit("CompanyDesc")->setText(QStringLiteral("Acme"));
+            properties->Edit("DiskSize")->setText(QStringLiteral("1048576"));
+            properties->btnReadPathFromRegistryClick();
+            TPathRegistrySetting* pathDialog = TPathRegistrySetting::Instance();
+            pathDialog->IsLoadFromRegistry()->setChecked(true);
+            pathDialog->VarName()->setText(QStringLiteral("Folder"));
+            pathDialog->btnSaveSettingClick();
+
+            ClickNode(window, 2402);
+            QCOMPARE(window.ActivePageIndex(), int(kBoundFoldersPage));
+            auto* folders = ShownPage<TBoundFoldersPage>(window, kBoundFoldersPage);
+            m_chooser->answers = {{Q(m_dir->File("src"))}};
+            folders->DirListSelectCell(1, 0);
+            folders->DirListDblClick();
+            QCOMPARE(folders->DirList()->Value(0), Q(m_dir->File("src")));
+
+            ClickNode(window, 2406);
+            auto* registry = ShownPage<TRegistryPage>(window, kRegistryPage);
+            registry->SpeedButton20Click();
+            TRegistryOperation* entry = TRegistryOperation::Instance();
+            QVERIFY(entry->isVisible());
+            entry->KeyName()->setText(QStringLiteral("Software\\Acme\\Demo"));
+            entry->VarName()->setText(QStringLiteral("Path"));
+            entry->Value()->setEditText(QStringLiteral("[InstallDir]"));
+            entry->SpeedButton4Click();
+            QCOMPARE(registry->RegistryList()->rowCount(), 1);
+
+            m_chooser->answers = {{Q(projectPath)}};
+            window.muSaveAsClick();
+            for (const MessageRequest& m : m_messages->shown)
+                qWarning("message: %s", m.text.c_str());
+            QVERIFY(m_messages->shown.empty());
+            QVERIFY(window.Project().IsSaved());
+            QCOMPARE(window.ActivePageIndex(), int(TMain::BlankPageIndex));
+        }
+
+        TMain window(projectPath);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        ClickNode(window, 2401);
+        auto* properties = ShownPage<TPropertiesPage>(window, kPropertiesPage);
+        QCOMPARE(properties->Edit("CompanyDesc")->text(), QStringLiteral("Acme"));
+        QCOMPARE(properties->Edit("DiskSize")->text(), QStringLiteral("1048576"));
+        QVERIFY(properties->RegistrySettings().loadFromRegistry);
+        QCOMPARE(properties->RegistrySettings().valueName, QStringLiteral("Folder"));
+        ClickNode(window, 2402);
+        QCOMPARE(ShownPage<TBoundFoldersPage>(window, kBoundFoldersPage)->DirList()->Value(0),
+                 Q(m_dir->File("src")));
+        ClickNode(window, 2406);
+        auto* registry = ShownPage<TRegistryPage>(window, kRegistryPage);
+        QCOMPARE(registry->RegistryList()->rowCount(), 1);
+        QCOMPARE(registry->RegistryList()->item(0, 0)->text(),
+                 QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Acme\\Demo"));
+
+        test::WriteFile(m_dir->File("stub/Setup.dll"), "MZ" + std::string(4094, '\0'));
+        test::WriteFile(m_dir->File("stub/Quil-UnInstall.exe"), "MZ uninstaller");
+        window.SetBuildOptions(
+            BuildOptions{m_dir->File("stub/Setup.dll"), m_dir->File("stub/Quil-UnInstall.exe"), {}});
+        window.muCompileProjectClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
+        for (const MessageRequest& m : m_messages->shown)
+            qWarning("message: %s", m.text.c_str());
+        QCOMPARE(window.BuildRunner().LastOutcome(), BuildOutcome::Succeeded);
+
+        // The build script carries the registry entry, the settings and the bound files.
+        const CInstallProject& built = window.BuildCopy();
+        QCOMPARE(built.GetFieldValue(kTaskRegistry, stRegistry, ftRegSubKey),
+                 std::string("\\Software\\Acme\\Demo"));
+        QCOMPARE(built.GetFieldValue(kTaskRegistry, stRegistry, ftRegVarValue), std::string("[InstallDir]"));
+        QCOMPARE(built.GetFieldValue(kTaskProperties, stGetAllVar, ftRegVarName), std::string("Folder"));
+        QCOMPARE(built.GetFieldValue(kTaskProperties, stGetAllVar, ftDiskSize), std::string("1048576"));
+        std::vector<std::string> records;
+        built.GetFieldValues(kTaskExtractFiles, stFileList, ftFile, records);
+        bool packed = false;
+        for (const std::string& record : records)
+            packed = packed || record.find("[InstallDir]\\lib\\data.bin") != std::string::npos;
+        QVERIFY(packed);
+    }
+};
+
+QTEST_MAIN(ProjectPagesWindowTest)
+#include "ProjectPagesWindowTest.moc"

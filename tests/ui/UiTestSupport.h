@@ -1,0 +1,90 @@
+// Helpers of the window tests: scripted file dialogs, a recording launcher and a project folder.
+#pragma once
+
+#include "support/TestSupport.h"
+#include "ui/dialogs/FileChooser.h"
+#include "ui/main/DesktopLauncher.h"
+#include "ui/main/ProjectPage.h"
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace qb {
+class CInstallProject;
+}
+
+namespace qb::test {
+
+// Answers file dialogs from a script: each entry is the list of chosen paths (empty: cancelled).
+class ScriptedFileChooser : public ui::IFileChooser
+{
+public:
+    ScriptedFileChooser() { ui::SetFileChooser(this); }
+    ~ScriptedFileChooser() override { ui::SetFileChooser(nullptr); }
+    QStringList Choose(QWidget*, const ui::FileRequest& request) override
+    {
+        requests.push_back(request);
+        if (answers.empty())
+            return {};
+        QStringList answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+
+    std::vector<ui::FileRequest> requests;
+    std::vector<QStringList> answers;
+};
+
+// Records what would have been started or opened.
+class RecordingLauncher : public ui::IDesktopLauncher
+{
+public:
+    RecordingLauncher() { ui::SetDesktopLauncher(this); }
+    ~RecordingLauncher() override { ui::SetDesktopLauncher(nullptr); }
+    bool StartDetached(const QString& program, const QStringList& arguments, const QString&) override
+    {
+        started.push_back(QStringList{program} + arguments);
+        return true;
+    }
+    bool OpenUrl(const QUrl& url) override
+    {
+        opened.push_back(url);
+        return true;
+    }
+
+    std::vector<QStringList> started;
+    std::vector<QUrl> opened;
+};
+
+// A page whose write-back marks the project modified and can be told to refuse.
+class TestPage : public ui::TProjectPage
+{
+public:
+    using ui::TProjectPage::TProjectPage;
+    void LoadFromProject(CInstallProject&, int& counter) override
+    {
+        ++loads;
+        counterAtLoad = counter;
+    }
+    bool WriteToProject(CInstallProject& project, int&) override;
+
+    bool refuse = false;
+    int loads = 0;
+    int writes = 0;
+    int counterAtLoad = 0;
+};
+
+// Sets the first field of `fieldType` in task `taskId`; false when the task has none.
+bool SetFirstField(CInstallProject& project, const char* taskId, std::uint8_t fieldType,
+                   const std::string& value);
+
+// Writes a new default project named `name` to `path`; `edit` may change it before the save.
+void WriteProjectFile(const std::string& path, const std::string& name,
+                      const std::function<void(CInstallProject&)>& edit = {});
+
+} // namespace qb::test
