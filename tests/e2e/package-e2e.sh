@@ -105,7 +105,9 @@ volumes)
     volumes=$(count_volumes "$work/out")
     [ "$volumes" -ge 3 ] || fail "expected several volume files, got $volumes"
     grep -q "and $volumes volume files" "$work/build.txt" || fail "the summary does not count the volumes"
-    "$cli" inspect "$work/out/Sample.exe" | grep -q '^Volume size: 40000$' || fail "inspect shows no volume size"
+    # Through a file: grep -q stops reading at its match, and inspect's later writes would end in SIGPIPE.
+    "$cli" inspect "$work/out/Sample.exe" > "$work/inspect.txt"
+    grep -q '^Volume size: 40000$' "$work/inspect.txt" || fail "inspect shows no volume size"
     "$cli" verify "$work/out/Sample.exe" >/dev/null
     "$cli" extract "$work/out/Sample.exe" "$work/x" >/dev/null
     diff -r "$work/project/payload" "$work/x/InstallDir" || fail "extracted files differ from the payload"
