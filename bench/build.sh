@@ -2,10 +2,12 @@
 # Package build benchmark: packs a generated corpus (and any folders given) with quillbundle-cli
 # and, where makensis is installed, with NSIS (SetCompressor zlib) for comparison.
 #
-# Usage: bench/build.sh [--size MB] [--level N] [--keep] [FOLDER...]
-#   --size MB   size of the generated corpus (default 450); 0 skips the corpus
-#   --level N   compression level for quillbundle-cli (default: the program's setting)
-#   --keep      keep the work folder
+# Usage: bench/build.sh [--size MB] [--level N[,N...]] [--one-core] [--no-makensis] [--keep] [FOLDER...]
+#   --size MB      size of the generated corpus (default 450); 0 skips the corpus
+#   --level N,...  compression levels for quillbundle-cli, one build each (default: the program's setting)
+#   --one-core     also build pinned to one core (taskset), for the parallel speed-up
+#   --no-makensis  skip the makensis comparison (slow on large corpora)
+#   --keep         keep the work folder
 # Environment: QB_BUILD_DIR (default: <repo>/build) holds bin/quillbundle-cli; TMPDIR for the work folder.
 set -euo pipefail
 
@@ -13,15 +15,19 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${QB_BUILD_DIR:-$root/build}
 cli=$build_dir/bin/quillbundle-cli
 size_mb=450
-level=
+levels=
+one_core=0
+use_makensis=1
 keep=0
 folders=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --size) size_mb=$2; shift 2 ;;
-    --level) level=$2; shift 2 ;;
+    --level) levels=$2; shift 2 ;;
+    --one-core) one_core=1; shift ;;
+    --no-makensis) use_makensis=0; shift ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,10p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
     *) folders+=("$(cd "$1" && pwd)"); shift ;;
     esac
 done
@@ -31,7 +37,7 @@ done
 work=$(mktemp -d "${TMPDIR:-/tmp}/qb-bench-XXXXXX")
 if [ "$keep" -eq 0 ]; then trap 'rm -rf "$work"' EXIT; else echo "work folder: $work"; fi
 
-if ! command -v makensis >/dev/null 2>&1; then
+if [ "$use_makensis" -eq 1 ] && ! command -v makensis >/dev/null 2>&1; then
     echo "makensis not found; trying apt-get install nsis" >&2
     (apt-get install -y nsis >/dev/null 2>&1 || sudo -n apt-get install -y nsis >/dev/null 2>&1) || true
 fi
@@ -58,9 +64,10 @@ make_corpus() {
     done
 }
 
-# Runs a command under /usr/bin/time -v; sets wall, cpu and rss_kb.
+# Runs a command under /usr/bin/time -v; sets wall, cpu, rss_kb and load_before (1-minute load average).
 measure() {
     local log=$work/time.log
+    load_before=$(cut -d' ' -f1 /proc/loadavg)
     /usr/bin/time -v -o "$log" "$@" > "$work/command.log" 2>&1 || { cat "$work/command.log" >&2; return 1; }
     wall=$(awk -F': ' '/Elapsed \(wall clock\)/ {n=split($2,t,":"); s=0; for(i=1;i<=n;i++) s=s*60+t[i]; print s}' "$log")
     cpu=$(awk -F': ' '/User time/ {u=$2} /System time/ {s=$2} END {print u+s}' "$log")
@@ -103,23 +110,32 @@ for i, line in enumerate(lines):
         done_path = True
 open(path, "wb").write("\r\n".join(lines).encode("utf-8"))
 PY
-    local args=(build "$proj/Bench.QBS" -o "$proj/out" --stub "$work/stub.dll" --uninstaller "$work/uninstall.exe")
-    [ -z "$level" ] || args+=(--level "$level")
-    measure "$cli" "${args[@]}"
-    local q_wall=$wall q_cpu=$cpu q_rss=$rss_kb
-    local q_out
-    q_out=$(find "$proj/out" -type f \( -name 'Bench.exe' -o -name 'Setup*.Cab' \) -printf '%s\n' | awk '{s+=$1} END {print s+0}')
-    measure "$cli" verify "$proj/out/Bench.exe"
-    local v_wall=$wall
-
     echo
     echo "== $name: $files files, $(mb "$input") MB"
-    printf '%-22s %10s %10s %8s %8s %8s %9s\n' tool "input MB" "output MB" "wall s" "CPU s" "MB/s" "peak MB"
-    printf '%-22s %10s %10s %8s %8s %8s %9s\n' "quillbundle-cli${level:+ -l$level}" "$(mb "$input")" "$(mb "$q_out")" \
-        "$q_wall" "$q_cpu" "$(rate "$input" "$q_wall")" "$(awk -v k="$q_rss" 'BEGIN {printf "%.1f", k/1024}')"
-    echo "(verify: ${v_wall} s, $(rate "$input" "$v_wall") MB/s)"
+    printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' tool "input MB" "output MB" "wall s" "CPU s" "MB/s" "peak MB" "load"
+    local level level_list=${levels:-default} q_wall q_cpu q_rss q_out q_rows=()
+    for level in ${level_list//,/ }; do
+        local args=(build "$proj/Bench.QBS" -o "$proj/out" --stub "$work/stub.dll" --uninstaller "$work/uninstall.exe")
+        [ "$level" = default ] || args+=(--level "$level")
+        rm -rf "$proj/out"
+        measure "$cli" "${args[@]}"
+        q_wall=$wall q_cpu=$cpu q_rss=$rss_kb
+        q_out=$(find "$proj/out" -type f \( -name 'Bench.exe' -o -name 'Setup*.Cab' \) -printf '%s\n' | awk '{s+=$1} END {print s+0}')
+        printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "quillbundle-cli -l$level" "$(mb "$input")" "$(mb "$q_out")" \
+            "$q_wall" "$q_cpu" "$(rate "$input" "$q_wall")" "$(awk -v k="$q_rss" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
+        q_rows+=("$level $q_wall $q_out")
+        if [ "$one_core" -eq 1 ] && command -v taskset >/dev/null 2>&1; then
+            rm -rf "$proj/out"
+            measure taskset -c 0 "$cli" "${args[@]}"
+            printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "  same, on one core" "$(mb "$input")" "$(mb "$q_out")" \
+                "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
+            echo "  speed-up over one core: $(ratio "$wall" "$q_wall") x with $(nproc) cores"
+        fi
+        measure "$cli" verify "$proj/out/Bench.exe"
+        echo "  (verify: ${wall} s, $(rate "$input" "$wall") MB/s)"
+    done
 
-    if command -v makensis >/dev/null 2>&1; then
+    if [ "$use_makensis" -eq 1 ] && command -v makensis >/dev/null 2>&1; then
         cat > "$proj/bench.nsi" <<NSI
 SetCompressor zlib
 Name "Bench"
@@ -132,23 +148,28 @@ File /r "$folder/*"
 SectionEnd
 NSI
         if measure makensis -V2 "$proj/bench.nsi"; then
-            local n_out
+            local n_out row
             n_out=$(stat -c %s "$proj/nsis.exe")
-            printf '%-22s %10s %10s %8s %8s %8s %9s\n' "makensis zlib" "$(mb "$input")" "$(mb "$n_out")" \
-                "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k/1024}')"
-            echo "throughput quillbundle/makensis: $(ratio "$wall" "$q_wall") x;" \
-                 "output quillbundle/makensis: $(ratio "$q_out" "$n_out")"
+            printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "makensis zlib" "$(mb "$input")" "$(mb "$n_out")" \
+                "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
+            for row in "${q_rows[@]}"; do
+                set -- $row
+                echo "level $1: throughput quillbundle/makensis: $(ratio "$wall" "$2") x;" \
+                     "output quillbundle/makensis: $(ratio "$3" "$n_out")" \
+                     "($(awk -v a="$3" -v b="$n_out" 'BEGIN {printf "%+.2f", (a / b - 1) * 100}') %)"
+            done
         else
             echo "makensis failed on this folder"
         fi
-    else
+    elif [ "$use_makensis" -eq 1 ]; then
         echo "(makensis not installed: no comparison)"
     fi
     [ "$keep" -eq 1 ] || rm -rf "$proj/out" "$proj/nsis.exe"
 }
 
 echo "quillbundle-cli: $cli"
-echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2/1048576}' /proc/meminfo)"
+load() { cut -d' ' -f1-3 /proc/loadavg; }
+echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2/1048576}' /proc/meminfo), load average $(load)"
 if [ "$size_mb" -gt 0 ]; then
     echo "generating a corpus of about $size_mb MB..."
     make_corpus "$work/corpus" "$size_mb"
@@ -158,3 +179,5 @@ fi
 for folder in "${folders[@]}"; do
     bench_folder "$folder" "$(basename "$folder")"
 done
+echo
+echo "load average at the end: $(load)"

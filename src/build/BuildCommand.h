@@ -12,6 +12,9 @@ struct BuildOptions
     std::string stubPath;        // empty: the program folder's Setup.dll
     std::string uninstallerPath; // empty: the program folder's Quil-UnInstall.exe
     std::string outputFolder;    // empty: the project's OutPutPath, else its Release folder
+    // Packs the files one at a time through the compression component instead of reading and
+    // compressing later files ahead; the package is the same byte for byte.
+    bool packFilesInTurn = false;
 };
 
 // The folder of the project file, with no final separator; "." for a bare file name.

@@ -4,6 +4,7 @@
 #include "build/BuildState.h"
 #include "build/BuildTag.h"
 #include "build/BuildTexts.h"
+#include "build/CompressPipeline.h"
 #include "build/DuplicateFinder.h"
 #include "build/File.h"
 #include "build/FileCompress.h"
@@ -22,14 +23,22 @@
 namespace qb {
 namespace {
 
+// Where a packed file's bytes lie in the stream; identical later files get the same.
+struct StreamSpan
+{
+    std::uint64_t position = 0;
+    std::uint64_t length = 0;
+};
+
 class CBuildRun
 {
 public:
     CBuildRun(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
               const BuildOptions& options, IBuildObserver* observer, void* owner, std::string installer,
               std::uint64_t stubSize)
-        : m_edited(edited), m_buildCopy(buildCopy), m_packer(compressor), m_options(options),
-          m_observer(observer), m_owner(owner), m_installer(std::move(installer)), m_stubSize(stubSize)
+        : m_edited(edited), m_buildCopy(buildCopy), m_compressor(compressor), m_packer(compressor),
+          m_options(options), m_observer(observer), m_owner(owner), m_installer(std::move(installer)),
+          m_stubSize(stubSize)
     {
     }
 
@@ -44,11 +53,14 @@ private:
     void ReportProgress(std::uint64_t bytesDone, std::uint64_t filesDone);
     bool ReadVolumeSize(std::uint64_t& volumeSize);
     BuildOutcome PackFiles(CSubTask& fileList);
+    BuildOutcome PackFilesInTurn(CSubTask& fileList);
+    BuildOutcome PackFilesAhead(CSubTask& fileList);
     void WriteTotals();
     std::string PackError(const std::string& readText);
 
     CInstallProject& m_edited;
     CInstallProject& m_buildCopy;
+    TCCSuperDataCompress& m_compressor;
     TFileCompress m_packer;
     const BuildOptions& m_options;
     IBuildObserver* m_observer;
@@ -114,9 +126,17 @@ BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
         if (GetFileTimeAndSize(source, seconds, size))
             m_bytesTotal += size;
     }
-    CDuplicateFinder duplicates;
-    std::uint64_t bytesDone = 0;
     ReportProgress(0, 0);
+    return m_options.packFilesInTurn ? PackFilesInTurn(fileList) : PackFilesAhead(fileList);
+}
+
+// One file at a time: open, look for an identical earlier file, pack through the component.
+BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
+{
+    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    CDuplicateFinder duplicates;
+    std::vector<StreamSpan> packed; // by file index
+    std::uint64_t bytesDone = 0;
     for (size_t j = 0; j < sources.size(); ++j) {
         if (Cancelled())
             return BuildOutcome::Cancelled;
@@ -134,11 +154,11 @@ BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
         GetFileMarks(source, record.hidden, record.readOnly);
         std::uint64_t size = file.GetOpenSize();
         bool compress = record.flag != std::string(1, kFlagStored);
-        CDuplicateFinder::Place earlier;
+        std::size_t earlier = 0;
         if (duplicates.Find(file.GetHandle(), size, compress, earlier)) {
             m_packer.AddInputSize(size);
-            record.position = earlier.position;
-            record.length = earlier.length;
+            record.position = packed[earlier].position;
+            record.length = packed[earlier].length;
         } else {
             std::uint64_t before = bytesDone;
             m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
@@ -149,10 +169,81 @@ BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
             if (length < 0)
                 return Fail(PackError(readError));
             record.length = static_cast<std::uint64_t>(length);
-            duplicates.Remember(source, size, compress, {record.position, record.length});
+            duplicates.Remember(source, size, compress, j);
         }
+        packed.push_back({record.position, record.length});
         record.time = file.GetTimeText();
         file.Close();
+        bytesDone += size;
+        ReportProgress(bytesDone, j + 1);
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        fileList.AddField(ftFile, FormatFileRecord(record));
+    }
+    return BuildOutcome::Succeeded;
+}
+
+// The same files, records, cancel polls and messages, while the pipeline reads and compresses
+// later files ahead. A file read ahead that fails fails the build only when its turn comes.
+BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
+{
+    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    std::vector<bool> compressed(sources.size());
+    for (size_t j = 0; j < sources.size(); ++j)
+        compressed[j] = m_buildCopy.BuildFlags[j] != std::string(1, kFlagStored);
+    CCompressPipeline pipeline(sources, compressed, m_compressor.GetPass(), m_compressor.GetLevel());
+    std::vector<StreamSpan> packed; // by file index
+    packed.reserve(sources.size());
+    std::uint64_t bytesDone = 0;
+    for (size_t j = 0; j < sources.size(); ++j) {
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        const std::string& source = sources[j];
+        Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
+        FileRecord record;
+        record.target = m_buildCopy.BuildTargets[j];
+        record.flag = m_buildCopy.BuildFlags[j];
+        record.position = m_packer.GetNextOffset();
+        std::string readError =
+            BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
+        const CCompressPipeline::FileInfo& file = pipeline.NextFile();
+        if (!file.opened)
+            return Fail(readError + "\r\n" + file.openError);
+        GetFileMarks(source, record.hidden, record.readOnly);
+        const std::uint64_t size = file.size;
+        const std::uint64_t before = bytesDone;
+        if (file.duplicateOf != CCompressPipeline::kNoFile) {
+            m_packer.AddInputSize(size);
+            record.position = packed[file.duplicateOf].position;
+            record.length = packed[file.duplicateOf].length;
+        } else if (!compressed[j]) {
+            m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
+                ReportProgress(before + std::min(read, size), j);
+            });
+            std::int64_t length = m_packer.PackFile(file.handle, false, size);
+            m_packer.SetInputProgress(nullptr);
+            if (length < 0)
+                return Fail(PackError(readError));
+            record.length = static_cast<std::uint64_t>(length);
+        } else {
+            if (!m_packer.BeginFile(size))
+                return Fail(PackError(readError));
+            std::string reason;
+            std::int64_t length = pipeline.WriteStream(
+                [this](const std::uint8_t* bytes, std::size_t count) {
+                    return m_packer.WriteFileData(bytes, count);
+                },
+                [this, before, j, size](std::uint64_t read) {
+                    ReportProgress(before + std::min(read, size), j);
+                },
+                &reason);
+            if (length < 0)
+                return Fail(reason.empty() ? PackError(readError) : readError + "\r\n" + reason);
+            record.length = static_cast<std::uint64_t>(length);
+        }
+        packed.push_back({record.position, record.length});
+        record.time = file.timeText;
+        pipeline.FinishFile();
         bytesDone += size;
         ReportProgress(bytesDone, j + 1);
         if (Cancelled())

@@ -2,6 +2,7 @@
 // deflate and scramble them, and in-order delivery of the finished chunks to the write callback.
 #include "build/DataCompress.h"
 
+#include "build/ChunkEncoder.h"
 #include "build/ChunkFormat.h"
 #include "platform/FileSystem.h"
 
@@ -196,25 +197,10 @@ void TCCSuperDataCompress::Impl::CompressSlot(Slot& slot, libdeflate_compressor*
         compressor = libdeflate_alloc_compressor(slot.level);
         compressorLevel = slot.level;
     }
-    std::uint8_t* in = slot.input.data() + kChunkHeaderSize;
-    std::uint8_t* out = slot.output.data() + kChunkHeaderSize;
     ChunkHeader header;
-    header.inputSize = slot.inputSize;
-    header.crc32 = libdeflate_crc32(0, in, slot.inputSize);
-    // A deflate result must be smaller than the input; one that does not fit below it is stored.
-    std::size_t packed = 0;
-    if (compressor && slot.inputSize > 1)
-        packed = libdeflate_deflate_compress(compressor, in, slot.inputSize, out, slot.inputSize - 1);
-    if (packed > 0) {
-        header.method = kChunkMethodDeflate;
-        header.payloadSize = static_cast<std::uint32_t>(packed);
-        slot.payload = out;
-    } else {
-        header.method = kChunkMethodStored;
-        header.payloadSize = slot.inputSize;
-        slot.payload = in;
-    }
-    ScrambleChunkPayload(slot.payload, header.payloadSize, slot.password, slot.index);
+    if (compressor)
+        slot.payload = EncodeChunk(compressor, slot.input.data() + kChunkHeaderSize, slot.inputSize,
+                                   slot.output.data() + kChunkHeaderSize, slot.password, slot.index, header);
     std::lock_guard lock(m_mutex);
     slot.header = header;
     slot.state = compressor ? SlotState::Done : SlotState::Failed;
@@ -287,7 +273,7 @@ bool TCCSuperDataCompress::Impl::RunJob(const Job& current, std::uint64_t& input
             Slot& slot = m_slots[nextRead % kSlotCount];
             std::int64_t n = ReadFull(current.input, slot.input.data() + kChunkHeaderSize, kChunkInputSize);
             if (n < 0) {
-                reason = "the input file cannot be read: " + LastSystemError();
+                reason = kInputReadError + LastSystemError();
                 ok = false;
                 break;
             }
@@ -343,6 +329,16 @@ void TCCSuperDataCompress::SetPass(std::uint32_t password)
 void TCCSuperDataCompress::SetLevel(int level)
 {
     m_impl->m_settings.level = level < kMinLevel ? kMinLevel : (level > kMaxLevel ? kMaxLevel : level);
+}
+
+std::uint32_t TCCSuperDataCompress::GetPass() const
+{
+    return m_impl->m_settings.password;
+}
+
+int TCCSuperDataCompress::GetLevel() const
+{
+    return m_impl->m_settings.level;
 }
 
 void TCCSuperDataCompress::SetInFileHandle(NativeFileHandle handle)

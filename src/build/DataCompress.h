@@ -29,6 +29,9 @@ public:
     void SetPass(std::uint32_t password);
     // The deflate level (1 to 12; values outside are taken as the nearest end).
     void SetLevel(int level);
+    // The password and the level that the next StartCompress will use.
+    std::uint32_t GetPass() const;
+    int GetLevel() const;
     // The source file, positioned at its start; borrowed, never closed here.
     void SetInFileHandle(NativeFileHandle handle);
     // The data file the packager has open; kept for the interface, never written here.

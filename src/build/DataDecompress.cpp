@@ -28,8 +28,21 @@ bool Fail(std::string* error, std::uint32_t chunkIndex, const char* what)
 
 } // namespace
 
-bool DecompressStream(const StreamReadFunction& read, std::uint64_t storedLength, std::uint32_t password,
-                      const StreamSinkFunction& sink, std::uint64_t* decodedLength, std::string* error)
+struct CStreamDecoder::Impl
+{
+    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor;
+    // Not zero-filled: only the bytes a chunk fills are ever read.
+    std::unique_ptr<std::uint8_t[]> payload;
+    std::unique_ptr<std::uint8_t[]> plain;
+};
+
+CStreamDecoder::CStreamDecoder() : m_impl(std::make_unique<Impl>()) {}
+
+CStreamDecoder::~CStreamDecoder() = default;
+
+bool CStreamDecoder::Decode(const StreamReadFunction& read, std::uint64_t storedLength,
+                            std::uint32_t password, const StreamSinkFunction& sink,
+                            std::uint64_t* decodedLength, std::string* error)
 {
     if (decodedLength)
         *decodedLength = 0;
@@ -38,15 +51,20 @@ bool DecompressStream(const StreamReadFunction& read, std::uint64_t storedLength
     if (storedLength == 0)
         return true;
 
-    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor(
-        libdeflate_alloc_decompressor());
-    if (!decompressor) {
+    Impl& impl = *m_impl;
+    if (!impl.decompressor)
+        impl.decompressor.reset(libdeflate_alloc_decompressor());
+    if (!impl.decompressor) {
         if (error)
             *error = "cannot allocate the decompressor";
         return false;
     }
-    std::vector<std::uint8_t> payload(kChunkInputSize);
-    std::vector<std::uint8_t> plain(kChunkInputSize);
+    if (!impl.payload) {
+        impl.payload.reset(new std::uint8_t[kChunkInputSize]);
+        impl.plain.reset(new std::uint8_t[kChunkInputSize]);
+    }
+    std::uint8_t* const payload = impl.payload.get();
+    std::uint8_t* const plain = impl.plain.get();
     std::uint64_t remaining = storedLength;
     std::uint64_t produced = 0;
     for (std::uint32_t index = 0;; ++index) {
@@ -64,20 +82,20 @@ bool DecompressStream(const StreamReadFunction& read, std::uint64_t storedLength
             return Fail(error, index, "a chunk before the last one is not full");
         if (header.payloadSize > remaining)
             return Fail(error, index, "the stream ends inside the chunk data");
-        if (!read(payload.data(), header.payloadSize))
+        if (!read(payload, header.payloadSize))
             return Fail(error, index, "cannot read the chunk data");
         remaining -= header.payloadSize;
-        ScrambleChunkPayload(payload.data(), header.payloadSize, password, index);
+        ScrambleChunkPayload(payload, header.payloadSize, password, index);
 
-        const std::uint8_t* bytes = payload.data();
+        const std::uint8_t* bytes = payload;
         if (header.method == kChunkMethodDeflate) {
             std::size_t consumed = 0;
             const libdeflate_result result =
-                libdeflate_deflate_decompress_ex(decompressor.get(), payload.data(), header.payloadSize,
-                                                 plain.data(), header.inputSize, &consumed, nullptr);
+                libdeflate_deflate_decompress_ex(impl.decompressor.get(), payload, header.payloadSize, plain,
+                                                 header.inputSize, &consumed, nullptr);
             if (result != LIBDEFLATE_SUCCESS || consumed != header.payloadSize)
                 return Fail(error, index, "the data does not inflate (damaged data or wrong password)");
-            bytes = plain.data();
+            bytes = plain;
         }
         if (libdeflate_crc32(0, bytes, header.inputSize) != header.crc32)
             return Fail(error, index, "CRC-32 mismatch (damaged data or wrong password)");
@@ -94,6 +112,13 @@ bool DecompressStream(const StreamReadFunction& read, std::uint64_t storedLength
         if (remaining == 0)
             return Fail(error, index + 1, "the stream ends before its last chunk");
     }
+}
+
+bool DecompressStream(const StreamReadFunction& read, std::uint64_t storedLength, std::uint32_t password,
+                      const StreamSinkFunction& sink, std::uint64_t* decodedLength, std::string* error)
+{
+    CStreamDecoder decoder;
+    return decoder.Decode(read, storedLength, password, sink, decodedLength, error);
 }
 
 bool DecompressBuffer(const std::uint8_t* stream, std::size_t size, std::uint32_t password,

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,26 @@ namespace qb {
 using StreamReadFunction = std::function<bool(std::uint8_t* buffer, std::size_t count)>;
 // Takes the next `count` decoded bytes; false stops the decoding as a failure.
 using StreamSinkFunction = std::function<bool(const std::uint8_t* bytes, std::size_t count)>;
+
+// Decodes streams one after another with one decompressor and one pair of chunk buffers, made on
+// first use and kept: a reader of many files decodes them without allocating per file.
+class CStreamDecoder
+{
+public:
+    CStreamDecoder();
+    ~CStreamDecoder();
+    CStreamDecoder(const CStreamDecoder&) = delete;
+    CStreamDecoder& operator=(const CStreamDecoder&) = delete;
+
+    // Does what DecompressStream does; false, with `error` set, as there.
+    bool Decode(const StreamReadFunction& read, std::uint64_t storedLength, std::uint32_t password,
+                const StreamSinkFunction& sink, std::uint64_t* decodedLength = nullptr,
+                std::string* error = nullptr);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
 
 // Decodes one stream of `storedLength` bytes (the length the packager recorded; 0 is an empty
 // file) scrambled with `password`, giving the original bytes to `sink` chunk by chunk. Checks

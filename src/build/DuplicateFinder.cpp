@@ -104,7 +104,7 @@ bool CDuplicateFinder::EnsureHash(Entry& entry, std::uint64_t size)
     return true;
 }
 
-bool CDuplicateFinder::Find(NativeFileHandle handle, std::uint64_t size, bool compress, Place& found)
+bool CDuplicateFinder::Find(NativeFileHandle handle, std::uint64_t size, bool compress, std::size_t& found)
 {
     auto it = m_entries.find({size, compress});
     if (it == m_entries.end())
@@ -119,7 +119,7 @@ bool CDuplicateFinder::Find(NativeFileHandle handle, std::uint64_t size, bool co
         if (!earlier.Open(entry.path, CFile::kRead))
             continue;
         if (SameBytes(handle, earlier.GetHandle())) {
-            found = entry.place;
+            found = entry.number;
             match = true;
             break;
         }
@@ -128,11 +128,12 @@ bool CDuplicateFinder::Find(NativeFileHandle handle, std::uint64_t size, bool co
     return match;
 }
 
-void CDuplicateFinder::Remember(const std::string& path, std::uint64_t size, bool compress, Place place)
+void CDuplicateFinder::Remember(const std::string& path, std::uint64_t size, bool compress,
+                                std::size_t number)
 {
     Entry entry;
     entry.path = path;
-    entry.place = place;
+    entry.number = number;
     std::uint64_t currentSize = 0;
     if (!GetFileTimeAndSize(path, entry.writeTime, currentSize) || currentSize != size)
         entry.usable = false;

@@ -3,6 +3,7 @@
 
 #include "platform/NativeFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -14,21 +15,15 @@ namespace qb {
 class CDuplicateFinder
 {
 public:
-    struct Place
-    {
-        std::uint64_t position = 0;
-        std::uint64_t length = 0;
-    };
-
     // Looks for a remembered file of the same size and compression choice whose bytes equal
     // those of the open file `handle` (first a hash, then a byte comparison). The handle is
-    // left at its start. Gives true with the earlier file's place; false when there is none or
+    // left at its start. Gives true with the earlier file's number; false when there is none or
     // a file cannot be read (the caller then packs the file as usual).
-    bool Find(NativeFileHandle handle, std::uint64_t size, bool compress, Place& found);
+    bool Find(NativeFileHandle handle, std::uint64_t size, bool compress, std::size_t& found);
 
-    // Remembers a packed file. An earlier file that changes on disk before it is compared is
-    // no longer used.
-    void Remember(const std::string& path, std::uint64_t size, bool compress, Place place);
+    // Remembers a file that is packed, under the caller's number for it. An earlier file that
+    // changes on disk before it is compared is no longer used.
+    void Remember(const std::string& path, std::uint64_t size, bool compress, std::size_t number);
 
     // A 64-bit hash of a whole open file from its start (left at its start again); false on a read error.
     static bool HashFile(NativeFileHandle handle, std::uint64_t& hash);
@@ -38,7 +33,7 @@ private:
     {
         std::string path;
         std::int64_t writeTime = 0;
-        Place place;
+        std::size_t number = 0;
         bool hashed = false;
         bool usable = true;
         std::uint64_t hash = 0;

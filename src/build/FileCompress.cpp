@@ -145,6 +145,27 @@ bool TFileCompress::WriteCallBack(void* context, const std::uint8_t* bytes, std:
     return true;
 }
 
+bool TFileCompress::BeginFile(std::uint64_t size)
+{
+    m_totalInput += size;
+    m_fileOutput = 0;
+    if (!m_current.IsOpen())
+        Fail("no data file is open");
+    return !m_failed;
+}
+
+bool TFileCompress::WriteFileData(const std::uint8_t* bytes, std::uint64_t count)
+{
+    while (count > 0) {
+        std::uint64_t piece = std::min<std::uint64_t>(count, kWriteBlockSize);
+        if (!WriteData(bytes, piece))
+            return false;
+        bytes += piece;
+        count -= piece;
+    }
+    return !m_failed;
+}
+
 void TFileCompress::CompleteCallBack(void* context)
 {
     static_cast<TFileCompress*>(context)->m_completed.release();

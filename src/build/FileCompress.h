@@ -45,6 +45,15 @@ public:
     // source cannot be read to its size, or a data file cannot be written or created.
     std::int64_t PackFile(NativeFileHandle source, bool compress, std::uint64_t size);
 
+    // The packed bytes of a file made elsewhere (the build's pipeline): BeginFile counts `size`
+    // as input and starts the file's output count, then WriteFileData appends its stream. Both
+    // give false, with LastError() set, when no data file is open, a data file cannot be written
+    // or created, or the packager failed before.
+    bool BeginFile(std::uint64_t size);
+    bool WriteFileData(const std::uint8_t* bytes, std::uint64_t count);
+    // The bytes the current (or last) file took in the stream so far.
+    std::uint64_t GetFileOutput() const { return m_fileOutput; }
+
     // The stream position of the next byte: base offset + all output so far.
     std::uint64_t GetNextOffset() const { return m_baseOffset + m_totalOutput; }
     // The sum of the sizes given to PackFile and AddInputSize.

@@ -175,7 +175,7 @@ bool CPackageReader::ReadScript(std::string& text, std::uint32_t password, std::
         return true;
     };
     std::string reason;
-    if (!DecompressStream(read, static_cast<std::uint64_t>(m_trailer.size), password, sink, nullptr, &reason))
+    if (!m_decoder.Decode(read, static_cast<std::uint64_t>(m_trailer.size), password, sink, nullptr, &reason))
         return SetError(error, tooLarge ? std::string("the build script is too large")
                                         : "the build script cannot be decoded: " + reason);
     if (!Gb18030ToUtf8(bytes, text))
@@ -193,7 +193,8 @@ bool CPackageReader::ReadPackedFile(const FileRecord& record, std::uint32_t pass
     std::uint64_t position = record.position;
     const std::uint64_t end = record.position + record.length;
     if (record.flag == std::string(1, kFlagStored)) {
-        std::vector<std::uint8_t> buffer(kReadBlockSize);
+        std::vector<std::uint8_t>& buffer = m_copyBuffer;
+        buffer.resize(kReadBlockSize);
         while (position < end) {
             std::size_t take =
                 static_cast<std::size_t>(std::min<std::uint64_t>(end - position, buffer.size()));
@@ -215,7 +216,7 @@ bool CPackageReader::ReadPackedFile(const FileRecord& record, std::uint32_t pass
         return true;
     };
     std::string reason;
-    if (!DecompressStream(read, record.length, password, sink, size, &reason))
+    if (!m_decoder.Decode(read, record.length, password, sink, size, &reason))
         return SetError(error, readError.empty() ? reason : reason + " (" + readError + ")");
     return true;
 }

@@ -71,6 +71,8 @@ private:
     CFile m_installer;
     CFile m_volume;
     std::uint32_t m_openVolume = 0;
+    CStreamDecoder m_decoder;               // kept from file to file
+    std::vector<std::uint8_t> m_copyBuffer; // for stored files
 };
 
 // Reads the build script text: the project (into `script`, a build copy) and the records of

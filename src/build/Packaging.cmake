@@ -4,6 +4,7 @@ target_sources(qbcore PRIVATE
     File.h File.cpp
     FileCompress.h FileCompress.cpp
     DuplicateFinder.h DuplicateFinder.cpp
+    CompressPipeline.h CompressPipeline.cpp
     BuildObserver.h
     BuildState.h BuildState.cpp
     BuildTexts.h BuildTexts.cpp

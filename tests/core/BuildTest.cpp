@@ -11,10 +11,12 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 
 namespace qb {
 namespace {
@@ -40,6 +42,31 @@ void WriteSmallPayload(BuildFixture& f)
     f.WritePayload("bin/data.bin", NoiseBytes(5000, 1));
     f.WritePayload("docs/readme.txt", "read me\r\n");
     f.WritePayload("empty.txt", "");
+}
+
+// Many small files with empty and identical ones among them (one right behind a twin of several
+// chunks that is still being compressed when it is looked at), files of several chunks, and stored
+// files, identical among themselves or to a compressed file.
+void WriteManyFilePayload(BuildFixture& f)
+{
+    const std::string big = TextBytes(150000) + NoiseBytes(300000, 3);
+    f.WritePayload("a/big1.dat", big);
+    f.WritePayload("a/big2.dat", big);
+    for (int i = 0; i < 300; ++i) {
+        std::string name = std::to_string(1000 + i).substr(1);
+        std::string bytes = i % 17 == 0   ? std::string()
+                            : i % 25 == 0 ? TextBytes(7) // identical small files
+                            : i % 3 == 0  ? NoiseBytes(static_cast<size_t>(i) * 37 % 9000, i)
+                                          : TextBytes(static_cast<size_t>(i) % 50) + name;
+        f.WritePayload("many/file" + name + ".txt", bytes);
+    }
+    f.WritePayload("mixed/large.bin", NoiseBytes(2500000, 9) + TextBytes(40000));
+    f.WritePayload("stored/s1.bin", NoiseBytes(70000, 4));
+    f.WritePayload("stored/s2.bin", NoiseBytes(70000, 4));
+    f.WritePayload("stored/s3.bin", big);
+    f.WritePayload("stored/s4.bin", "");
+    for (const char* name : {"s1.bin", "s2.bin", "s3.bin", "s4.bin"})
+        test::AddListValue(f.project, kTaskNoCompress, std::string("[InstallDir]\\stored\\") + name);
 }
 
 // What every ended build must leave: idle flags and no temporary files beside the project.
@@ -203,36 +230,41 @@ TEST(BuildTest, OldVolumesGoAndOtherFilesStay)
 
 TEST(BuildTest, CancelAtEveryPollLeavesNothingBehind)
 {
-    BuildFixture f;
-    WriteSmallPayload(f);
-    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "7000");
-    RecordingObserver counting;
-    ASSERT_EQ(f.Build(&counting), BuildOutcome::Succeeded) << f.Messages();
-    // Before the components, before the side files, before each of 3 folder fields, before
-    // and after each of 8 files.
-    ASSERT_EQ(counting.polls, 2 + 3 + 2 * 8);
+    for (bool inTurn : {false, true}) {
+        SCOPED_TRACE(inTurn ? "files packed in turn" : "files read ahead");
+        BuildFixture f;
+        WriteSmallPayload(f);
+        SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "7000");
+        BuildOptions options;
+        options.packFilesInTurn = inTurn;
+        RecordingObserver counting;
+        ASSERT_EQ(f.Build(&counting, options), BuildOutcome::Succeeded) << f.Messages();
+        // Before the components, before the side files, before each of 3 folder fields, before
+        // and after each of 8 files.
+        ASSERT_EQ(counting.polls, 2 + 3 + 2 * 8);
 
-    for (int poll = 1; poll <= counting.polls; ++poll) {
-        SCOPED_TRACE(poll);
+        for (int poll = 1; poll <= counting.polls; ++poll) {
+            SCOPED_TRACE(poll);
+            RecordingObserver observer;
+            observer.cancelAtPoll = poll;
+            EXPECT_EQ(f.Build(&observer, options), BuildOutcome::Cancelled);
+            EXPECT_EQ(observer.polls, poll) << "nothing is polled after the cancel";
+            EXPECT_EQ(observer.ended, std::vector<BuildOutcome>{BuildOutcome::Cancelled});
+            EXPECT_TRUE(f.sink.shown.empty()) << "a cancel shows no message";
+            ExpectNoPackage(f);
+            ExpectIdleAndClean(f);
+        }
+
+        // The cancel flag set from outside (the cancel button, an interrupt) works the same way.
         RecordingObserver observer;
-        observer.cancelAtPoll = poll;
-        EXPECT_EQ(f.Build(&observer), BuildOutcome::Cancelled);
-        EXPECT_EQ(observer.polls, poll) << "nothing is polled after the cancel";
-        EXPECT_EQ(observer.ended, std::vector<BuildOutcome>{BuildOutcome::Cancelled});
-        EXPECT_TRUE(f.sink.shown.empty()) << "a cancel shows no message";
+        observer.onStatus = [](const std::string& text) {
+            if (text == "Packing readme.txt")
+                SetBuildCancel(true);
+        };
+        EXPECT_EQ(f.Build(&observer, options), BuildOutcome::Cancelled);
         ExpectNoPackage(f);
         ExpectIdleAndClean(f);
     }
-
-    // The cancel flag set from outside (the cancel button, an interrupt) works the same way.
-    RecordingObserver observer;
-    observer.onStatus = [](const std::string& text) {
-        if (text == "Packing readme.txt")
-            SetBuildCancel(true);
-    };
-    EXPECT_EQ(f.Build(&observer), BuildOutcome::Cancelled);
-    ExpectNoPackage(f);
-    ExpectIdleAndClean(f);
 }
 
 TEST(BuildTest, FailuresReportAndRemoveThePackage)
@@ -249,10 +281,11 @@ TEST(BuildTest, FailuresReportAndRemoveThePackage)
              std::filesystem::create_symlink("nowhere", b.PayloadPath("bin/broken.dll"));
          },
          "bin/broken.dll could not be read"},
-        {"file vanished before it was packed",
+        {"file vanished after it was found",
          [](BuildFixture& b, RecordingObserver& o) {
-             o.onStatus = [&b](const std::string& text) {
-                 if (text == "Packing readme.txt")
+             // The last poll before the files are packed (files may be opened ahead of their turn).
+             o.onPoll = [&b](int poll) {
+                 if (poll == 5)
                      std::filesystem::remove(b.PayloadPath("docs/readme.txt"));
              };
          },
@@ -284,18 +317,22 @@ TEST(BuildTest, FailuresReportAndRemoveThePackage)
          "what?.txt"},
     };
     for (const Case& c : kCases) {
-        SCOPED_TRACE(c.name);
-        BuildFixture f;
-        WriteSmallPayload(f);
-        SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "7000");
-        RecordingObserver observer;
-        c.arrange(f, observer);
-        EXPECT_EQ(f.Build(&observer), BuildOutcome::Failed);
-        ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
-        EXPECT_NE(f.sink.shown[0].text.find(c.message), std::string::npos) << f.sink.shown[0].text;
-        EXPECT_EQ(observer.ended, std::vector<BuildOutcome>{BuildOutcome::Failed});
-        ExpectNoPackage(f);
-        ExpectIdleAndClean(f);
+        for (bool inTurn : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (inTurn ? ", files packed in turn" : ", files read ahead"));
+            BuildFixture f;
+            WriteSmallPayload(f);
+            SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "7000");
+            RecordingObserver observer;
+            c.arrange(f, observer);
+            BuildOptions options;
+            options.packFilesInTurn = inTurn;
+            EXPECT_EQ(f.Build(&observer, options), BuildOutcome::Failed);
+            ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+            EXPECT_NE(f.sink.shown[0].text.find(c.message), std::string::npos) << f.sink.shown[0].text;
+            EXPECT_EQ(observer.ended, std::vector<BuildOutcome>{BuildOutcome::Failed});
+            ExpectNoPackage(f);
+            ExpectIdleAndClean(f);
+        }
     }
 }
 
@@ -464,6 +501,118 @@ TEST(BuildTest, SourceDateEpochMakesBuildsByteIdentical)
     ASSERT_TRUE(reader.Open(first.outputFolder + "/Demo.exe"));
     EXPECT_EQ(reader.GetTrailer().buildTag.substr(reader.GetTrailer().buildTag.size() - 14),
               "20231114221320");
+}
+
+TEST(BuildTest, FilesReadAheadGiveThePackageOfFilesPackedInTurn)
+{
+    BuildFixture f;
+    WriteManyFilePayload(f);
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "70001");
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    BuildOptions inTurn;
+    inTurn.outputFolder = f.dir.File("in-turn");
+    inTurn.packFilesInTurn = true;
+    BuildOptions ahead;
+    ahead.outputFolder = f.dir.File("ahead");
+    std::filesystem::create_directories(inTurn.outputFolder);
+    std::filesystem::create_directories(ahead.outputFolder);
+    RecordingObserver inTurnObserver;
+    RecordingObserver aheadObserver;
+    BuildOutcome a = f.Build(&inTurnObserver, inTurn);
+    BuildOutcome b = f.Build(&aheadObserver, ahead);
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    ASSERT_EQ(a, BuildOutcome::Succeeded) << f.Messages();
+    ASSERT_EQ(b, BuildOutcome::Succeeded) << f.Messages();
+
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(inTurn.outputFolder)) {
+        std::string name = entry.path().filename().string();
+        EXPECT_TRUE(ReadFile(entry.path().string()) == ReadFile(ahead.outputFolder + "/" + name)) << name;
+        ++files;
+    }
+    EXPECT_EQ(files,
+              static_cast<size_t>(std::distance(std::filesystem::directory_iterator(ahead.outputFolder),
+                                                std::filesystem::directory_iterator())));
+    EXPECT_GT(files, 20u) << "the stream spans many volumes";
+    EXPECT_EQ(aheadObserver.statuses, inTurnObserver.statuses);
+    EXPECT_EQ(aheadObserver.polls, inTurnObserver.polls);
+    EXPECT_FALSE(aheadObserver.progressWentBack);
+    EXPECT_EQ(aheadObserver.lastBytes, aheadObserver.lastBytesTotal);
+
+    CPackageReader reader;
+    ASSERT_TRUE(reader.Open(ahead.outputFolder + "/Demo.exe"));
+    std::string text;
+    ASSERT_TRUE(reader.ReadScript(text, GetCompressPassword()));
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    ASSERT_TRUE(ParseBuildScript(text, script, records));
+    std::map<std::string, FileRecord> byTarget;
+    for (const FileRecord& record : records)
+        byTarget[record.target] = record;
+    const FileRecord& big1 = byTarget["[InstallDir]\\a\\big1.dat"];
+    const FileRecord& big2 = byTarget["[InstallDir]\\a\\big2.dat"];
+    EXPECT_GT(big1.length, 0u);
+    EXPECT_EQ(big2.position, big1.position) << "the twin of a file in flight is not packed again";
+    EXPECT_EQ(big2.length, big1.length);
+    const FileRecord& s3 = byTarget["[InstallDir]\\stored\\s3.bin"];
+    EXPECT_NE(s3.position, big1.position) << "a stored twin of a compressed file is packed again";
+    EXPECT_EQ(byTarget["[InstallDir]\\stored\\s2.bin"].position,
+              byTarget["[InstallDir]\\stored\\s1.bin"].position);
+    EXPECT_EQ(byTarget["[InstallDir]\\many\\file050.txt"].position,
+              byTarget["[InstallDir]\\many\\file025.txt"].position);
+    std::vector<std::string> problems;
+    EXPECT_TRUE(VerifyPackage(reader, script, records, GetCompressPassword(), problems))
+        << (problems.empty() ? "" : problems.front());
+}
+
+TEST(BuildTest, CancelWithFilesReadAheadLeavesNothingBehind)
+{
+    BuildFixture f;
+    WriteManyFilePayload(f);
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "70001");
+    for (int poll : {7, 8, 120, 121, 400}) {
+        SCOPED_TRACE(poll);
+        RecordingObserver observer;
+        observer.cancelAtPoll = poll;
+        EXPECT_EQ(f.Build(&observer), BuildOutcome::Cancelled);
+        EXPECT_EQ(observer.polls, poll);
+        // Polls 1 to 7 come before the files (5 folder fields); then two per file.
+        EXPECT_EQ(observer.lastFiles, static_cast<std::uint64_t>(poll - 7) / 2) << "files done at the cancel";
+        EXPECT_TRUE(f.sink.shown.empty());
+        ExpectNoPackage(f);
+        ExpectIdleAndClean(f);
+    }
+}
+
+TEST(BuildTest, ReadFailureOfAFileReadAheadFailsInItsTurn)
+{
+    // A file that opens but cannot be read, well behind the first files.
+    BuildFixture f;
+    WriteManyFilePayload(f);
+    std::filesystem::remove(f.PayloadPath("many/file150.txt"));
+    ASSERT_EQ(::symlink("/proc/self/mem", f.PayloadPath("many/file150.txt").c_str()), 0);
+    RecordingObserver observers[2];
+    std::string messages[2];
+    for (bool inTurn : {false, true}) {
+        SCOPED_TRACE(inTurn ? "files packed in turn" : "files read ahead");
+        BuildOptions options;
+        options.packFilesInTurn = inTurn;
+        RecordingObserver& observer = observers[inTurn ? 1 : 0];
+        EXPECT_EQ(f.Build(&observer, options), BuildOutcome::Failed);
+        ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+        std::string& message = messages[inTurn ? 1 : 0];
+        message = f.sink.shown[0].text;
+        f.sink.shown.clear();
+        EXPECT_NE(message.find("many/file150.txt could not be read"), std::string::npos) << message;
+        EXPECT_NE(message.find("the input file cannot be read"), std::string::npos) << message;
+        EXPECT_EQ(observer.statuses.back(), "Packing file150.txt") << "no file after it is begun";
+        ExpectNoPackage(f);
+        ExpectIdleAndClean(f);
+    }
+    EXPECT_EQ(messages[0], messages[1]);
+    EXPECT_EQ(observers[0].statuses, observers[1].statuses);
+    EXPECT_EQ(observers[0].polls, observers[1].polls);
+    EXPECT_EQ(observers[0].lastFiles, observers[1].lastFiles) << "the files before it are all done";
 }
 
 } // namespace

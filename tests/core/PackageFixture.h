@@ -9,6 +9,7 @@
 #include "support/TestSupport.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,13 @@ public:
     void SetButtonCaption(const std::string& text) override { captions.push_back(text); }
     void Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesDone,
                   std::uint64_t filesTotal) override;
-    bool IsCancelled() override { return ++polls == cancelAtPoll; }
+    bool IsCancelled() override
+    {
+        ++polls;
+        if (onPoll)
+            onPoll(polls);
+        return polls == cancelAtPoll;
+    }
     void BuildEnded(BuildOutcome outcome) override { ended.push_back(outcome); }
 
     int cancelAtPoll = 0; // 0: never
@@ -87,8 +94,10 @@ public:
     std::vector<BuildOutcome> ended;
     std::uint64_t lastBytes = 0, lastBytesTotal = 0, lastFiles = 0, lastFilesTotal = 0;
     bool progressWentBack = false;
-    // Called with each status text; tests use it to change files while a build runs.
+    // Called with each status text and at each cancel poll with its number; tests use them to
+    // change files while a build runs.
     std::function<void(const std::string&)> onStatus;
+    std::function<void(int)> onPoll;
 };
 
 } // namespace qb::test
