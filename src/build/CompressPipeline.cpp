@@ -255,6 +255,7 @@ bool CCompressPipeline::ReadChunks(Entry& entry)
         chunk->index = index;
         chunk->owner = &entry;
         const bool last = chunk->size < kChunkInputSize;
+        bool wakeConsumer = false;
         {
             std::lock_guard lock(m_mutex);
             if (entry.dropped) {
@@ -266,9 +267,12 @@ bool CCompressPipeline::ReadChunks(Entry& entry)
             m_work.push_back(chunk.get());
             entry.chunks.push_back(std::move(chunk));
             entry.ended = last;
+            // The build thread waits only on the file it writes.
+            wakeConsumer = m_entries.front().get() == &entry;
         }
         m_workerWake.notify_one();
-        m_consumerWake.notify_one();
+        if (wakeConsumer)
+            m_consumerWake.notify_one();
         if (last)
             return true;
         done += kChunkInputSize;
@@ -292,12 +296,15 @@ void CCompressPipeline::WorkerLoop()
             chunk->payload =
                 EncodeChunk(compressor, chunk->input.get() + kChunkHeaderSize, chunk->size,
                             chunk->output.get() + kChunkHeaderSize, m_password, chunk->index, chunk->header);
+        bool wakeConsumer = false;
         {
             std::lock_guard lock(m_mutex);
             chunk->done = true;
             chunk->failed = !compressor;
+            wakeConsumer = m_entries.front().get() == chunk->owner;
         }
-        m_consumerWake.notify_one();
+        if (wakeConsumer)
+            m_consumerWake.notify_one();
     }
     libdeflate_free_compressor(compressor);
 }
@@ -356,11 +363,14 @@ std::int64_t CCompressPipeline::WriteStream(const WriteFunction& write, const Pr
             length += static_cast<std::int64_t>(count);
             inputDone += chunk->size;
         }
+        bool wakeReader = false;
         {
             std::lock_guard lock(m_mutex);
             ReleaseChunk(*chunk);
+            wakeReader = ReaderMayWantWaking();
         }
-        m_readerWake.notify_one();
+        if (wakeReader)
+            m_readerWake.notify_one();
         if (chunk->failed) {
             if (error)
                 *error = "cannot allocate the compressor";
@@ -390,7 +400,8 @@ void CCompressPipeline::FinishFile()
             chunk->done = true;
             return true;
         });
-        m_readerWake.notify_one();
+        if (!entry.ended)
+            m_readerWake.notify_one();
         m_consumerWake.wait(lock, [&entry] {
             return entry.ended &&
                    std::all_of(entry.chunks.begin(), entry.chunks.end(),
@@ -400,8 +411,18 @@ void CCompressPipeline::FinishFile()
             ReleaseChunk(*chunk);
         finished = std::move(m_entries.front());
         m_entries.pop_front();
+        if (!ReaderMayWantWaking())
+            return;
     }
     m_readerWake.notify_one();
+}
+
+bool CCompressPipeline::ReaderMayWantWaking() const
+{
+    // The reader is woken once a quarter of a limit is free, not for every chunk or file, unless
+    // it reads the file being written (which may need its next chunk read to be written).
+    return m_entries.size() * 4 <= m_limits.files * 3 || m_bytesInFlight * 4 <= m_limits.bytes * 3 ||
+           (!m_entries.empty() && m_entries.front() == m_entries.back());
 }
 
 } // namespace qb

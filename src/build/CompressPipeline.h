@@ -90,6 +90,8 @@ private:
     Buffer TakeBuffer(std::size_t capacity);
     // Gives a chunk's buffers and charge back; under the lock.
     void ReleaseChunk(Chunk& chunk);
+    // Whether a wait of the reader may now end; under the lock.
+    bool ReaderMayWantWaking() const;
 
     const std::vector<std::string>& m_paths;
     const std::vector<bool>& m_compress;
