@@ -2,7 +2,7 @@
 #include "cli/CliCommon.h"
 
 #include "common/MessageSink.h"
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "platform/FileIO.h"
 
 #include <cstdio>

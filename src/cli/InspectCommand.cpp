@@ -10,7 +10,7 @@
 
 namespace qb::cli {
 
-int RunInspect(const Args& args)
+int RunInspectCommand(const Args& args)
 {
     if (args.size() != 1)
         return UsageError("usage: inspect INSTALLER.exe");

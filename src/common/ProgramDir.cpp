@@ -2,7 +2,7 @@
 #include "common/ProgramDir.h"
 
 #include "platform/Path.h"
-#include "platform/ProgramDir.h"
+#include "platform/ExecutableDir.h"
 
 #include <cstdlib>
 

@@ -2,7 +2,7 @@
 #include "project/ProjectTemplate.h"
 
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"

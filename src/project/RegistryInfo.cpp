@@ -1,7 +1,7 @@
 // The registry operation record.
 #include "project/RegistryInfo.h"
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "project/TaskTypes.h"
 
 #include <charconv>

@@ -4,7 +4,7 @@
 #include "common/PublicFunctions.h"
 #include "common/TextCase.h"
 #include "common/Utf16TextFile.h"
-#include "project/TaskTypes.h"
+#include "xml/FieldLine.h"
 
 #include <iterator>
 

@@ -3,6 +3,7 @@
 #include "xml/LanguageList.h"
 #include "xml/XmlFile.h"
 #include "support/TestSupport.h"
+#include "texts/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ TEST(Catalogues, ProgramFolderFiles)
     ASSERT_TRUE(languages.Load());
     ASSERT_EQ(languages.GetCount(), 2u);
     EXPECT_EQ(languages.GetCode(0), "804");
-    EXPECT_EQ(languages.GetCaption(0), "Chinese");
+    EXPECT_EQ(GetLanguageCaption(languages.GetCode(0)), "Chinese");
     EXPECT_EQ(languages.GetFilePath(1), folder.Path() + "/Config/Installer-409.ini");
 
     CComList components;

@@ -1,8 +1,8 @@
 // The program folder's text files: interface texts, installer texts and optional components.
 #include "common/PublicFunctions.h"
-#include "common/ResourceKeys.h"
+#include "texts/ResourceKeys.h"
 #include "common/TextCase.h"
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "common/Utf16TextFile.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"

@@ -1,5 +1,6 @@
 // The shared helpers.
 #include "common/PublicFunctions.h"
+#include "texts/TextHelpers.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The registry operation record: its key rule, stored form, loading and code names.
 #include "project/RegistryInfo.h"
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "project/TaskTypes.h"
 #include "support/TestSupport.h"
 

@@ -1,6 +1,7 @@
 // Task, subtask and field text forms and the type tables.
 #include "project/Task.h"
 #include "project/TaskTypes.h"
+#include "xml/FieldLine.h"
 
 #include <gtest/gtest.h>
 

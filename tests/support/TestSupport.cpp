@@ -95,7 +95,7 @@ void UseProgramFolder()
 
 } // namespace qb::test
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 
 namespace qb::test {
 

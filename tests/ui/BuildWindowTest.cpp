@@ -2,9 +2,9 @@
 // cancelling, what the window refuses during a build, and the test run.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
-#include "build/PackageLayout.h"
-#include "common/TextResources.h"
+#include "package/BuildState.h"
+#include "package/PackageLayout.h"
+#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

@@ -4,7 +4,7 @@
 
 #include "platform/DesktopAssociation.h"
 #include "platform/SingleInstance.h"
-#include "ui/dialogs/FileChooser.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/main/DesktopLauncher.h"
 #include "ui/main/Program.h"
 

@@ -1,9 +1,9 @@
 // The dialog list page (its steps, settings, preview pictures) and the optional components page.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
+#include "package/BuildState.h"
 #include "common/ProgramDir.h"
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

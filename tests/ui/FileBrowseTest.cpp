@@ -1,7 +1,7 @@
 // The file browser: roots, depth, listing, up one level, token paths and hand-back by list kind.
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

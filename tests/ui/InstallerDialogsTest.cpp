@@ -2,8 +2,8 @@
 // save, the file pickers and the menu commands that open them.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
-#include "common/TextResources.h"
+#include "package/BuildState.h"
+#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

@@ -2,9 +2,10 @@
 // reopened and built into a package whose build script carries them.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
+#include "package/BuildState.h"
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
+#include "texts/TextHelpers.h"
+#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

@@ -1,7 +1,7 @@
 // The main window: start-up, the tree, the page switch protocol and the close query.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
+#include "package/BuildState.h"
 #include "common/ProgramDir.h"
 #include "project/InstallProject.h"
 #include "ui/dialogs/SCPanel.h"

@@ -2,7 +2,7 @@
 // the pickers and the install-path registry dialog.
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"

@@ -2,7 +2,7 @@
 // (rows parallel to records, add, edit, delete, clear, write-back).
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"

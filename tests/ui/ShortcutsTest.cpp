@@ -2,7 +2,8 @@
 #include "UiTestSupport.h"
 
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
+#include "texts/TextHelpers.h"
+#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

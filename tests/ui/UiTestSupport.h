@@ -2,7 +2,7 @@
 #pragma once
 
 #include "support/TestSupport.h"
-#include "ui/dialogs/FileChooser.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/main/DesktopLauncher.h"
 #include "ui/main/ProjectPage.h"
 

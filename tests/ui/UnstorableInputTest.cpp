@@ -3,7 +3,7 @@
 // could not hold them.
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "project/InstallProject.h"
 #include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/FileLinkModify.h"

@@ -2,11 +2,12 @@
 #include "ui/dialogs/CreateNewDir.h"
 
 #include "common/PublicFunctions.h"
+#include "texts/TextHelpers.h"
 #include "project/SpecialFolders.h"
 #include "ui/dialogs/DialogControls.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
-#include "ui/main/ValueListEditor.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
+#include "ui/widgets/ValueListEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,13 +2,14 @@
 #include "ui/dialogs/FilePageForm.h"
 
 #include "common/PublicFunctions.h"
+#include "texts/TextHelpers.h"
 #include "common/TextCase.h"
 #include "project/SubTask.h"
 #include "project/TaskTypes.h"
-#include "ui/dialogs/FileChooser.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/StorableInput.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,13 +1,13 @@
 // The main window's life: creation, first show, the page switch protocol and the close query.
 #include "ui/main/Main.h"
 
-#include "build/BuildState.h"
-#include "build/CompressSettings.h"
-#include "build/DataCompress.h"
+#include "package/BuildState.h"
+#include "package/CompressSettings.h"
+#include "package/DataCompress.h"
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "project/InstallProject.h"
 #include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
@@ -16,7 +16,7 @@
 #include "ui/dialogs/SCPanel.h"
 #include "ui/main/BuildRunner.h"
 #include "ui/main/DesktopLauncher.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 #include "ui/main/RecentFiles.h"
 
 #include <QCloseEvent>

@@ -3,7 +3,7 @@
 
 #include "common/ProgramDir.h"
 #include "ui/dialogs/SCPanel.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 #include "ui/main/RecentFiles.h"
 
 #include <QAction>

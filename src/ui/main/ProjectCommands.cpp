@@ -2,15 +2,15 @@
 // recent files and the desktop's file association.
 #include "ui/main/Main.h"
 
-#include "build/BuildState.h"
+#include "package/BuildState.h"
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
 #include "platform/DesktopAssociation.h"
 #include "platform/FileSystem.h"
 #include "project/InstallProject.h"
-#include "ui/dialogs/FileChooser.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/main/DesktopLauncher.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 #include "ui/main/RecentFiles.h"
 #include "xml/TextReplace.h"
 

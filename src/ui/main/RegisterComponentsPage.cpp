@@ -2,10 +2,11 @@
 #include "ui/main/RegisterComponentsPage.h"
 
 #include "common/PublicFunctions.h"
+#include "texts/TextHelpers.h"
 #include "project/DefaultTasks.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -2,6 +2,7 @@
 #include "ui/main/ShortcutsPage.h"
 
 #include "common/PublicFunctions.h"
+#include "texts/TextHelpers.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
@@ -12,7 +13,7 @@
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/StorableInput.h"
 #include "ui/dialogs/TaskRecipe.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

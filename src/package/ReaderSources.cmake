@@ -1,0 +1,15 @@
+# The package reader and what it needs of this folder: the layout, the chunk format, the decoder,
+# the file wrapper and the Windows name rules. None of them includes the packer, the preparation
+# code or a POSIX header, so the installer runtime compiles the same list for Windows.
+set(QB_PACKAGE_READER_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/ChunkFormat.h
+    ${CMAKE_CURRENT_LIST_DIR}/DataDecompress.h
+    ${CMAKE_CURRENT_LIST_DIR}/DataDecompress.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/File.h
+    ${CMAKE_CURRENT_LIST_DIR}/File.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PackageLayout.h
+    ${CMAKE_CURRENT_LIST_DIR}/PackageReader.h
+    ${CMAKE_CURRENT_LIST_DIR}/PackageReader.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WindowsNames.h
+    ${CMAKE_CURRENT_LIST_DIR}/WindowsNames.cpp
+)
