@@ -21,9 +21,12 @@ int RunShowCommand(const Args& args)
         return Fail(error);
 
     std::printf("Project: %s\n", project.GetProjectName().c_str());
-    std::printf("Install path: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath).c_str());
-    std::printf("Publisher: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc).c_str());
-    std::printf("Version: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion).c_str());
+    std::printf("Install path: %s\n",
+                project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath).c_str());
+    std::printf("Publisher: %s\n",
+                project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc).c_str());
+    std::printf("Version: %s\n",
+                project.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion).c_str());
 
     std::printf("\nTasks:\n");
     for (size_t t = 0; t < project.GetTaskCount(); ++t) {

@@ -1,13 +1,13 @@
 // The build command's checks and the placing of the stub.
 #include "package/BuildPreparation.h"
 
+#include "common/ProgramDir.h"
 #include "package/BuildState.h"
 #include "package/BuildTexts.h"
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
-#include "package/WindowsNames.h"
 #include "package/StubFiles.h"
-#include "common/ProgramDir.h"
+#include "package/WindowsNames.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"

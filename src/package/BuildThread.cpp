@@ -1,6 +1,8 @@
 // The build thread: gathering, packing, the file records, the build script and the trailer.
 #include "package/BuildThread.h"
 
+#include "common/AppInfo.h"
+#include "common/PublicFunctions.h"
 #include "package/BuildState.h"
 #include "package/BuildTag.h"
 #include "package/BuildTexts.h"
@@ -10,8 +12,6 @@
 #include "package/FileCompress.h"
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
-#include "common/AppInfo.h"
-#include "common/PublicFunctions.h"
 #include "platform/FileSystem.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"

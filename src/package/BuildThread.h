@@ -1,8 +1,8 @@
 // The build thread's body: packs a prepared build into the installer file and its volume files.
 #pragma once
 
-#include "package/BuildPreparation.h"
 #include "package/BuildObserver.h"
+#include "package/BuildPreparation.h"
 #include "package/DataCompress.h"
 #include "project/InstallProject.h"
 

@@ -1,9 +1,9 @@
 // Reading packages: trailers, volumes, the stream, the build script and the packed files.
 #include "package/PackageReader.h"
 
-#include "package/WindowsNames.h"
 #include "common/AppInfo.h"
 #include "common/PublicFunctions.h"
+#include "package/WindowsNames.h"
 #include "platform/CodePage.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"

@@ -3,8 +3,8 @@
 
 #include "common/PublicFunctions.h"
 #include "common/TextCase.h"
-#include "texts/TextResources.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "xml/FieldLine.h"
 
 namespace qb {

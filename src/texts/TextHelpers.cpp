@@ -22,7 +22,8 @@ bool ShowMessageBox(void* owner, const std::string& text, const std::string& cap
 
 bool ShowMessageByKey(void* owner, std::string_view textKey, std::string_view captionKey, bool question)
 {
-    std::string caption = captionKey.empty() ? std::string() : GetResourceText(ResourceSection::Message, captionKey);
+    std::string caption =
+        captionKey.empty() ? std::string() : GetResourceText(ResourceSection::Message, captionKey);
     return ShowMessageBox(owner, GetResourceText(ResourceSection::Message, textKey), caption, question);
 }
 

@@ -110,7 +110,8 @@ std::string GetResourceText(ResourceSection section, std::string_view key)
     const XSNode* sectionNode = FindChild(Root(), GetSectionName(section));
     if (!sectionNode)
         return {};
-    std::string fullKey = section == ResourceSection::FunctionPanel ? "F" + std::string(key) : std::string(key);
+    std::string fullKey =
+        section == ResourceSection::FunctionPanel ? "F" + std::string(key) : std::string(key);
     return DecodeEntities(GetChildText(*sectionNode, fullKey));
 }
 

@@ -28,7 +28,8 @@ const char* GetSectionName(ResourceSection section);
 bool LoadTextResources(std::string* error = nullptr);
 
 // The same for a given locale identifier and program folder (tests, tools).
-bool LoadTextResourcesFor(const std::string& programDir, std::uint32_t localeId, std::string* error = nullptr);
+bool LoadTextResourcesFor(const std::string& programDir, std::uint32_t localeId,
+                          std::string* error = nullptr);
 
 // Loads a language file directly, bypassing the index (tests and tools).
 bool LoadLanguageFile(const std::string& path, std::string* error = nullptr);

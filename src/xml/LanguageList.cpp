@@ -5,8 +5,8 @@
 #include "common/PublicFunctions.h"
 #include "common/Utf16TextFile.h"
 #include "platform/Path.h"
-#include "xml/FieldLine.h"
 #include "xml/CatalogueEntry.h"
+#include "xml/FieldLine.h"
 
 namespace qb {
 

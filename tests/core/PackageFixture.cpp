@@ -1,11 +1,11 @@
 // Fixtures of the package tests.
 #include "PackageFixture.h"
 
+#include "common/ProgramDir.h"
 #include "package/BuildState.h"
 #include "package/BuildThread.h"
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
-#include "common/ProgramDir.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"

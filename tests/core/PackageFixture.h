@@ -2,8 +2,8 @@
 // folder.
 #pragma once
 
-#include "package/BuildPreparation.h"
 #include "package/BuildObserver.h"
+#include "package/BuildPreparation.h"
 #include "package/PackageReader.h"
 #include "project/InstallProject.h"
 #include "support/TestSupport.h"

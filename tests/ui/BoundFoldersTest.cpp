@@ -2,10 +2,10 @@
 // deleting, opening a source folder and the rules for new target folders.
 #include "UiTestSupport.h"
 
-#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/CreateNewDir.h"
 #include "ui/main/BoundFoldersPage.h"
 #include "ui/widgets/ValueListEditor.h"

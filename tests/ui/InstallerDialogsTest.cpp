@@ -3,10 +3,10 @@
 #include "UiTestSupport.h"
 
 #include "package/BuildState.h"
-#include "texts/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/ChangeInstallPath.h"
 #include "ui/dialogs/CustomWelcomeWnd.h"
 #include "ui/dialogs/DialogControls.h"

@@ -2,8 +2,8 @@
 #include "ui/dialogs/CreateNewDir.h"
 
 #include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "project/SpecialFolders.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"

@@ -1,13 +1,13 @@
 // The file browser.
 #include "ui/dialogs/FileBrowse.h"
 
+#include "common/PublicFunctions.h"
 #include "package/BuildPreparation.h"
 #include "package/PackagePreparation.h"
-#include "common/PublicFunctions.h"
 #include "project/InstallProject.h"
 #include "ui/dialogs/DialogControls.h"
-#include "ui/widgets/InputChecks.h"
 #include "ui/widgets/BrowseHost.h"
+#include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 #include "ui/dialogs/FileLinkModify.h"
 
 #include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"

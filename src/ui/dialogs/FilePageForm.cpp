@@ -2,13 +2,13 @@
 #include "ui/dialogs/FilePageForm.h"
 
 #include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "common/TextCase.h"
 #include "project/SubTask.h"
 #include "project/TaskTypes.h"
-#include "ui/widgets/FileChooser.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/StorableInput.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/widgets/QtText.h"
 
 #include <QLabel>

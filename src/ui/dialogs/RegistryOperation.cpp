@@ -2,9 +2,9 @@
 #include "ui/dialogs/RegistryOperation.h"
 
 #include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "platform/SettingsStore.h"
 #include "project/InstallProject.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"

@@ -1,14 +1,14 @@
 // The bound folders page.
 #include "ui/main/BoundFoldersPage.h"
 
+#include "common/PublicFunctions.h"
 #include "package/BuildPreparation.h"
 #include "package/PackagePreparation.h"
-#include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/CreateNewDir.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/main/DesktopLauncher.h"

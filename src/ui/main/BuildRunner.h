@@ -2,8 +2,8 @@
 // every change of a widget is carried out on the GUI thread.
 #pragma once
 
-#include "package/BuildPreparation.h"
 #include "package/BuildObserver.h"
+#include "package/BuildPreparation.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,8 +3,8 @@
 
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "project/InstallProject.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/SettingsDialogs.h"

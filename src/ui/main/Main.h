@@ -2,8 +2,8 @@
 // project, build and help commands.
 #pragma once
 
-#include "package/BuildPreparation.h"
 #include "common/MessageSink.h"
+#include "package/BuildPreparation.h"
 #include "project/ProjectView.h"
 #include "ui/main/ProjectPage.h"
 #include "ui/widgets/BrowseHost.h"

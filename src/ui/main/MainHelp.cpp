@@ -1,8 +1,8 @@
 // The help, about and home page commands, and the installer page dialog commands.
 #include "ui/main/Main.h"
 
-#include "package/BuildState.h"
 #include "common/ProgramDir.h"
+#include "package/BuildState.h"
 #include "platform/SettingsStore.h"
 #include "ui/dialogs/SettingsDialogs.h"
 #include "ui/dialogs/ShowPicture.h"

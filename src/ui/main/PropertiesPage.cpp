@@ -1,17 +1,17 @@
 // The project properties page.
 #include "ui/main/PropertiesPage.h"
 
+#include "common/PublicFunctions.h"
 #include "package/BuildPreparation.h"
 #include "package/PackagePreparation.h"
-#include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
-#include "ui/widgets/FileChooser.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/PathRegistrySetting.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
 

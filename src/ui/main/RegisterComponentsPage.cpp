@@ -2,8 +2,8 @@
 #include "ui/main/RegisterComponentsPage.h"
 
 #include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "project/DefaultTasks.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/widgets/QtText.h"

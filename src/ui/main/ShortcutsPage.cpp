@@ -2,10 +2,10 @@
 #include "ui/main/ShortcutsPage.h"
 
 #include "common/PublicFunctions.h"
-#include "texts/TextHelpers.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FileBrowserLink.h"
 #include "ui/dialogs/FileLinkModify.h"
 #include "ui/dialogs/FormControls.h"

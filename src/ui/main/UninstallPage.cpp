@@ -5,10 +5,10 @@
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/DialogControls.h"
-#include "ui/widgets/FileChooser.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/StorableInput.h"
 #include "ui/dialogs/TaskRecipe.h"
+#include "ui/widgets/FileChooser.h"
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
 
