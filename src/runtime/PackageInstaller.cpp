@@ -142,7 +142,8 @@ bool CPackageInstaller::ChooseInstallDir(CInstallTargets& targets, const std::st
         }
     }
     if (folder.empty()) {
-        const std::string installPath = setting(ftInstallPath);
+        // An author may end the path with a separator: "[Program Files]\Demo\".
+        const std::string installPath = WithoutFinalSeparators(setting(ftInstallPath));
         if (!installPath.empty() && installPath.front() == '[') {
             std::string reason;
             if (!targets.Resolve(installPath, folder, &reason, true))

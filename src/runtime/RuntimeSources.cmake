@@ -11,6 +11,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
 # The core for Windows: the package reader and its decoder on zlib, the project reader and task
 # model, and the Win32 side of the platform layer.
 set(QB_RUNTIME_CORE_SOURCES
+    ${SRC}/platform/Gb18030Codec.cpp
     ${SRC}/platform/SettingsStore.cpp
     ${SRC}/platform/SystemLocale.cpp
     ${SRC}/platform/win32/Clock.cpp

@@ -1,14 +1,14 @@
-// Encoding conversions through the Windows API (code page 54936 is GB18030).
+// Encoding conversions: UTF-16 through the Windows API, GB18030 through the portable codec,
+// since code page 54936 does not convert under wine 8.
 #include "platform/CodePage.h"
 
+#include "platform/Gb18030Codec.h"
 #include "platform/win32/WideText.h"
 
 #include <windows.h>
 
 namespace qb {
 namespace {
-
-constexpr UINT kGb18030CodePage = 54936;
 
 // Multi-byte text of `codePage` to UTF-16; false when the input is not valid in it.
 bool ToWide(UINT codePage, std::string_view in, std::wstring& wide)
@@ -51,17 +51,12 @@ bool FromWide(UINT codePage, std::wstring_view wide, std::string& out)
 
 bool Gb18030ToUtf8(std::string_view in, std::string& out)
 {
-    std::wstring wide;
-    bool clean = ToWide(kGb18030CodePage, in, wide);
-    out = NarrowToUtf8(wide);
-    return clean;
+    return DecodeGb18030(in, out);
 }
 
 bool Utf8ToGb18030(std::string_view in, std::string& out)
 {
-    std::wstring wide;
-    bool clean = ToWide(CP_UTF8, in, wide);
-    return FromWide(kGb18030CodePage, wide, out) && clean;
+    return EncodeGb18030(in, out);
 }
 
 bool Utf16LeToUtf8(std::string_view in, std::string& out)
