@@ -43,11 +43,15 @@ bool ParseSetupCommandLine(std::string_view tail, SetupOptions& options, std::st
         if (at == tail.size())
             return true;
         std::string_view rest = tail.substr(at);
-        if (StartsWithNoCase(rest, "/D=")) {
-            std::string_view folder = rest.substr(3);
+        // Programs that start the installer may quote the whole switch: "/D=C:\My Folder".
+        const bool quoted = StartsWithNoCase(rest, "\"/D=");
+        if (quoted || StartsWithNoCase(rest, "/D=")) {
+            std::string_view folder = rest.substr(quoted ? 4 : 3);
             while (!folder.empty() && IsBlank(folder.back()))
                 folder.remove_suffix(1);
-            if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
+            if (quoted && !folder.empty() && folder.back() == '"')
+                folder.remove_suffix(1);
+            else if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
                 folder = folder.substr(1, folder.size() - 2);
             if (folder.empty())
                 return SetError(error, "/D= names no folder");
@@ -58,6 +62,8 @@ bool ParseSetupCommandLine(std::string_view tail, SetupOptions& options, std::st
         while (end < tail.size() && !IsBlank(tail[end]))
             ++end;
         std::string_view word = tail.substr(at, end - at);
+        if (word.size() == 4 && word.front() == '"' && word.back() == '"')
+            word = word.substr(1, 2);
         if (word.size() == 2 && word[0] == '/' && Upper(word[1]) == 'S')
             options.silent = true;
         else

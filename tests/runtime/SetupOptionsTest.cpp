@@ -23,6 +23,7 @@ TEST(SetupOptionsTest, ReadsSwitchesAndTheInstallFolder)
         {"/D=C:\\A B /S", true, false, "C:\\A B /S"}, // /D= takes the rest of the line
         {"/S /D=\"C:\\Quoted Folder\"  ", true, true, "C:\\Quoted Folder"},
         {"/d=D:\\x", true, false, "D:\\x"},
+        {"\"/S\" \"/D=C:\\Demo Test\"", true, true, "C:\\Demo Test"},
         {"/S /D=", false, true, ""},
         {"/X", false, false, ""},
         {"/SS", false, false, ""},
