@@ -37,8 +37,9 @@ void ExpectSameDecoding(const std::string& bytes)
     const bool ourVerdict = DecodeGb18030(bytes, ours);
     const bool theirVerdict = Gb18030ToUtf8(bytes, theirs);
     ASSERT_EQ(ourVerdict, theirVerdict) << testing::PrintToString(bytes);
-    if (theirVerdict)
+    if (theirVerdict) {
         ASSERT_EQ(ours, theirs) << testing::PrintToString(bytes);
+    }
 }
 
 TEST(Gb18030CodecTest, EveryTwoByteSequenceDecodesAsIconvDoes)
