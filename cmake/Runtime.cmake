@@ -32,12 +32,15 @@ set(QB_RUNTIME_ARGS
     -DQB_PROGRAM_DIR=${QB_PROGRAM_DIR}
     -DQB_WERROR=${QB_WERROR})
 if(CMAKE_CXX_COMPILER_LAUNCHER)
-    list(APPEND QB_RUNTIME_ARGS -DCMAKE_CXX_COMPILER_LAUNCHER=${CMAKE_CXX_COMPILER_LAUNCHER})
+    # The launcher may be a list (cmake -E env ... ccache); "|" carries it through.
+    string(REPLACE ";" "|" QB_RUNTIME_LAUNCHER "${CMAKE_CXX_COMPILER_LAUNCHER}")
+    list(APPEND QB_RUNTIME_ARGS -DCMAKE_CXX_COMPILER_LAUNCHER=${QB_RUNTIME_LAUNCHER})
 endif()
 ExternalProject_Add(qb_runtime
     SOURCE_DIR ${CMAKE_SOURCE_DIR}/src/runtime
     BINARY_DIR ${QB_RUNTIME_BINARY_DIR}
     CMAKE_GENERATOR ${CMAKE_GENERATOR}
+    LIST_SEPARATOR |
     CMAKE_ARGS ${QB_RUNTIME_ARGS}
     # One job: the outer build runs its own jobs beside this one.
     BUILD_COMMAND ${CMAKE_COMMAND} --build <BINARY_DIR> -j 1

@@ -2,14 +2,14 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 
-#include "build/BuildCommand.h"
-#include "build/BuildState.h"
-#include "build/BuildThread.h"
-#include "build/CompressSettings.h"
-#include "build/DataCompress.h"
-#include "build/PackageLayout.h"
 #include "common/MessageSink.h"
 #include "common/ProgramDir.h"
+#include "package/BuildPreparation.h"
+#include "package/BuildState.h"
+#include "package/BuildThread.h"
+#include "package/CompressSettings.h"
+#include "package/DataCompress.h"
+#include "package/PackageLayout.h"
 #include "platform/Console.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
@@ -165,7 +165,7 @@ bool ParseLevel(const std::string& text, int& level)
 
 } // namespace
 
-int RunBuild(const Args& args)
+int RunBuildCommand(const Args& args)
 {
     std::string projectPath;
     BuildOptions options;

@@ -2,8 +2,8 @@
 #include "cli/CliCommon.h"
 
 #include "common/MessageSink.h"
-#include "common/TextResources.h"
 #include "platform/FileIO.h"
+#include "texts/TextResources.h"
 
 #include <cstdio>
 

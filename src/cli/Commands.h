@@ -8,12 +8,12 @@ namespace qb::cli {
 
 using Args = std::vector<std::string>;
 
-int RunNew(const Args& args);
-int RunShow(const Args& args);
-int RunUpgrade(const Args& args);
-int RunBuild(const Args& args);
-int RunInspect(const Args& args);
-int RunVerify(const Args& args);
-int RunExtract(const Args& args);
+int RunNewCommand(const Args& args);
+int RunShowCommand(const Args& args);
+int RunUpgradeCommand(const Args& args);
+int RunBuildCommand(const Args& args);
+int RunInspectCommand(const Args& args);
+int RunVerifyCommand(const Args& args);
+int RunExtractCommand(const Args& args);
 
 } // namespace qb::cli

@@ -3,8 +3,8 @@
 #include "cli/Commands.h"
 #include "cli/PackageCommon.h"
 
-#include "build/CompressSettings.h"
-#include "build/File.h"
+#include "package/CompressSettings.h"
+#include "package/File.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
@@ -40,7 +40,7 @@ bool MakeParentFolders(const std::string& root, const std::string& relative, std
 
 } // namespace
 
-int RunExtract(const Args& args)
+int RunExtractCommand(const Args& args)
 {
     if (args.size() != 2)
         return UsageError("usage: extract INSTALLER.exe DIR");

@@ -10,7 +10,7 @@
 
 namespace qb::cli {
 
-int RunInspect(const Args& args)
+int RunInspectCommand(const Args& args)
 {
     if (args.size() != 1)
         return UsageError("usage: inspect INSTALLER.exe");
@@ -53,7 +53,8 @@ int RunInspect(const Args& args)
             continue;
         for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
             const CSubTask* subTask = task->GetSubTask(s);
-            std::printf("    %s %s\n", Printable(subTask->GetID()).c_str(), GetSubTaskTypeName(subTask->GetType()));
+            std::printf("    %s %s\n", Printable(subTask->GetID()).c_str(),
+                        GetSubTaskTypeName(subTask->GetType()));
             for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
                 const CTaskField* field = subTask->GetField(f);
                 std::printf("      %s = %s\n", GetFieldTypeName(field->GetType()),

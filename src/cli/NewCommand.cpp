@@ -8,7 +8,7 @@
 
 namespace qb::cli {
 
-int RunNew(const Args& args)
+int RunNewCommand(const Args& args)
 {
     std::string name;
     std::string output;

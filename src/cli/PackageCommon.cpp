@@ -1,7 +1,7 @@
 // Opening a package for inspect, verify and extract.
 #include "cli/PackageCommon.h"
 
-#include "build/CompressSettings.h"
+#include "package/CompressSettings.h"
 
 namespace qb::cli {
 

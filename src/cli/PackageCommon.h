@@ -1,7 +1,7 @@
 // What the package commands share: opening a built package and reading its build script.
 #pragma once
 
-#include "build/PackageReader.h"
+#include "package/PackageReader.h"
 #include "project/InstallProject.h"
 
 #include <string>

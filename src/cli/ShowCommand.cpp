@@ -4,12 +4,13 @@
 
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
 
 #include <cstdio>
 
 namespace qb::cli {
 
-int RunShow(const Args& args)
+int RunShowCommand(const Args& args)
 {
     if (args.size() != 1)
         return UsageError("usage: show FILE");
@@ -20,9 +21,12 @@ int RunShow(const Args& args)
         return Fail(error);
 
     std::printf("Project: %s\n", project.GetProjectName().c_str());
-    std::printf("Install path: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath).c_str());
-    std::printf("Publisher: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc).c_str());
-    std::printf("Version: %s\n", project.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion).c_str());
+    std::printf("Install path: %s\n",
+                project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath).c_str());
+    std::printf("Publisher: %s\n",
+                project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc).c_str());
+    std::printf("Version: %s\n",
+                project.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion).c_str());
 
     std::printf("\nTasks:\n");
     for (size_t t = 0; t < project.GetTaskCount(); ++t) {
@@ -49,7 +53,7 @@ int RunShow(const Args& args)
     CLanguageList& languages = project.GetLanguageList();
     for (size_t i = 0; i < languages.GetCount(); ++i)
         std::printf("  [%c] %s %s\n", languages.IsChecked(i) ? 'x' : ' ', languages.GetCode(i).c_str(),
-                    languages.GetCaption(i).c_str());
+                    GetLanguageCaption(languages.GetCode(i)).c_str());
 
     std::printf("\nComponents:\n");
     CComList& components = project.GetComponentList();

@@ -4,7 +4,7 @@
 
 namespace qb::cli {
 
-int RunUpgrade(const Args& args)
+int RunUpgradeCommand(const Args& args)
 {
     std::string input;
     std::string output;

@@ -3,13 +3,13 @@
 #include "cli/Commands.h"
 #include "cli/PackageCommon.h"
 
-#include "build/CompressSettings.h"
+#include "package/CompressSettings.h"
 
 #include <cstdio>
 
 namespace qb::cli {
 
-int RunVerify(const Args& args)
+int RunVerifyCommand(const Args& args)
 {
     if (args.size() != 1)
         return UsageError("usage: verify INSTALLER.exe");

@@ -1,8 +1,8 @@
 // Program folder lookup with a test override.
 #include "common/ProgramDir.h"
 
+#include "platform/ExecutableDir.h"
 #include "platform/Path.h"
-#include "platform/ProgramDir.h"
 
 #include <cstdlib>
 

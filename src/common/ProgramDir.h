@@ -5,6 +5,9 @@
 
 namespace qb {
 
+// The program folder's folder of configuration files: texts, catalogues and installer texts.
+inline constexpr const char* kConfigFolder = "Config";
+
 // Environment variable that points the program at another program folder (tests, tools).
 inline constexpr const char* kProgramDirVariable = "QUILLBUNDLE_PROGRAM_DIR";
 

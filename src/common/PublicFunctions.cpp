@@ -1,33 +1,10 @@
 // Implementation of the shared helpers.
 #include "common/PublicFunctions.h"
 
-#include "common/MessageSink.h"
-#include "common/TextResources.h"
-
 #include <cctype>
 #include <cstdlib>
 
 namespace qb {
-
-bool ShowMessageBox(void* owner, const std::string& text, const std::string& caption, bool question)
-{
-    MessageRequest request;
-    request.owner = owner;
-    request.text = text;
-    request.caption = caption.empty() ? GetResourceText(ResourceSection::Message, "DefaultTitle") : caption;
-    if (question) {
-        request.icon = MessageIcon::Question;
-        request.buttons = MessageButtons::YesNo;
-        request.defaultAnswer = MessageAnswer::No;
-    }
-    return ShowMessage(request) == MessageAnswer::Yes && question;
-}
-
-bool ShowMessageByKey(void* owner, std::string_view textKey, std::string_view captionKey, bool question)
-{
-    std::string caption = captionKey.empty() ? std::string() : GetResourceText(ResourceSection::Message, captionKey);
-    return ShowMessageBox(owner, GetResourceText(ResourceSection::Message, textKey), caption, question);
-}
 
 std::string ExtractFileName(std::string_view path)
 {
@@ -82,29 +59,6 @@ bool IsNumberText(std::string_view text)
     while (end && *end == ' ')
         ++end;
     return end && end != copy.c_str() && *end == '\0';
-}
-
-bool CheckFileNameText(void* owner, std::string_view text, bool notEmpty)
-{
-    if (notEmpty && text.empty())
-        return false;
-    for (char c : {'*', '?', '"', '<', '>', '|'}) {
-        if (text.find(c) != std::string_view::npos) {
-            ShowMessageBox(owner, GetResourceText(ResourceSection::Dialog, "InputError"), {}, false);
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string BoolText(bool value)
-{
-    return GetResourceText(ResourceSection::Message, value ? "TrueDesc" : "FalseDesc");
-}
-
-bool IsTrueText(std::string_view text)
-{
-    return text == GetResourceText(ResourceSection::Message, "TrueDesc");
 }
 
 void ResetSubTaskID(int& counter)

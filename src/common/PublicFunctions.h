@@ -1,4 +1,4 @@
-// Small helpers shared by the pages, dialogs and the build.
+// Small text and path helpers shared by every layer; none of them looks up an interface text.
 #pragma once
 
 #include <string>
@@ -6,15 +6,6 @@
 #include <vector>
 
 namespace qb {
-
-// Shows an OK box (information icon) or, with `question`, a Yes/No box (question icon,
-// No by default). An empty caption becomes the Message text "DefaultTitle".
-// Gives true only for Yes.
-bool ShowMessageBox(void* owner, const std::string& text, const std::string& caption, bool question);
-
-// The Message text of `key` shown with ShowMessageBox; an empty caption key gives the default caption.
-bool ShowMessageByKey(void* owner, std::string_view textKey, std::string_view captionKey = {},
-                      bool question = false);
 
 // The path without its extension (the part from the last "." after the last separator).
 std::string RemoveFileExt(std::string_view path);
@@ -30,14 +21,6 @@ std::string FindValueByName(const std::vector<std::string>& lines, std::string_v
 
 // True when the whole text reads as a decimal floating-point number (full stop as separator).
 bool IsNumberText(std::string_view text);
-
-// False, without a message, for an empty text under the not-empty rule; false with the
-// Dialog text "InputError" for a text holding any of * ? " < > |; true otherwise.
-bool CheckFileNameText(void* owner, std::string_view text, bool notEmpty);
-
-// The Message texts "TrueDesc" / "FalseDesc".
-std::string BoolText(bool value);
-bool IsTrueText(std::string_view text);
 
 // Subtask numbering: the counter restarts at 10000 and gives "10001", "10002", ...
 void ResetSubTaskID(int& counter);

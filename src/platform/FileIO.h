@@ -9,7 +9,8 @@ namespace qb {
 
 // Reads a whole file. Gives false, with `error` set, when it cannot be opened or read or is
 // larger than `maxSize`.
-bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t maxSize, std::string* error = nullptr);
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t maxSize,
+                   std::string* error = nullptr);
 
 // Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over
 // `path`. On any failure the temporary file is removed, `path` is left as it was, and false

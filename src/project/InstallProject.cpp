@@ -4,7 +4,6 @@
 #include "common/AppInfo.h"
 #include "common/MessageSink.h"
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 #include "platform/SettingsStore.h"
@@ -12,6 +11,8 @@
 #include "project/ProjectTemplate.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
+#include "texts/TextResources.h"
 
 #include <charconv>
 #include <iterator>
@@ -130,8 +131,8 @@ std::string CInstallProject::GetFieldValue(std::string_view taskId, std::uint8_t
     return {};
 }
 
-void CInstallProject::GetFieldValues(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType,
-                                     std::vector<std::string>& list) const
+void CInstallProject::GetFieldValues(std::string_view taskId, std::uint8_t subTaskType,
+                                     std::uint8_t fieldType, std::vector<std::string>& list) const
 {
     list.clear();
     const CTask* task = FindTask(taskId);
@@ -147,8 +148,8 @@ void CInstallProject::GetFieldValues(std::string_view taskId, std::uint8_t subTa
     }
 }
 
-void CInstallProject::AddFieldValues(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType,
-                                     const std::vector<std::string>& list)
+void CInstallProject::AddFieldValues(std::string_view taskId, std::uint8_t subTaskType,
+                                     std::uint8_t fieldType, const std::vector<std::string>& list)
 {
     CTask* task = FindTask(taskId);
     if (!task)
@@ -229,8 +230,9 @@ void CInstallProject::NewProject()
     addTask(kTaskBoundFolders, true);
     addNode(kTaskDialogs);
     addTask(kTaskComponents, true);
-    for (const char* id : {kTaskShortcuts, kTaskRegisterComponents, kTaskRegistry, kTaskFonts, kTaskFileFilter,
-                           kTaskKeptFiles, kTaskNoCompress, kTaskCleanUp, kTaskRunAfterInstall, kTaskUninstall})
+    for (const char* id :
+         {kTaskShortcuts, kTaskRegisterComponents, kTaskRegistry, kTaskFonts, kTaskFileFilter, kTaskKeptFiles,
+          kTaskNoCompress, kTaskCleanUp, kTaskRunAfterInstall, kTaskUninstall})
         addTask(id, true);
     addTask(kTaskIconList, false);
     addTask(kTaskExtractFiles, false);

@@ -34,7 +34,8 @@ public:
     void AppendEmptyTask(int defaultIndex);
 
     // Field values by (task ID, subtask type, field type).
-    std::string GetFieldValue(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType) const;
+    std::string GetFieldValue(std::string_view taskId, std::uint8_t subTaskType,
+                              std::uint8_t fieldType) const;
     void GetFieldValues(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType,
                         std::vector<std::string>& list) const;
     void AddFieldValues(std::string_view taskId, std::uint8_t subTaskType, std::uint8_t fieldType,

@@ -2,10 +2,10 @@
 #include "project/ProjectTemplate.h"
 
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 
 #include <initializer_list>
 #include <utility>
@@ -31,7 +31,10 @@ void Add(CTask& task, int& counter, std::uint8_t type, Fields fields)
     task.AddSubTask(subTask);
 }
 
-std::string V(int index) { return DefaultVariable(index); }
+std::string V(int index)
+{
+    return DefaultVariable(index);
+}
 
 void AddOptions(CTask& task, int& counter, bool shown)
 {
@@ -118,7 +121,8 @@ void BuildTemplateTask(const std::string& id, const std::string& projectName, co
     } else if (id == kTaskComponents) {
         Add(task, counter, stGetValue, {{ftComList, ""}});
     } else if (id == kTaskUninstall) {
-        Add(task, counter, stGetValue, {{ftCreateUnInstall1, "1"}, {ftCreateUnInstall2, "0"}, {ftUnInstallEx, ""}});
+        Add(task, counter, stGetValue,
+            {{ftCreateUnInstall1, "1"}, {ftCreateUnInstall2, "0"}, {ftUnInstallEx, ""}});
     } else if (id == kTaskExtractFiles) {
         Add(task, counter, stFolderList, {});
         Add(task, counter, stFileList, {});

@@ -1,8 +1,8 @@
 // The registry operation record.
 #include "project/RegistryInfo.h"
 
-#include "common/TextResources.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 
 #include <charconv>
 

@@ -7,8 +7,8 @@ namespace qb {
 namespace {
 
 constexpr const char* kFolderNames[] = {
-    "Program Files",     "InstallDir",         "Windows Directory", "System Directory", "Desktop Directory",
-    "Absolute Directory", "TempFileDir",       "Start Menu",        "Startup",
+    "Program Files",      "InstallDir",  "Windows Directory", "System Directory", "Desktop Directory",
+    "Absolute Directory", "TempFileDir", "Start Menu",        "Startup",
 };
 
 } // namespace

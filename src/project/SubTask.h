@@ -21,7 +21,10 @@ public:
     size_t GetFieldCount() const { return m_fields.size(); }
     // The field itself; null when out of range.
     CTaskField* GetField(size_t index) { return index < m_fields.size() ? &m_fields[index] : nullptr; }
-    const CTaskField* GetField(size_t index) const { return index < m_fields.size() ? &m_fields[index] : nullptr; }
+    const CTaskField* GetField(size_t index) const
+    {
+        return index < m_fields.size() ? &m_fields[index] : nullptr;
+    }
 
     // Appends a copy of the field.
     void AddField(const CTaskField& field) { m_fields.push_back(field); }

@@ -3,8 +3,9 @@
 
 #include "common/PublicFunctions.h"
 #include "common/TextCase.h"
-#include "common/TextResources.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
+#include "xml/FieldLine.h"
 
 namespace qb {
 namespace {

@@ -9,40 +9,82 @@ namespace {
 constexpr const char* kTaskTypeNames[] = {"ShowDialogBox", "DataSetting", "ExtractFiles", "InvalidType"};
 
 constexpr const char* kSubTaskTypeNames[] = {
-    "RunApp",      "GetValue",     "FileList",    "FolderList", "GetAllVar",
-    "ShowText",    "CreateCheckBox", "ShowBitmap", "ShowTopFrame", "ShowSoftDoc",
-    "ShowReadme",  nullptr,        "Registry",    "CreateShortcutMenu", "Options",
-    "InvalidType",
+    "RunApp",         "GetValue",           "FileList",     "FolderList",  "GetAllVar",  "ShowText",
+    "CreateCheckBox", "ShowBitmap",         "ShowTopFrame", "ShowSoftDoc", "ShowReadme", nullptr,
+    "Registry",       "CreateShortcutMenu", "Options",      "InvalidType",
 };
 
 constexpr const char* kFieldTypeNames[] = {
-    "PosX",          "PosY",           "Width",            "Height",         "DefaultValue",
-    "IsWide",        "Subject",        "Description",      "File",           "Folder",
-    "SoftwareSize",  "AppParameter",   "FileType",         "Content",        "IsShow",
-    "ProjectName",   "InstallPath",    "CompanyDesc",      "ProductVersion", "DiskSize",
-    "TopFramePicture", "AdPicture",    "OutPutPath",       "PathLoadFromRegistry", "IsNoFoundStopInstall",
-    "InstallStopDesc", "UnInstallEx",  "Language",         "PathDesc",       "PathValue",
-    "ProvideForInstall", "AppFileIcon", "RegRootKey",      "RegSubKey",      "RegVarName",
-    "RegVarValue",   "RegDataType",    "RegOperType",      "IsOnlyToKey",    "IsToDelete",
-    "Parameter",     nullptr,          nullptr,            "ComList",        "CreateUnInstall1",
-    "CreateUnInstall2", "IconFile",    "IsToFileLinkGroup", "IsToDesktop",   "IsToStartup",
-    "FileQty",       nullptr,          nullptr,            "IsToQuickLaunch", "IsSpecExec",
-    "SpecExecDesc",  "InvalidField",
+    "PosX",
+    "PosY",
+    "Width",
+    "Height",
+    "DefaultValue",
+    "IsWide",
+    "Subject",
+    "Description",
+    "File",
+    "Folder",
+    "SoftwareSize",
+    "AppParameter",
+    "FileType",
+    "Content",
+    "IsShow",
+    "ProjectName",
+    "InstallPath",
+    "CompanyDesc",
+    "ProductVersion",
+    "DiskSize",
+    "TopFramePicture",
+    "AdPicture",
+    "OutPutPath",
+    "PathLoadFromRegistry",
+    "IsNoFoundStopInstall",
+    "InstallStopDesc",
+    "UnInstallEx",
+    "Language",
+    "PathDesc",
+    "PathValue",
+    "ProvideForInstall",
+    "AppFileIcon",
+    "RegRootKey",
+    "RegSubKey",
+    "RegVarName",
+    "RegVarValue",
+    "RegDataType",
+    "RegOperType",
+    "IsOnlyToKey",
+    "IsToDelete",
+    "Parameter",
+    nullptr,
+    nullptr,
+    "ComList",
+    "CreateUnInstall1",
+    "CreateUnInstall2",
+    "IconFile",
+    "IsToFileLinkGroup",
+    "IsToDesktop",
+    "IsToStartup",
+    "FileQty",
+    nullptr,
+    nullptr,
+    "IsToQuickLaunch",
+    "IsSpecExec",
+    "SpecExecDesc",
+    "InvalidField",
 };
 
 static_assert(std::size(kSubTaskTypeNames) == stInvalidType + 1);
 static_assert(std::size(kFieldTypeNames) == ftInvalidField + 1);
 
-template <size_t N>
-const char* NameOf(const char* const (&table)[N], std::uint8_t code)
+template <size_t N> const char* NameOf(const char* const (&table)[N], std::uint8_t code)
 {
     if (code < N - 1 && table[code])
         return table[code];
     return table[N - 1];
 }
 
-template <size_t N>
-std::uint8_t CodeOf(const char* const (&table)[N], std::string_view name)
+template <size_t N> std::uint8_t CodeOf(const char* const (&table)[N], std::string_view name)
 {
     for (size_t i = 0; i + 1 < N; ++i)
         if (table[i] && EqualsNoCase(table[i], name))
@@ -52,12 +94,27 @@ std::uint8_t CodeOf(const char* const (&table)[N], std::string_view name)
 
 } // namespace
 
-const char* GetTaskTypeName(std::uint8_t code) { return NameOf(kTaskTypeNames, code); }
-const char* GetSubTaskTypeName(std::uint8_t code) { return NameOf(kSubTaskTypeNames, code); }
-const char* GetFieldTypeName(std::uint8_t code) { return NameOf(kFieldTypeNames, code); }
+const char* GetTaskTypeName(std::uint8_t code)
+{
+    return NameOf(kTaskTypeNames, code);
+}
+const char* GetSubTaskTypeName(std::uint8_t code)
+{
+    return NameOf(kSubTaskTypeNames, code);
+}
+const char* GetFieldTypeName(std::uint8_t code)
+{
+    return NameOf(kFieldTypeNames, code);
+}
 
-std::uint8_t GetTaskTypeFromName(std::string_view name) { return CodeOf(kTaskTypeNames, name); }
-std::uint8_t GetSubTaskTypeFromName(std::string_view name) { return CodeOf(kSubTaskTypeNames, name); }
+std::uint8_t GetTaskTypeFromName(std::string_view name)
+{
+    return CodeOf(kTaskTypeNames, name);
+}
+std::uint8_t GetSubTaskTypeFromName(std::string_view name)
+{
+    return CodeOf(kSubTaskTypeNames, name);
+}
 
 std::uint8_t GetFieldTypeFromLine(std::string_view line)
 {
@@ -66,15 +123,6 @@ std::uint8_t GetFieldTypeFromLine(std::string_view line)
     if (gt != std::string_view::npos && gt > 0)
         name = line.substr(1, gt - 1);
     return CodeOf(kFieldTypeNames, name);
-}
-
-std::string GetFieldValueFromLine(std::string_view line)
-{
-    size_t gt = line.find('>');
-    size_t lt = line.size() > 1 ? line.find('<', 1) : std::string_view::npos;
-    if (gt == std::string_view::npos || lt == std::string_view::npos || lt < gt)
-        return {};
-    return std::string(line.substr(gt + 1, lt - gt - 1));
 }
 
 } // namespace qb

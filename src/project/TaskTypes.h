@@ -104,8 +104,4 @@ std::uint8_t GetSubTaskTypeFromName(std::string_view name);
 // the first ">" (the whole line when ">" is missing or first); unknown names give 56.
 std::uint8_t GetFieldTypeFromLine(std::string_view line);
 
-// The text between the first ">" and the first "<" after the first character; empty when
-// either is missing or the "<" comes first.
-std::string GetFieldValueFromLine(std::string_view line);
-
 } // namespace qb

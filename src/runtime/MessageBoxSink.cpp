@@ -1,7 +1,7 @@
 // Message boxes of the installer.
 #include "runtime/MessageBoxSink.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // Installing the files of a package: plan, decode beside the targets, move into place, log.
 #include "runtime/PackageInstaller.h"
 
-#include "build/File.h"
-#include "build/RawInflater.h"
+#include "package/File.h"
+#include "package/RawInflater.h"
 #include "common/TextCase.h"
 #include "platform/Clock.h"
 #include "platform/FileIO.h"

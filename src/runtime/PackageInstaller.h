@@ -1,7 +1,7 @@
 // CPackageInstaller: installs the files of the package that heads it, all or nothing.
 #pragma once
 
-#include "build/PackageReader.h"
+#include "package/PackageReader.h"
 #include "runtime/InstallLog.h"
 #include "runtime/InstallTargets.h"
 

@@ -1,7 +1,7 @@
 // The installer stub: reads the package it heads and installs its files.
-#include "build/CompressSettings.h"
+#include "package/CompressSettings.h"
 #include "platform/FileSystem.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"

@@ -1,7 +1,7 @@
 // Known folders and registry values of the target computer.
 #include "runtime/SystemFolders.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 #include "project/SpecialFolders.h"
 
 #include <windows.h>

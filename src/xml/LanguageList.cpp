@@ -3,11 +3,10 @@
 
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
 #include "common/Utf16TextFile.h"
 #include "platform/Path.h"
-#include "project/TaskTypes.h"
 #include "xml/CatalogueEntry.h"
+#include "xml/FieldLine.h"
 
 namespace qb {
 
@@ -43,11 +42,6 @@ void CLanguageList::SetChecked(size_t index, bool checked)
 std::string CLanguageList::GetCode(size_t index) const
 {
     return index < m_entries.size() ? EntryKey(m_entries[index]) : std::string();
-}
-
-std::string CLanguageList::GetCaption(size_t index) const
-{
-    return GetResourceText(ResourceSection::Dialog, "L" + GetCode(index));
 }
 
 std::string CLanguageList::GetFilePath(size_t index) const

@@ -24,8 +24,6 @@ public:
 
     // The text before the first ",".
     std::string GetCode(size_t index) const;
-    // The Dialog text "L" + code.
-    std::string GetCaption(size_t index) const;
     // The program folder + "Config/" + the text after the first ",".
     std::string GetFilePath(size_t index) const;
     // Checks exactly the entries whose code + "," occurs in list + ",".

@@ -22,7 +22,7 @@ std::string ReplaceAll(std::string_view text, std::string_view pattern, std::str
 std::string DecodeEntities(std::string_view text)
 {
     static constexpr std::string_view kReferences[][2] = {
-        {"&gt;", ">"}, {"&#39;", "'"}, {"&#34;", "\""}, {"&lt;", "<"},
+        {"&gt;", ">"},   {"&#39;", "'"}, {"&#34;", "\""}, {"&lt;", "<"},
         {"&#92;", "\\"}, {"&#37;", "%"}, {"&amp;", "&"},
     };
     std::string result(text);

@@ -4,7 +4,7 @@
 #include "common/PublicFunctions.h"
 #include "common/TextCase.h"
 #include "common/Utf16TextFile.h"
-#include "project/TaskTypes.h"
+#include "xml/FieldLine.h"
 
 #include <iterator>
 
@@ -14,8 +14,7 @@ namespace {
 constexpr const char* kNodeNames[] = {"ComList", "DirList", "FileList", "RegistryList", "InvalidNode"};
 constexpr const char* kFieldNames[] = {"Com", "Dir", "File", "Registry", "InvalidField"};
 
-template <size_t N>
-std::uint8_t CodeOf(const char* const (&table)[N], std::string_view name)
+template <size_t N> std::uint8_t CodeOf(const char* const (&table)[N], std::string_view name)
 {
     for (size_t i = 0; i + 1 < N; ++i)
         if (EqualsNoCase(table[i], name))
@@ -25,10 +24,22 @@ std::uint8_t CodeOf(const char* const (&table)[N], std::string_view name)
 
 } // namespace
 
-const char* GetXmlNodeTypeName(std::uint8_t type) { return kNodeNames[type < 4 ? type : 4]; }
-const char* GetXmlFieldTypeName(std::uint8_t type) { return kFieldNames[type < 4 ? type : 4]; }
-std::uint8_t GetXmlNodeTypeFromName(std::string_view name) { return CodeOf(kNodeNames, name); }
-std::uint8_t GetXmlFieldTypeFromName(std::string_view name) { return CodeOf(kFieldNames, name); }
+const char* GetXmlNodeTypeName(std::uint8_t type)
+{
+    return kNodeNames[type < 4 ? type : 4];
+}
+const char* GetXmlFieldTypeName(std::uint8_t type)
+{
+    return kFieldNames[type < 4 ? type : 4];
+}
+std::uint8_t GetXmlNodeTypeFromName(std::string_view name)
+{
+    return CodeOf(kNodeNames, name);
+}
+std::uint8_t GetXmlFieldTypeFromName(std::string_view name)
+{
+    return CodeOf(kFieldNames, name);
+}
 
 bool CXMLFile::Load(const std::string& path, std::uint8_t firstType, std::uint8_t lastType)
 {

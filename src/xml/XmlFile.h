@@ -44,7 +44,10 @@ public:
     void SetType(std::uint8_t type) { m_type = type; }
     size_t GetFieldCount() const { return m_fields.size(); }
     // Null when out of range.
-    const CXMLField* GetField(size_t index) const { return index < m_fields.size() ? &m_fields[index] : nullptr; }
+    const CXMLField* GetField(size_t index) const
+    {
+        return index < m_fields.size() ? &m_fields[index] : nullptr;
+    }
     void AddField(CXMLField field) { m_fields.push_back(std::move(field)); }
 
 private:

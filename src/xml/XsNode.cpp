@@ -9,7 +9,10 @@ namespace {
 // Deeper nesting is kept as text-less leaves instead of growing the stack without bound.
 constexpr int kMaxDepth = 200;
 
-bool IsBlankOrControl(char c) { return static_cast<unsigned char>(c) <= 0x20; }
+bool IsBlankOrControl(char c)
+{
+    return static_cast<unsigned char>(c) <= 0x20;
+}
 
 void ReadAttributes(XSAttribList& list, std::string_view text)
 {

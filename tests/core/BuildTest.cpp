@@ -1,9 +1,9 @@
 // Whole builds: records, volumes, cancel points, failures, identical files and reproducible output.
-#include "build/BuildThread.h"
+#include "package/BuildThread.h"
 
 #include "PackageFixture.h"
-#include "build/BuildState.h"
-#include "build/CompressSettings.h"
+#include "package/BuildState.h"
+#include "package/CompressSettings.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 

@@ -1,8 +1,9 @@
 // The language and component catalogues and their line reader.
+#include "support/TestSupport.h"
+#include "texts/TextHelpers.h"
 #include "xml/ComList.h"
 #include "xml/LanguageList.h"
 #include "xml/XmlFile.h"
-#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +16,9 @@ using test::WriteUtf16File;
 TEST(Catalogues, LanguageChecksFromList)
 {
     CLanguageList list;
-    list.LoadFromText("<?xml?>\r\n<Languages>\r\n<L>804,a.ini</L>\r\n<L>409,b.ini</L>\r\n<L>1404,c.ini</L>\r\n"
-                      "<L>404,d.ini</L>\r\n</Languages>\r\n");
+    list.LoadFromText(
+        "<?xml?>\r\n<Languages>\r\n<L>804,a.ini</L>\r\n<L>409,b.ini</L>\r\n<L>1404,c.ini</L>\r\n"
+        "<L>404,d.ini</L>\r\n</Languages>\r\n");
     ASSERT_EQ(list.GetCount(), 4u);
     EXPECT_TRUE(list.IsChecked(0));
     list.CheckFromList("409");
@@ -40,7 +42,7 @@ TEST(Catalogues, ProgramFolderFiles)
     ASSERT_TRUE(languages.Load());
     ASSERT_EQ(languages.GetCount(), 2u);
     EXPECT_EQ(languages.GetCode(0), "804");
-    EXPECT_EQ(languages.GetCaption(0), "Chinese");
+    EXPECT_EQ(GetLanguageCaption(languages.GetCode(0)), "Chinese");
     EXPECT_EQ(languages.GetFilePath(1), folder.Path() + "/Config/Installer-409.ini");
 
     CComList components;
@@ -68,11 +70,12 @@ TEST(Catalogues, ProgramFolderFiles)
 TEST(Catalogues, ComponentDescriptionGroups)
 {
     CXMLFile file;
-    file.LoadFromText("<DirList>\r\n<Dir>[InstallDir]\\rt</Dir>\r\n</DirList>\r\n"
-                      "<FileList>\r\n<File>[InstallDir]\\rt\\a.txt</File>\r\n<file>[InstallDir]\\b.txt*</file>\r\n"
-                      "</FileList>\r\n<RegistryList>\r\n<Registry>rt.reg</Registry>\r\n<Bogus>x</Bogus>\r\n"
-                      "</RegistryList>\r\nafter\r\n",
-                      xnDirList, xnRegistryList);
+    file.LoadFromText(
+        "<DirList>\r\n<Dir>[InstallDir]\\rt</Dir>\r\n</DirList>\r\n"
+        "<FileList>\r\n<File>[InstallDir]\\rt\\a.txt</File>\r\n<file>[InstallDir]\\b.txt*</file>\r\n"
+        "</FileList>\r\n<RegistryList>\r\n<Registry>rt.reg</Registry>\r\n<Bogus>x</Bogus>\r\n"
+        "</RegistryList>\r\nafter\r\n",
+        xnDirList, xnRegistryList);
     ASSERT_EQ(file.GetNodeCount(), 3u);
     EXPECT_EQ(file.GetNode(0)->GetType(), xnDirList);
     EXPECT_EQ(file.GetNode(0)->GetField(0)->GetValue(), "[InstallDir]\\rt");
@@ -84,8 +87,8 @@ TEST(Catalogues, ComponentDescriptionGroups)
     EXPECT_EQ(file.GetNode(3), nullptr);
 
     // Without the file end tag the node being read is dropped.
-    file.LoadFromText("<DirList>\r\n<Dir>x</Dir>\r\n</DirList>\r\n<FileList>\r\n<File>y</File>\r\n", xnDirList,
-                      xnRegistryList);
+    file.LoadFromText("<DirList>\r\n<Dir>x</Dir>\r\n</DirList>\r\n<FileList>\r\n<File>y</File>\r\n",
+                      xnDirList, xnRegistryList);
     EXPECT_EQ(file.GetNodeCount(), 1u);
     file.LoadFromText("no start tag", xnDirList, xnRegistryList);
     EXPECT_EQ(file.GetNodeCount(), 0u);

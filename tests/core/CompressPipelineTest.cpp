@@ -1,12 +1,12 @@
 // The build's compression pipeline: its streams against the component's, identical files, failures
 // of files read ahead, files that change under it, and limits that force it to wait.
-#include "build/CompressPipeline.h"
+#include "package/CompressPipeline.h"
 
 #include "PackageFixture.h"
-#include "build/ChunkEncoder.h"
-#include "build/ChunkFormat.h"
-#include "build/DataCompress.h"
-#include "build/DataDecompress.h"
+#include "package/ChunkEncoder.h"
+#include "package/ChunkFormat.h"
+#include "package/DataCompress.h"
+#include "package/DataDecompress.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The compression component, the stream decoder and the compression settings.
-#include "build/ChunkFormat.h"
-#include "build/CompressSettings.h"
-#include "build/DataCompress.h"
-#include "build/DataDecompress.h"
+#include "package/ChunkFormat.h"
+#include "package/CompressSettings.h"
+#include "package/DataCompress.h"
+#include "package/DataDecompress.h"
 #include "platform/NativeFile.h"
 #include "support/TestSupport.h"
 

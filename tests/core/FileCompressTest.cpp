@@ -1,9 +1,9 @@
 // The packager: volume splitting, volume trailers, compressed and stored data, write failures.
-#include "build/FileCompress.h"
+#include "package/FileCompress.h"
 
 #include "PackageFixture.h"
-#include "build/CompressSettings.h"
-#include "build/DataDecompress.h"
+#include "package/CompressSettings.h"
+#include "package/DataDecompress.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

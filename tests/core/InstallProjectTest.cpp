@@ -1,6 +1,6 @@
 // The install project container and the default template.
-#include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
+#include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
 #include "support/TestSupport.h"
@@ -65,8 +65,8 @@ TEST_F(InstallProjectTest, TemplateTasksAndTreeInOrder)
         images.push_back(node.image);
         EXPECT_EQ(node.image, node.selected);
     }
-    EXPECT_EQ(nodeIds, (std::vector<int>{2401, 2402, 2001, 2403, 2404, 2405, 2406, 2407, 2414, 2413, 2408, 2409,
-                                         2415, 2410}));
+    EXPECT_EQ(nodeIds, (std::vector<int>{2401, 2402, 2001, 2403, 2404, 2405, 2406, 2407, 2414, 2413, 2408,
+                                         2409, 2415, 2410}));
     EXPECT_EQ(images, (std::vector<int>{3, 4, 6, 5, 7, 8, 9, 10, 8, 8, 12, 8, 8, 11}));
     EXPECT_EQ(view.nodes[2].text, "Dialogs");
     EXPECT_TRUE(view.expanded);
@@ -97,9 +97,9 @@ TEST_F(InstallProjectTest, TemplateValues)
 
     std::vector<std::string> folders;
     project.GetBoundFolders(folders, false);
-    EXPECT_EQ(folders, (std::vector<std::string>{"[InstallDir]=", "[Windows Directory]=",
-                                                 "[Windows Directory]\\Fonts=", "[System Directory]=",
-                                                 "[Desktop Directory]=", "[Program Files]="}));
+    EXPECT_EQ(folders, (std::vector<std::string>{
+                           "[InstallDir]=", "[Windows Directory]=", "[Windows Directory]\\Fonts=",
+                           "[System Directory]=", "[Desktop Directory]=", "[Program Files]="}));
     project.GetBoundFolders(folders, true);
     EXPECT_EQ(folders.front(), "[InstallDir]");
     EXPECT_EQ(folders.size(), 6u);

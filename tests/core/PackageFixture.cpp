@@ -1,11 +1,11 @@
 // Fixtures of the package tests.
 #include "PackageFixture.h"
 
-#include "build/BuildState.h"
-#include "build/BuildThread.h"
-#include "build/CompressSettings.h"
-#include "build/DataCompress.h"
 #include "common/ProgramDir.h"
+#include "package/BuildState.h"
+#include "package/BuildThread.h"
+#include "package/CompressSettings.h"
+#include "package/DataCompress.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"

@@ -2,9 +2,9 @@
 // folder.
 #pragma once
 
-#include "build/BuildCommand.h"
-#include "build/BuildObserver.h"
-#include "build/PackageReader.h"
+#include "package/BuildObserver.h"
+#include "package/BuildPreparation.h"
+#include "package/PackageReader.h"
 #include "project/InstallProject.h"
 #include "support/TestSupport.h"
 

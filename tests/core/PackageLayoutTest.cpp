@@ -1,5 +1,5 @@
 // The shared package layout: trailer bytes, volume names, stream places and file records.
-#include "build/PackageLayout.h"
+#include "package/PackageLayout.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,9 @@
 // Package preparation: bound-folder scans, names, filter and no-compress lists, components and side files.
-#include "build/PackagePreparation.h"
+#include "package/PackagePreparation.h"
+#include "package/WindowsNames.h"
 
 #include "PackageFixture.h"
-#include "build/PackageLayout.h"
+#include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 

@@ -1,8 +1,8 @@
 // The package reader on good and damaged packages, and the targets it lets extraction write.
-#include "build/PackageReader.h"
+#include "package/PackageReader.h"
 
 #include "PackageFixture.h"
-#include "build/CompressSettings.h"
+#include "package/CompressSettings.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 

@@ -77,9 +77,10 @@ TEST(SystemLocale, Names)
         std::uint32_t id;
     };
     const Case kCases[] = {
-        {"zh_CN.UTF-8", 0x804}, {"zh_SG", 0x804},  {"zh_TW.Big5", 0x404}, {"zh_HK.UTF-8", 0x404},
-        {"en_US.UTF-8", 0x409}, {"en_GB", 0x809},  {"C", 0x409},          {"POSIX", 0x409},
-        {"", 0x409},            {"de_DE@euro", 0x407}, {"ja_JP.UTF-8", 0x411}, {"xx_YY", 0x409},
+        {"zh_CN.UTF-8", 0x804}, {"zh_SG", 0x804},       {"zh_TW.Big5", 0x404},
+        {"zh_HK.UTF-8", 0x404}, {"en_US.UTF-8", 0x409}, {"en_GB", 0x809},
+        {"C", 0x409},           {"POSIX", 0x409},       {"", 0x409},
+        {"de_DE@euro", 0x407},  {"ja_JP.UTF-8", 0x411}, {"xx_YY", 0x409},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(LocaleIdFromName(c.name), c.id) << c.name;
@@ -87,8 +88,8 @@ TEST(SystemLocale, Names)
 
 TEST(SystemLocale, EnvironmentOrder)
 {
-    const char* saved[] = {std::getenv("QUILLBUNDLE_LOCALE"), std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
-                           std::getenv("LANG")};
+    const char* saved[] = {std::getenv("QUILLBUNDLE_LOCALE"), std::getenv("LC_ALL"),
+                           std::getenv("LC_MESSAGES"), std::getenv("LANG")};
     std::string copies[4];
     for (int i = 0; i < 4; ++i)
         copies[i] = saved[i] ? saved[i] : "";

@@ -33,7 +33,8 @@ std::string TaskText(const char* id)
 
 std::string FileWithVersion(const std::string& versionLine, const std::vector<const char*>& ids)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<InstallProject>\r\n" + versionLine + "\r\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<InstallProject>\r\n" + versionLine + "\r\n";
     for (const char* id : ids)
         text += TaskText(id);
     return text + "</InstallProject>\r\n";
@@ -258,12 +259,13 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFileAndState)
 
 TEST_F(ProjectFileTest, StructuralWordsInAnyCase)
 {
-    std::string text = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<InstallProject>\r\n"
-                       "<Version>Quillbundle5.40</Version>\r\n"
-                       "stray line\r\n</TASK>\r\n"
-                       "<TASK ID=\"2410\" TYPE=\"datasetting\" ISEXEC=\"0\">\r\n"
-                       "<SUBTASK ID=\"10001\" TYPE=\"getvalue\">\r\n<createuninstall1>1</createuninstall1>\r\n"
-                       "</SUBTASK>\r\n</TASK>\r\n</InstallProject>\r\n";
+    std::string text =
+        "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<InstallProject>\r\n"
+        "<Version>Quillbundle5.40</Version>\r\n"
+        "stray line\r\n</TASK>\r\n"
+        "<TASK ID=\"2410\" TYPE=\"datasetting\" ISEXEC=\"0\">\r\n"
+        "<SUBTASK ID=\"10001\" TYPE=\"getvalue\">\r\n<createuninstall1>1</createuninstall1>\r\n"
+        "</SUBTASK>\r\n</TASK>\r\n</InstallProject>\r\n";
     WriteFile(dir.File("case.QBS"), text);
     ASSERT_TRUE(project.Load(dir.File("case.QBS")));
     ASSERT_EQ(project.GetTaskCount(), 1u);
@@ -277,7 +279,8 @@ TEST_F(ProjectFileTest, MangledFilesNeverCrash)
     ASSERT_TRUE(project.Save());
     std::string seed = ReadFile(path);
     std::mt19937 random(2024);
-    const std::string inserts[] = {"<", ">", "\"", "=", "\r\n", "<Task ", "</Task>", "<SubTask ", "</SubTask>", " "};
+    const std::string inserts[] = {"<",      ">",       "\"",        "=",          "\r\n",
+                                   "<Task ", "</Task>", "<SubTask ", "</SubTask>", " "};
     for (int round = 0; round < 300; ++round) {
         std::string text = seed;
         int edits = 1 + static_cast<int>(random() % 20);

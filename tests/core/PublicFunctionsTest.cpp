@@ -1,6 +1,7 @@
 // The shared helpers.
 #include "common/PublicFunctions.h"
 #include "support/TestSupport.h"
+#include "texts/TextHelpers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The registry operation record: its key rule, stored form, loading and code names.
 #include "project/RegistryInfo.h"
 
-#include "common/TextResources.h"
 #include "project/TaskTypes.h"
 #include "support/TestSupport.h"
+#include "texts/TextResources.h"
 
 #include <gtest/gtest.h>
 

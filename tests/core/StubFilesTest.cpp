@@ -1,5 +1,5 @@
 // Old volume removal and the stub's icon.
-#include "build/StubFiles.h"
+#include "package/StubFiles.h"
 
 #include "PackageFixture.h"
 

@@ -1,6 +1,7 @@
 // Task, subtask and field text forms and the type tables.
 #include "project/Task.h"
 #include "project/TaskTypes.h"
+#include "xml/FieldLine.h"
 
 #include <gtest/gtest.h>
 
@@ -45,11 +46,11 @@ TEST(TaskTypes, FieldLines)
         {"<Foo>bar</Foo>", ftInvalidField, "bar"},
         {"<File></File>", ftFile, ""},
         {"<Content>a>b</Content>", ftContent, "a>b"},
-        {"<Content>a<b</Content>", ftContent, "a"},      // cut at "<"
-        {"Content", ftContent, ""},                         // no ">": the whole line is the name
-        {">x<", ftInvalidField, "x"},                       // ">" first: the name is the whole line
+        {"<Content>a<b</Content>", ftContent, "a"}, // cut at "<"
+        {"Content", ftContent, ""},                 // no ">": the whole line is the name
+        {">x<", ftInvalidField, "x"},               // ">" first: the name is the whole line
         {"", ftInvalidField, ""},
-        {"<File>x", ftFile, ""},                            // no closing "<"
+        {"<File>x", ftFile, ""}, // no closing "<"
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.line);
@@ -114,7 +115,7 @@ TEST(TaskModel, ReadingIsForgiving)
                      "<subtask ID=\"10001\" Type=\"GetValue\">\r\n"
                      "<Description>Menu</Description>\r\n"
                      "</subtask>\r\n"
-                     "</SubTask>\r\n"                                  // end line outside a subtask
+                     "</SubTask>\r\n"                                // end line outside a subtask
                      "<SubTask ID=\"10002\" Type=\"Options\">  \r\n" // trailing blanks: bad type
                      "<Foo>bar</Foo>\r\n"
                      "</SubTask>\r\n"
@@ -133,7 +134,8 @@ TEST(TaskModel, ReadingIsForgiving)
         const char* isExec;
         bool expected;
     };
-    for (Case c : {Case{"1", true}, Case{"0", false}, Case{"true", false}, Case{"11", false}, Case{"", false}}) {
+    for (Case c :
+         {Case{"1", true}, Case{"0", false}, Case{"true", false}, Case{"11", false}, Case{"", false}}) {
         CTask t;
         t.LoadFromXml(std::string("<Task ID=\"2001\" Type=\"ShowDialogBox\" IsExec=\"") + c.isExec +
                       "\">\r\n</Task>\r\n");
@@ -148,8 +150,9 @@ TEST(TaskModel, ReadingIsForgiving)
     EXPECT_EQ(empty.ToXml(), "<Task ID=\"2404\" Type=\"DataSetting\" IsExec=\"0\">\r\n</Task>\r\n");
 
     // Garbage never crashes and gives a partial task.
-    for (const char* text : {"", "<Task", "<Task x", "<Task ID=\"1", "<Task ID=\"1\" Type", "<Task ID=\"1\" Type=\"",
-                             "<Task ID=\"1\" Type=\"x\" IsExec", "<SubTask ID=\"1\">\r\n</Task>"}) {
+    for (const char* text :
+         {"", "<Task", "<Task x", "<Task ID=\"1", "<Task ID=\"1\" Type", "<Task ID=\"1\" Type=\"",
+          "<Task ID=\"1\" Type=\"x\" IsExec", "<SubTask ID=\"1\">\r\n</Task>"}) {
         CTask t;
         t.LoadFromXml(text);
         CSubTask s;

@@ -1,5 +1,5 @@
 // Loading and looking up the interface texts.
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

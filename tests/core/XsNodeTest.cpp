@@ -1,6 +1,6 @@
 // The tree parser and the text replacement helpers.
-#include "xml/TextReplace.h"
 #include "xml/XsNode.h"
+#include "xml/TextReplace.h"
 
 #include <gtest/gtest.h>
 
@@ -116,7 +116,8 @@ TEST(TextReplace, ReplaceAll)
     };
     const Case kCases[] = {
         {"a[1]b[1]", "[1]", "X", "aXbX"},
-        {"aaa", "a", "aa", "aaaaaa"}, // replaced parts are not scanned again
+        {"aaa", "a", "aa", "aaaaaa"}, // replaced parts are not scanned
+                                      // again
         {"abc", "", "X", "abc"},
         {"", "a", "b", ""},
         {"abab", "ab", "", ""},

@@ -3,8 +3,8 @@
 #include "runtime/PackageInstaller.h"
 
 #include "PackageFixture.h"
-#include "build/CompressSettings.h"
-#include "build/RawInflater.h"
+#include "package/CompressSettings.h"
+#include "package/RawInflater.h"
 #include "platform/FileSystem.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"

@@ -95,7 +95,7 @@ void UseProgramFolder()
 
 } // namespace qb::test
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 
 namespace qb::test {
 
@@ -103,24 +103,26 @@ FakeProgramFolder::FakeProgramFolder()
 {
     WriteUtf16File(File("Config/Resource.xml"),
                    "<?xml version=\"1.0\"?>\r\n<Resources>\r\n<L409>Test.xml</L409>\r\n</Resources>\r\n");
-    WriteUtf16File(File("Config/Test.xml"),
-                   "<Resources>\r\n"
-                   "<Menu><Exit>E&amp;xit</Exit></Menu>\r\n"
-                   "<FunctionPanel><F2001>Dialogs</F2001><F2401>Properties</F2401><F2402>Folders</F2402>"
-                   "<F2413>Kept files</F2413><F2414>Filter</F2414><F2415>Run after install</F2415></FunctionPanel>\r\n"
-                   "<Dialog><L804>Chinese</L804><L409>English</L409><InputError>Bad input</InputError></Dialog>\r\n"
-                   "<Message><MyProjectName>MyProject</MyProjectName><DefaultTitle>Quillbundle</DefaultTitle>"
-                   "<Error>Error</Error><TrueDesc>Yes</TrueDesc><FalseDesc>No</FalseDesc>"
-                   "<Split>one\r\ntwo</Split></Message>\r\n"
-                   "</Resources>\r\n");
+    WriteUtf16File(
+        File("Config/Test.xml"),
+        "<Resources>\r\n"
+        "<Menu><Exit>E&amp;xit</Exit></Menu>\r\n"
+        "<FunctionPanel><F2001>Dialogs</F2001><F2401>Properties</F2401><F2402>Folders</F2402>"
+        "<F2413>Kept files</F2413><F2414>Filter</F2414><F2415>Run after install</F2415></FunctionPanel>\r\n"
+        "<Dialog><L804>Chinese</L804><L409>English</L409><InputError>Bad input</InputError></Dialog>\r\n"
+        "<Message><MyProjectName>MyProject</MyProjectName><DefaultTitle>Quillbundle</DefaultTitle>"
+        "<Error>Error</Error><TrueDesc>Yes</TrueDesc><FalseDesc>No</FalseDesc>"
+        "<Split>one\r\ntwo</Split></Message>\r\n"
+        "</Resources>\r\n");
     WriteUtf16File(File("Config/Language.xml"), "<?xml version=\"1.0\"?>\r\n<LanguageList>\r\n"
                                                 "<Language>804,Installer-804.ini</Language>\r\n"
                                                 "<Language>409,Installer-409.ini</Language>\r\n"
                                                 "</LanguageList>\r\n");
     WriteFile(File("Config/Installer-804.ini"), "[804]\r\nInstallDesc=安装\r\n");
     WriteFile(File("Config/Installer-409.ini"), "[409]\r\nInstallDesc=Install\r\n");
-    WriteUtf16File(File("Com/ComList.xml"), "<?xml version=\"1.0\"?>\r\n<ComList>\r\n<Com>Alpha,Alpha.xml</Com>\r\n"
-                                            "<Com>Beta,Beta.xml</Com>\r\n</ComList>\r\n");
+    WriteUtf16File(File("Com/ComList.xml"),
+                   "<?xml version=\"1.0\"?>\r\n<ComList>\r\n<Com>Alpha,Alpha.xml</Com>\r\n"
+                   "<Com>Beta,Beta.xml</Com>\r\n</ComList>\r\n");
     SetProgramDir(Path());
     LoadTextResourcesFor(Path(), 0x409);
 }

@@ -2,13 +2,13 @@
 // deleting, opening a source folder and the rules for new target folders.
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/CreateNewDir.h"
 #include "ui/main/BoundFoldersPage.h"
-#include "ui/main/ValueListEditor.h"
+#include "ui/widgets/ValueListEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -2,12 +2,12 @@
 // cancelling, what the window refuses during a build, and the test run.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
-#include "build/PackageLayout.h"
-#include "common/TextResources.h"
+#include "package/BuildState.h"
+#include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 #include "ui/main/BuildRunner.h"
 #include "ui/main/Main.h"

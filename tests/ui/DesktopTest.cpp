@@ -4,9 +4,9 @@
 
 #include "platform/DesktopAssociation.h"
 #include "platform/SingleInstance.h"
-#include "ui/dialogs/FileChooser.h"
 #include "ui/main/DesktopLauncher.h"
 #include "ui/main/Program.h"
+#include "ui/widgets/FileChooser.h"
 
 #include <QFile>
 #include <QProcess>

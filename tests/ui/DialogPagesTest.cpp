@@ -1,12 +1,12 @@
 // The dialog list page (its steps, settings, preview pictures) and the optional components page.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
 #include "common/ProgramDir.h"
-#include "common/TextResources.h"
+#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/PictureFile.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/ShowPicture.h"

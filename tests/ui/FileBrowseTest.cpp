@@ -1,10 +1,10 @@
 // The file browser: roots, depth, listing, up one level, token paths and hand-back by list kind.
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/FileBrowse.h"
 #include "ui/main/Main.h"
 

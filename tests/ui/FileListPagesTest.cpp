@@ -3,10 +3,11 @@
 #include "UiTestSupport.h"
 
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/FileBrowse.h"
 #include "ui/dialogs/FileBrowserLink.h"
 #include "ui/dialogs/ReportList.h"

@@ -2,11 +2,11 @@
 // save, the file pickers and the menu commands that open them.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
-#include "common/TextResources.h"
+#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/ChangeInstallPath.h"
 #include "ui/dialogs/CustomWelcomeWnd.h"
 #include "ui/dialogs/DialogControls.h"

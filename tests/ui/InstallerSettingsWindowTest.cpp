@@ -2,12 +2,13 @@
 // reopened and built into a package whose build script carries them.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
+#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/FileLinkModify.h"
 #include "ui/dialogs/FilePageForm.h"
 #include "ui/dialogs/ReportList.h"

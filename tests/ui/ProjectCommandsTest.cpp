@@ -2,7 +2,7 @@
 // and the project on the command line.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
+#include "package/BuildState.h"
 #include "project/InstallProject.h"
 #include "ui/main/Main.h"
 #include "ui/main/RecentFiles.h"

@@ -2,11 +2,11 @@
 // saved, reopened and built into a package that carries them.
 #include "UiTestSupport.h"
 
-#include "build/BuildState.h"
-#include "common/TextResources.h"
+#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/PathRegistrySetting.h"
 #include "ui/dialogs/RegistryOperation.h"
 #include "ui/main/BoundFoldersPage.h"
@@ -14,7 +14,7 @@
 #include "ui/main/Main.h"
 #include "ui/main/PropertiesPage.h"
 #include "ui/main/RegistryPage.h"
-#include "ui/main/ValueListEditor.h"
+#include "ui/widgets/ValueListEditor.h"
 
 #include <QCheckBox>
 #include <QComboBox>

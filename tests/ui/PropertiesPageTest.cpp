@@ -2,11 +2,11 @@
 // the pickers and the install-path registry dialog.
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/PathRegistrySetting.h"
 #include "ui/main/PropertiesPage.h"
 

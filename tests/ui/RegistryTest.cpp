@@ -2,11 +2,11 @@
 // (rows parallel to records, add, edit, delete, clear, write-back).
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/RegistryOperation.h"
 #include "ui/main/RegistryPage.h"
 

@@ -3,10 +3,10 @@
 #include "UiTestSupport.h"
 
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/FileBrowserLink.h"
 #include "ui/dialogs/ModifyRunAppInfo.h"
 #include "ui/dialogs/ReportList.h"

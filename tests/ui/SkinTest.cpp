@@ -2,7 +2,7 @@
 // the picture window.
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 #include "ui/dialogs/MessageBoxSink.h"

@@ -2,9 +2,9 @@
 #pragma once
 
 #include "support/TestSupport.h"
-#include "ui/dialogs/FileChooser.h"
 #include "ui/main/DesktopLauncher.h"
 #include "ui/main/ProjectPage.h"
+#include "ui/widgets/FileChooser.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,8 +3,8 @@
 // could not hold them.
 #include "UiTestSupport.h"
 
-#include "common/TextResources.h"
 #include "project/InstallProject.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/FileLinkModify.h"
 #include "ui/dialogs/IconListSetting.h"

@@ -27,7 +27,9 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t ma
         SetError(error, "cannot open", path, errno);
         return false;
     }
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
         SetError(error, "cannot read", path, EISDIR);
@@ -87,7 +89,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         return false;
     }
     // Keep the permissions of the file being replaced.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) == 0)
         ::chmod(temp.c_str(), st.st_mode & 07777);
     if (::rename(temp.c_str(), path.c_str()) != 0) {
@@ -101,7 +105,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 
 std::int64_t GetFileSize(const std::string& path)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) != 0)
         return -1;
     return static_cast<std::int64_t>(st.st_size);

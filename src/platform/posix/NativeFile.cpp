@@ -28,7 +28,9 @@ NativeFileHandle OpenNativeFile(const std::string& path, FileOpenMode mode)
         break;
     }
     if (fd >= 0) {
-        struct stat st{};
+        struct stat st
+        {
+        };
         if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
             ::close(fd);
             return kInvalidFileHandle;
@@ -84,7 +86,9 @@ bool SeekNativeFileToEnd(NativeFileHandle handle)
 
 std::int64_t GetNativeFileSize(NativeFileHandle handle)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(handle, &st) != 0)
         return -1;
     return static_cast<std::int64_t>(st.st_size);
@@ -92,7 +96,9 @@ std::int64_t GetNativeFileSize(NativeFileHandle handle)
 
 bool GetNativeFileWriteTime(NativeFileHandle handle, std::int64_t& seconds)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::fstat(handle, &st) != 0)
         return false;
     seconds = static_cast<std::int64_t>(st.st_mtime);

@@ -3,7 +3,7 @@
 #include "platform/CodePage.h"
 
 #include "platform/Gb18030Codec.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 

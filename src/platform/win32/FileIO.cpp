@@ -3,7 +3,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 

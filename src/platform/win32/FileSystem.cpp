@@ -1,7 +1,8 @@
 // Folder scans, file kinds, attributes, copies and times through the Windows API.
 #include "platform/FileSystem.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
+#include "platform/win32/FileTime.h"
 
 #include <windows.h>
 

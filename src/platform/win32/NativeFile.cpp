@@ -1,7 +1,8 @@
 // Windows file handles.
 #include "platform/NativeFile.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
+#include "platform/win32/FileTime.h"
 
 #include <windows.h>
 

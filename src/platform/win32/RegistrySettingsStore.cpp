@@ -1,7 +1,7 @@
 // The user's settings in the registry, under HKEY_CURRENT_USER.
 #include "platform/SettingsStore.h"
 
-#include "platform/win32/WideText.h"
+#include "platform/WideText.h"
 
 #include <windows.h>
 

@@ -1,5 +1,6 @@
-// UTF-8 and UTF-16 through the Windows API.
-#include "platform/win32/WideText.h"
+// UTF-8 and UTF-16 through the Windows API, and file times.
+#include "platform/WideText.h"
+#include "platform/win32/FileTime.h"
 
 #include <windows.h>
 

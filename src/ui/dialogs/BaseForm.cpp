@@ -1,7 +1,7 @@
 // The skinned dialog base.
 #include "ui/dialogs/BaseForm.h"
 
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QEvent>
 #include <QLabel>

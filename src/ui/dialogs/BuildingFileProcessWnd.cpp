@@ -1,7 +1,7 @@
 // The build progress window.
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -3,10 +3,11 @@
 
 #include "common/PublicFunctions.h"
 #include "project/SpecialFolders.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/DialogControls.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
-#include "ui/main/ValueListEditor.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
+#include "ui/widgets/ValueListEditor.h"
 
 #include <QComboBox>
 #include <QLineEdit>

@@ -5,7 +5,7 @@
 #include "project/TaskTypes.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/TaskRecipe.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QLineEdit>
 

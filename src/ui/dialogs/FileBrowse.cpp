@@ -1,15 +1,14 @@
 // The file browser.
 #include "ui/dialogs/FileBrowse.h"
 
-#include "build/BuildCommand.h"
-#include "build/PackagePreparation.h"
 #include "common/PublicFunctions.h"
+#include "package/BuildPreparation.h"
+#include "package/PackagePreparation.h"
 #include "project/InstallProject.h"
 #include "ui/dialogs/DialogControls.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/Main.h"
-#include "ui/main/ProjectPage.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/BrowseHost.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -253,10 +252,8 @@ void TFileBrowse::HandBack()
     if (m_listKind == kBrowseToDialog) {
         if (auto* dialog = qobject_cast<TBaseForm*>(m_target))
             dialog->AddBrowsedFiles(m_chosenNames, m_chosenFolders);
-    } else if (auto* page = qobject_cast<TProjectPage*>(m_target)) {
-        page->AddBrowsedFiles(m_chosenNames, m_chosenFolders, m_listKind);
-    } else if (auto* main = qobject_cast<TMain*>(m_target)) {
-        main->AddBrowsedFiles(m_chosenNames, m_chosenFolders, m_listKind);
+    } else if (IBrowseHost* host = FindBrowseHost(m_target)) {
+        host->AddBrowsedFiles(m_chosenNames, m_chosenFolders, m_listKind);
     }
 }
 
@@ -280,9 +277,8 @@ bool TFileBrowse::eventFilter(QObject* watched, QEvent* event)
 TFileBrowse* ShowFileBrowser(const QString& caption, QWidget* target, int listKind,
                              const CInstallProject* project)
 {
-    for (QWidget* w = target; w && !project; w = w->parentWidget())
-        if (auto* main = qobject_cast<TMain*>(w))
-            project = &main->Project();
+    if (!project)
+        project = FindBrowsedProject(target);
     if (!project)
         return nullptr;
     auto* browser = new TFileBrowse(target, listKind, *project, target ? target->window() : nullptr);

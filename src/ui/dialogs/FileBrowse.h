@@ -20,9 +20,8 @@ class CInstallProject;
 namespace qb::ui {
 
 // Who receives the chosen files. 0: the settings dialog that opened the browser, through
-// TBaseForm::AddBrowsedFiles(names, folders). 1 to 8: the main window, through
-// TMain::AddBrowsedFiles(names, folders, kind), which passes them to the active page; a
-// TProjectPage given as target receives them directly (page tests).
+// TBaseForm::AddBrowsedFiles(names, folders). 1 to 8: the nearest IBrowseHost from the target
+// up (the main window, which passes them to the active page, or a page given as target).
 enum BrowseListKind : int
 {
     kBrowseToDialog = 0,
@@ -100,7 +99,7 @@ private:
 
 // Opens the browser with `caption` (the caller's Dialog text), application-modal, and returns
 // it; it stays open until its done button and frees itself when closed. Without `project` the
-// project of the main window that `target` belongs to is used; null when there is none.
+// project of the nearest IBrowseHost from `target` up that has one is used; null when there is none.
 TFileBrowse* ShowFileBrowser(const QString& caption, QWidget* target, int listKind,
                              const CInstallProject* project = nullptr);
 

@@ -5,11 +5,12 @@
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -5,10 +5,11 @@
 #include "common/TextCase.h"
 #include "project/SubTask.h"
 #include "project/TaskTypes.h"
-#include "ui/dialogs/FileChooser.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/StorableInput.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/FileChooser.h"
+#include "ui/widgets/QtText.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -10,7 +10,7 @@
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/StorableInput.h"
 #include "ui/dialogs/TaskRecipe.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QToolButton>
 

@@ -8,7 +8,7 @@
 #include "ui/dialogs/DialogControls.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/TaskRecipe.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QToolButton>

@@ -1,7 +1,7 @@
 // Qt message boxes with the icon, buttons and default button of the request.
 #include "ui/dialogs/MessageBoxSink.h"
 
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -4,8 +4,8 @@
 #include "project/InstallProject.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
 
 #include <QComboBox>
 #include <QLabel>

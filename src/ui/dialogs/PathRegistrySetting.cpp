@@ -3,8 +3,8 @@
 
 #include "project/RegistryInfo.h"
 #include "ui/dialogs/DialogControls.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

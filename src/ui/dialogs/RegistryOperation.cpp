@@ -4,9 +4,10 @@
 #include "common/PublicFunctions.h"
 #include "platform/SettingsStore.h"
 #include "project/InstallProject.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/DialogControls.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

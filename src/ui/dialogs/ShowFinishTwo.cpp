@@ -12,8 +12,8 @@
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/StorableInput.h"
 #include "ui/dialogs/TaskRecipe.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -2,7 +2,8 @@
 #include "ui/dialogs/StorableInput.h"
 
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
+#include "texts/TextHelpers.h"
+#include "texts/TextResources.h"
 
 #include <QComboBox>
 #include <QLineEdit>

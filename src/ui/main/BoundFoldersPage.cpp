@@ -1,19 +1,20 @@
 // The bound folders page.
 #include "ui/main/BoundFoldersPage.h"
 
-#include "build/BuildCommand.h"
-#include "build/PackagePreparation.h"
 #include "common/PublicFunctions.h"
+#include "package/BuildPreparation.h"
+#include "package/PackagePreparation.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/CreateNewDir.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/main/DesktopLauncher.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
-#include "ui/main/ValueListEditor.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
+#include "ui/widgets/ValueListEditor.h"
 #include "xml/TextReplace.h"
 
 #include <QHBoxLayout>

@@ -1,13 +1,14 @@
 // The worker thread of a build and the marshalling of its reports.
 #include "ui/main/BuildRunner.h"
 
-#include "build/BuildState.h"
-#include "build/BuildThread.h"
 #include "common/PublicFunctions.h"
+#include "package/BuildState.h"
+#include "package/BuildThread.h"
 #include "platform/FileSystem.h"
 #include "project/InstallProject.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

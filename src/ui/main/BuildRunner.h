@@ -2,8 +2,8 @@
 // every change of a widget is carried out on the GUI thread.
 #pragma once
 
-#include "build/BuildCommand.h"
-#include "build/BuildObserver.h"
+#include "package/BuildObserver.h"
+#include "package/BuildPreparation.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/TaskRecipe.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QListWidget>
 #include <QVBoxLayout>

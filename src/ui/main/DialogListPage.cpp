@@ -4,12 +4,13 @@
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
 #include "project/InstallProject.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/SettingsDialogs.h"
 #include "ui/dialogs/ShowPicture.h"
 #include "ui/main/Main.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 #include "xml/TextReplace.h"
 
 #include <QHBoxLayout>

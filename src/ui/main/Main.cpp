@@ -1,14 +1,14 @@
 // The main window's life: creation, first show, the page switch protocol and the close query.
 #include "ui/main/Main.h"
 
-#include "build/BuildState.h"
-#include "build/CompressSettings.h"
-#include "build/DataCompress.h"
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
-#include "common/TextResources.h"
+#include "package/BuildState.h"
+#include "package/CompressSettings.h"
+#include "package/DataCompress.h"
 #include "project/InstallProject.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 #include "ui/dialogs/PathRegistrySetting.h"
@@ -16,8 +16,8 @@
 #include "ui/dialogs/SCPanel.h"
 #include "ui/main/BuildRunner.h"
 #include "ui/main/DesktopLauncher.h"
-#include "ui/main/QtText.h"
 #include "ui/main/RecentFiles.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -2,10 +2,11 @@
 // project, build and help commands.
 #pragma once
 
-#include "build/BuildCommand.h"
 #include "common/MessageSink.h"
+#include "package/BuildPreparation.h"
 #include "project/ProjectView.h"
 #include "ui/main/ProjectPage.h"
+#include "ui/widgets/BrowseHost.h"
 
 #include <QMainWindow>
 #include <QPixmap>
@@ -40,7 +41,7 @@ class TBuildRunner;
 class TRecentFiles;
 class TSCPanel;
 
-class TMain : public QMainWindow, public IProjectView
+class TMain : public QMainWindow, public IProjectView, public IBrowseHost
 {
     Q_OBJECT
 public:
@@ -65,7 +66,8 @@ public:
     // Puts another page object at an index (the pages, tests); the window owns it.
     void SetPage(int index, std::unique_ptr<TProjectPage> page);
     void ApplyMainWindowTexts();
-    void AddBrowsedFiles(const QStringList& names, const QStringList& folders, int listKind);
+    void AddBrowsedFiles(const QStringList& names, const QStringList& folders, int listKind) override;
+    const CInstallProject* BrowsedProject() const override { return m_project.get(); }
 
     // Project file commands.
     void muNewProjectClick();

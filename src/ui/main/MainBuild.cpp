@@ -1,9 +1,9 @@
 // The build command and the test run of the built installer.
 #include "ui/main/Main.h"
 
-#include "build/BuildState.h"
-#include "build/PackageLayout.h"
-#include "build/PackagePreparation.h"
+#include "package/BuildState.h"
+#include "package/PackageLayout.h"
+#include "package/PackagePreparation.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"
@@ -12,7 +12,7 @@
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 #include "ui/main/BuildRunner.h"
 #include "ui/main/DesktopLauncher.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 namespace qb::ui {
 

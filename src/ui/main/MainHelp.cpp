@@ -1,13 +1,13 @@
 // The help, about and home page commands, and the installer page dialog commands.
 #include "ui/main/Main.h"
 
-#include "build/BuildState.h"
 #include "common/ProgramDir.h"
+#include "package/BuildState.h"
 #include "platform/SettingsStore.h"
 #include "ui/dialogs/SettingsDialogs.h"
 #include "ui/dialogs/ShowPicture.h"
 #include "ui/main/DesktopLauncher.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 namespace qb::ui {
 

@@ -3,8 +3,8 @@
 
 #include "common/ProgramDir.h"
 #include "ui/dialogs/SCPanel.h"
-#include "ui/main/QtText.h"
 #include "ui/main/RecentFiles.h"
+#include "ui/widgets/QtText.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 // The main window's texts in the interface language.
 #include "ui/main/Main.h"
 
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QAction>
 #include <QMenu>

@@ -7,7 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "ui/dialogs/MessageBoxSink.h"
 #include "ui/main/Main.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QApplication>
 #include <QIcon>

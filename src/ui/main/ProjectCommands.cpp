@@ -2,16 +2,16 @@
 // recent files and the desktop's file association.
 #include "ui/main/Main.h"
 
-#include "build/BuildState.h"
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
+#include "package/BuildState.h"
 #include "platform/DesktopAssociation.h"
 #include "platform/FileSystem.h"
 #include "project/InstallProject.h"
-#include "ui/dialogs/FileChooser.h"
 #include "ui/main/DesktopLauncher.h"
-#include "ui/main/QtText.h"
 #include "ui/main/RecentFiles.h"
+#include "ui/widgets/FileChooser.h"
+#include "ui/widgets/QtText.h"
 #include "xml/TextReplace.h"
 
 #include <QCoreApplication>

@@ -3,6 +3,8 @@
 // another page is shown and before every project command.
 #pragma once
 
+#include "ui/widgets/BrowseHost.h"
+
 #include <QStringList>
 #include <QWidget>
 
@@ -40,7 +42,7 @@ inline constexpr int kPageCount = 15;
 // the dialog list page.
 int PageIndexForTask(const std::string& taskId);
 
-class TProjectPage : public QWidget
+class TProjectPage : public QWidget, public IBrowseHost
 {
     Q_OBJECT
 public:
@@ -58,7 +60,9 @@ public:
     // Puts the interface texts into the page's controls.
     virtual void ApplyTexts();
     // Rows chosen in the file browser for one of the page's lists.
-    virtual void AddBrowsedFiles(const QStringList& names, const QStringList& folders, int listKind);
+    void AddBrowsedFiles(const QStringList& names, const QStringList& folders, int listKind) override;
+    // A page browses the project of its window.
+    const CInstallProject* BrowsedProject() const override { return nullptr; }
 
 private:
     int m_pageIndex;

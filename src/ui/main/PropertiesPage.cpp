@@ -1,18 +1,19 @@
 // The project properties page.
 #include "ui/main/PropertiesPage.h"
 
-#include "build/BuildCommand.h"
-#include "build/PackagePreparation.h"
 #include "common/PublicFunctions.h"
+#include "package/BuildPreparation.h"
+#include "package/PackagePreparation.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
-#include "ui/dialogs/FileChooser.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/PathRegistrySetting.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/FileChooser.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -185,7 +186,7 @@ void TPropertiesPage::LoadFromProject(CInstallProject& project, int&)
                 catalogue.IsChecked(static_cast<size_t>(i)) ? Qt::Checked : Qt::Unchecked);
     };
     for (size_t i = 0; i < catalogue.GetCount(); ++i) {
-        auto* row = new QListWidgetItem(ToQt(catalogue.GetCaption(i)), m_languageList);
+        auto* row = new QListWidgetItem(ToQt(GetLanguageCaption(catalogue.GetCode(i))), m_languageList);
         row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         m_languageCodes << ToQt(catalogue.GetCode(i));
     }

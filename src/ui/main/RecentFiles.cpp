@@ -2,7 +2,7 @@
 #include "ui/main/RecentFiles.h"
 
 #include "platform/SettingsStore.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QAction>
 #include <QMenu>

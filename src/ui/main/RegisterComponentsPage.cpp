@@ -3,9 +3,10 @@
 
 #include "common/PublicFunctions.h"
 #include "project/DefaultTasks.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QToolButton>

@@ -7,7 +7,7 @@
 #include "project/TaskTypes.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/dialogs/RegistryOperation.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -5,6 +5,7 @@
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FileBrowserLink.h"
 #include "ui/dialogs/FileLinkModify.h"
 #include "ui/dialogs/FormControls.h"
@@ -12,7 +13,7 @@
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/StorableInput.h"
 #include "ui/dialogs/TaskRecipe.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/QtText.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,12 +5,12 @@
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/DialogControls.h"
-#include "ui/dialogs/FileChooser.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/StorableInput.h"
 #include "ui/dialogs/TaskRecipe.h"
-#include "ui/main/InputChecks.h"
-#include "ui/main/QtText.h"
+#include "ui/widgets/FileChooser.h"
+#include "ui/widgets/InputChecks.h"
+#include "ui/widgets/QtText.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,0 +1,92 @@
+// The build command's checks and the placing of the stub.
+#include "package/BuildPreparation.h"
+
+#include "common/ProgramDir.h"
+#include "package/BuildState.h"
+#include "package/BuildTexts.h"
+#include "package/PackageLayout.h"
+#include "package/PackagePreparation.h"
+#include "package/StubFiles.h"
+#include "package/WindowsNames.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "project/DefaultTasks.h"
+#include "project/TaskTypes.h"
+
+namespace qb {
+namespace {
+
+std::string FolderOfPath(const std::string& path)
+{
+    size_t cut = path.find_last_of('/');
+    if (cut == std::string::npos)
+        return ".";
+    return cut == 0 ? std::string("/") : path.substr(0, cut);
+}
+
+} // namespace
+
+std::string ProjectFolderOf(const CInstallProject& project)
+{
+    return FolderOfPath(project.GetFileName());
+}
+
+bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* owner, std::string* notice)
+{
+    if (notice)
+        notice->clear();
+    if (IsBuildRunning())
+        return false;
+    if (edited.GetFileName().empty()) {
+        ShowBuildMessage(owner, BuildText(kMsgSaveProjectFirst));
+        return false;
+    }
+    std::string projectFolder = ProjectFolderOf(edited);
+    std::string installerName = edited.GetProjectName() + kInstallerExtension;
+    std::string installer;
+    if (options.outputFolder.empty()) {
+        std::string release = JoinPath(projectFolder, kReleaseFolderName);
+        CreateFolder(release);
+        installer = JoinPath(release, installerName);
+    }
+
+    if (edited.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc).empty()) {
+        ShowBuildMessage(owner, BuildText(kMsgNeedCompany));
+        return false;
+    }
+    if (edited.GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage).empty()) {
+        ShowBuildMessage(owner, BuildText(kMsgNeedLanguage));
+        return false;
+    }
+    // The name becomes a file name: a separator or ".." would put the installer elsewhere.
+    if (!IsWindowsFileName(edited.GetProjectName())) {
+        ShowBuildMessage(owner, BuildText(kMsgProjectNameError, edited.GetProjectName()));
+        return false;
+    }
+
+    std::string outputPath = edited.GetFieldValue(kTaskProperties, stGetAllVar, ftOutPutPath);
+    if (!options.outputFolder.empty())
+        installer = JoinPath(options.outputFolder, installerName);
+    else if (!outputPath.empty())
+        installer = JoinPath(ResolveSourcePath(projectFolder, outputPath), installerName);
+    SetInstallerPath(installer);
+
+    DeleteOldVolumes(FolderOfPath(installer));
+
+    std::string stub = options.stubPath.empty() ? JoinPath(GetProgramDir(), kStubFileName) : options.stubPath;
+    std::string reason;
+    if (!CopyFileTo(stub, installer, &reason)) {
+        ShowBuildMessage(owner, BuildText(kMsgCreatePackageError) + "\r\n" + reason);
+        return false;
+    }
+
+    std::string icon = edited.GetFieldValue(kTaskProperties, stGetAllVar, ftAppFileIcon);
+    if (!icon.empty() && !ReplaceStubIcon(installer, ResolveSourcePath(projectFolder, icon)) && notice)
+        *notice =
+            "the icon " + icon +
+            " was not put into the installer: it must be a 32 x 32, 256-colour icon file of 2238 bytes, "
+            "and the stub must hold an image of that kind";
+    return true;
+}
+
+} // namespace qb

@@ -1,0 +1,465 @@
+// The build thread: gathering, packing, the file records, the build script and the trailer.
+#include "package/BuildThread.h"
+
+#include "common/AppInfo.h"
+#include "common/PublicFunctions.h"
+#include "package/BuildState.h"
+#include "package/BuildTag.h"
+#include "package/BuildTexts.h"
+#include "package/CompressPipeline.h"
+#include "package/DuplicateFinder.h"
+#include "package/File.h"
+#include "package/FileCompress.h"
+#include "package/PackageLayout.h"
+#include "package/PackagePreparation.h"
+#include "platform/FileSystem.h"
+#include "project/DefaultTasks.h"
+#include "project/SpecialFolders.h"
+#include "project/TaskTypes.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace qb {
+namespace {
+
+// Where a packed file's bytes lie in the stream; identical later files get the same.
+struct StreamSpan
+{
+    std::uint64_t position = 0;
+    std::uint64_t length = 0;
+};
+
+class CBuildRun
+{
+public:
+    CBuildRun(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
+              const BuildOptions& options, IBuildObserver* observer, void* owner, std::string installer,
+              std::uint64_t stubSize)
+        : m_edited(edited), m_buildCopy(buildCopy), m_compressor(compressor), m_packer(compressor),
+          m_options(options), m_observer(observer), m_owner(owner), m_installer(std::move(installer)),
+          m_stubSize(stubSize)
+    {
+    }
+
+    BuildOutcome Execute();
+    // Step 22 after a failure or cancel: the partial installer and this build's volumes go.
+    void Discard();
+
+private:
+    bool Cancelled();
+    BuildOutcome Fail(const std::string& text, std::string_view captionKey = kMsgErrorCaption);
+    void Status(const std::string& text);
+    void ReportProgress(std::uint64_t bytesDone, std::uint64_t filesDone);
+    bool ReadVolumeSize(std::uint64_t& volumeSize);
+    BuildOutcome PackFiles(CSubTask& fileList);
+    BuildOutcome PackFilesInTurn(CSubTask& fileList);
+    BuildOutcome PackFilesAhead(CSubTask& fileList);
+    void WriteTotals();
+    std::string PackError(const std::string& readText);
+
+    CInstallProject& m_edited;
+    CInstallProject& m_buildCopy;
+    TCCSuperDataCompress& m_compressor;
+    TFileCompress m_packer;
+    const BuildOptions& m_options;
+    IBuildObserver* m_observer;
+    void* m_owner;
+    std::string m_installer;
+    std::uint64_t m_stubSize;
+    std::uint64_t m_bytesTotal = 0;
+    std::uint64_t m_filesTotal = 0;
+};
+
+bool CBuildRun::Cancelled()
+{
+    if (m_observer && m_observer->IsCancelled())
+        SetBuildCancel(true);
+    return IsBuildCancelled();
+}
+
+BuildOutcome CBuildRun::Fail(const std::string& text, std::string_view captionKey)
+{
+    ShowBuildMessage(m_owner, text, captionKey);
+    return BuildOutcome::Failed;
+}
+
+void CBuildRun::Status(const std::string& text)
+{
+    SetBuildStatus(text);
+}
+
+void CBuildRun::ReportProgress(std::uint64_t bytesDone, std::uint64_t filesDone)
+{
+    if (m_observer)
+        m_observer->Progress(std::min(bytesDone, m_bytesTotal), m_bytesTotal, filesDone, m_filesTotal);
+}
+
+// A write failure of the package is named as such; anything else is a file that could not be read.
+std::string CBuildRun::PackError(const std::string& readText)
+{
+    const std::string& reason = m_packer.LastError();
+    if (reason.rfind("cannot write", 0) == 0 || reason.rfind("cannot create", 0) == 0)
+        return BuildText(kMsgWritePackageError, reason);
+    return readText + (reason.empty() ? std::string() : "\r\n" + reason);
+}
+
+bool CBuildRun::ReadVolumeSize(std::uint64_t& volumeSize)
+{
+    std::string text = m_buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftDiskSize);
+    std::uint64_t value = 0;
+    if (!ParseDecimal(text, value) || value == 0 || value > static_cast<std::uint64_t>(INT64_MAX)) {
+        ShowBuildMessage(m_owner, BuildText(kMsgDiskSizeError, text));
+        return false;
+    }
+    volumeSize = value;
+    return true;
+}
+
+BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
+{
+    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    m_filesTotal = sources.size();
+    for (const std::string& source : sources) {
+        std::int64_t seconds = 0;
+        std::uint64_t size = 0;
+        if (GetFileTimeAndSize(source, seconds, size))
+            m_bytesTotal += size;
+    }
+    ReportProgress(0, 0);
+    return m_options.packFilesInTurn ? PackFilesInTurn(fileList) : PackFilesAhead(fileList);
+}
+
+// One file at a time: open, look for an identical earlier file, pack through the component.
+BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
+{
+    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    CDuplicateFinder duplicates;
+    std::vector<StreamSpan> packed; // by file index
+    std::uint64_t bytesDone = 0;
+    for (size_t j = 0; j < sources.size(); ++j) {
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        const std::string& source = sources[j];
+        Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
+        FileRecord record;
+        record.target = m_buildCopy.BuildTargets[j];
+        record.flag = m_buildCopy.BuildFlags[j];
+        record.position = m_packer.GetNextOffset();
+        std::string readError =
+            BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
+        CFile file;
+        if (!file.Open(source, CFile::kRead))
+            return Fail(readError + "\r\n" + file.LastError());
+        GetFileMarks(source, record.hidden, record.readOnly);
+        std::uint64_t size = file.GetOpenSize();
+        bool compress = record.flag != std::string(1, kFlagStored);
+        std::size_t earlier = 0;
+        if (duplicates.Find(file.GetHandle(), size, compress, earlier)) {
+            m_packer.AddInputSize(size);
+            record.position = packed[earlier].position;
+            record.length = packed[earlier].length;
+        } else {
+            std::uint64_t before = bytesDone;
+            m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
+                ReportProgress(before + std::min(read, size), j);
+            });
+            std::int64_t length = m_packer.PackFile(file.GetHandle(), compress, size);
+            m_packer.SetInputProgress(nullptr);
+            if (length < 0)
+                return Fail(PackError(readError));
+            record.length = static_cast<std::uint64_t>(length);
+            duplicates.Remember(source, size, compress, j);
+        }
+        packed.push_back({record.position, record.length});
+        record.time = file.GetTimeText();
+        file.Close();
+        bytesDone += size;
+        ReportProgress(bytesDone, j + 1);
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        fileList.AddField(ftFile, FormatFileRecord(record));
+    }
+    return BuildOutcome::Succeeded;
+}
+
+// The same files, records, cancel polls and messages, while the pipeline reads and compresses
+// later files ahead. A file read ahead that fails fails the build only when its turn comes.
+BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
+{
+    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    std::vector<bool> compressed(sources.size());
+    for (size_t j = 0; j < sources.size(); ++j)
+        compressed[j] = m_buildCopy.BuildFlags[j] != std::string(1, kFlagStored);
+    CCompressPipeline pipeline(sources, compressed, m_compressor.GetPass(), m_compressor.GetLevel());
+    std::vector<StreamSpan> packed; // by file index
+    packed.reserve(sources.size());
+    std::uint64_t bytesDone = 0;
+    for (size_t j = 0; j < sources.size(); ++j) {
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        const std::string& source = sources[j];
+        Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
+        FileRecord record;
+        record.target = m_buildCopy.BuildTargets[j];
+        record.flag = m_buildCopy.BuildFlags[j];
+        record.position = m_packer.GetNextOffset();
+        std::string readError =
+            BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
+        const CCompressPipeline::FileInfo& file = pipeline.NextFile();
+        if (!file.opened)
+            return Fail(readError + "\r\n" + file.openError);
+        GetFileMarks(source, record.hidden, record.readOnly);
+        const std::uint64_t size = file.size;
+        const std::uint64_t before = bytesDone;
+        if (file.duplicateOf != CCompressPipeline::kNoFile) {
+            m_packer.AddInputSize(size);
+            record.position = packed[file.duplicateOf].position;
+            record.length = packed[file.duplicateOf].length;
+        } else if (!compressed[j]) {
+            m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
+                ReportProgress(before + std::min(read, size), j);
+            });
+            std::int64_t length = m_packer.PackFile(file.handle, false, size);
+            m_packer.SetInputProgress(nullptr);
+            if (length < 0)
+                return Fail(PackError(readError));
+            record.length = static_cast<std::uint64_t>(length);
+        } else {
+            if (!m_packer.BeginFile(size))
+                return Fail(PackError(readError));
+            std::string reason;
+            std::int64_t length = pipeline.WriteStream(
+                [this](const std::uint8_t* bytes, std::size_t count) {
+                    return m_packer.WriteFileData(bytes, count);
+                },
+                [this, before, j, size](std::uint64_t read) {
+                    ReportProgress(before + std::min(read, size), j);
+                },
+                &reason);
+            if (length < 0)
+                return Fail(reason.empty() ? PackError(readError) : readError + "\r\n" + reason);
+            record.length = static_cast<std::uint64_t>(length);
+        }
+        packed.push_back({record.position, record.length});
+        record.time = file.timeText;
+        pipeline.FinishFile();
+        bytesDone += size;
+        ReportProgress(bytesDone, j + 1);
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        fileList.AddField(ftFile, FormatFileRecord(record));
+    }
+    return BuildOutcome::Succeeded;
+}
+
+// SoftwareSize and FileQty of task 2401; values of an earlier build are replaced.
+void CBuildRun::WriteTotals()
+{
+    if (CTask* properties = m_buildCopy.FindTask(kTaskProperties)) {
+        for (size_t s = 0; s < properties->GetSubTaskCount(); ++s) {
+            CSubTask* subTask = properties->GetSubTask(s);
+            if (subTask->GetType() != stGetAllVar)
+                continue;
+            std::vector<CTaskField> kept;
+            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
+                const CTaskField* field = subTask->GetField(f);
+                if (field->GetType() != ftSoftwareSize && field->GetType() != ftFileQty)
+                    kept.push_back(*field);
+            }
+            subTask->Clear();
+            for (const CTaskField& field : kept)
+                subTask->AddField(field);
+        }
+    }
+    m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftSoftwareSize,
+                               {std::to_string(m_packer.GetTotalInput())});
+    m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftFileQty,
+                               {std::to_string(CountPackedFiles(m_buildCopy))});
+}
+
+BuildOutcome CBuildRun::Execute()
+{
+    // Step 3-5: the build works on a copy of the edited project made through its file form.
+    Status(BuildText(kMsgStartBuild));
+    std::string reason;
+    if (!m_edited.Save(true, &reason))
+        return Fail(BuildText(kMsgSaveTempError, reason));
+    bool loaded = m_buildCopy.Load(m_edited.GetTempFileName());
+    RemoveFile(m_edited.GetTempFileName());
+    if (!loaded)
+        return Fail(BuildText(kMsgSaveTempError, m_edited.GetTempFileName()));
+    if (m_observer)
+        m_observer->SetButtonCaption(BuildText(kMsgCancelBuild));
+
+    // Steps 6-8: the packager on the installer file.
+    std::uint64_t volumeSize = 0;
+    if (!ReadVolumeSize(volumeSize))
+        return BuildOutcome::Failed;
+    PackageTrailer& trailer = m_packer.Trailer();
+    trailer.buildTag = CurrentBuildTag();
+    trailer.offset = 0;
+    trailer.size = static_cast<std::int64_t>(volumeSize);
+    trailer.count = 1;
+    trailer.number = 1;
+    m_packer.SetBaseOffset(m_stubSize);
+    if (!m_packer.OpenVolume(m_installer, volumeSize, false))
+        return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + m_packer.LastError());
+
+    // Steps 9-10: the file lists.
+    SourceFolders folders{ProjectFolderOf(m_edited), m_options.uninstallerPath};
+    switch (GatherBoundFolders(m_buildCopy, folders, &reason)) {
+    case GatherResult::NoBoundFolder:
+        return Fail(BuildText(kMsgNeedBindDir), {});
+    case GatherResult::Failed:
+        return Fail(reason);
+    case GatherResult::Gathered:
+        break;
+    }
+    if (Cancelled())
+        return BuildOutcome::Cancelled;
+    GatherComponentFiles(m_buildCopy, m_edited.GetComponentList());
+    if (Cancelled())
+        return BuildOutcome::Cancelled;
+    if (!PrepareSideFiles(m_buildCopy, m_edited, folders, &reason))
+        return Fail(reason);
+
+    // Steps 11-14: task 2412 with its folder list.
+    CTask task;
+    task.SetID(kTaskExtractFiles);
+    task.SetType(ttExtractFiles);
+    task.SetIsExec(false);
+    int counter = 0;
+    ResetSubTaskID(counter);
+    CSubTask subTask;
+    subTask.SetID(NextSubTaskID(counter));
+    subTask.SetType(stFolderList);
+    std::reverse(m_buildCopy.BuildFolders.begin(), m_buildCopy.BuildFolders.end());
+    for (const std::string& folder : m_buildCopy.BuildFolders) {
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        subTask.AddField(ftFolder, folder);
+    }
+    std::string startMenu = m_buildCopy.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription);
+    if (!startMenu.empty())
+        subTask.AddField(ftFolder, SpecialFolderToken(sfStartMenu) + "\\" + startMenu);
+    task.AddSubTask(subTask);
+    subTask.Clear();
+    subTask.SetID(NextSubTaskID(counter));
+    subTask.SetType(stFileList);
+
+    // Step 15: the files.
+    BuildOutcome packed = PackFiles(subTask);
+    if (packed != BuildOutcome::Succeeded)
+        return packed;
+
+    // Step 16: the records into the build copy (a project without task 2412 gets one).
+    task.AddSubTask(subTask);
+    if (!m_buildCopy.ReplaceTask(task)) {
+        auto added = std::make_unique<CTask>();
+        added->LoadFromXml(task.ToXml());
+        m_buildCopy.AddTask(std::move(added));
+    }
+
+    // Step 17: close the last data file and reopen the installer file for the script. The
+    // script goes whole into the installer file, however large the volume size.
+    if (!m_packer.CloseVolume())
+        return Fail(BuildText(kMsgWritePackageError, m_packer.LastError()));
+    CFile probe;
+    if (!probe.Open(m_installer, CFile::kRead))
+        return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + probe.LastError());
+    std::uint64_t scriptPosition = probe.GetSize();
+    probe.Close();
+    if (!m_packer.OpenVolume(m_installer, kUnlimitedVolumeSize, false))
+        return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + m_packer.LastError());
+
+    // Step 18; step 19 (touching the registry key) has nothing to do without a registry.
+    WriteTotals();
+
+    // Step 20: the build script.
+    std::string scriptError = BuildText(kMsgReadFileError0) + BuildText(kMsgReadFileError2);
+    m_buildCopy.SetFileName(m_edited.GetFileName());
+    if (!m_buildCopy.Save(true, &reason))
+        return Fail(scriptError + "\r\n" + reason);
+    CFile script;
+    if (!script.Open(m_buildCopy.GetTempFileName(), CFile::kRead))
+        return Fail(scriptError + "\r\n" + script.LastError());
+    std::int64_t scriptLength = m_packer.PackFile(script.GetHandle(), true, script.GetOpenSize());
+    if (scriptLength < 0)
+        return Fail(PackError(scriptError));
+
+    // Step 21: the trailer of the installer file.
+    script.Close();
+    if (!m_packer.CloseVolume())
+        return Fail(BuildText(kMsgWritePackageError, m_packer.LastError()));
+    trailer.offset = scriptPosition;
+    trailer.size = scriptLength;
+    trailer.number = 1;
+    std::uint8_t bytes[kTrailerSize];
+    EncodeTrailer(trailer, bytes);
+    CFile installer;
+    if (!installer.Open(m_installer, CFile::kUpdate))
+        return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + installer.LastError());
+    if (!installer.Write(bytes, kTrailerSize) || !installer.CloseChecked())
+        return Fail(BuildText(kMsgWritePackageError, "cannot write " + installer.LastError()));
+    ReportProgress(m_bytesTotal, m_filesTotal);
+    return BuildOutcome::Succeeded;
+}
+
+void CBuildRun::Discard()
+{
+    m_packer.ReleaseVolume();
+    RemoveFile(m_installer);
+    for (const std::string& volume : m_packer.GetCreatedVolumes())
+        RemoveFile(volume);
+}
+
+} // namespace
+
+BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
+                      const BuildOptions& options, IBuildObserver* observer, void* owner)
+{
+    // Step 1: the stub is in place.
+    std::string installer = GetInstallerPath();
+    CFile stub;
+    if (!stub.Open(installer, CFile::kRead)) {
+        ShowBuildMessage(owner, BuildText(kMsgCreatePackageError) + "\r\n" + stub.LastError());
+        return BuildOutcome::NotStarted;
+    }
+    std::uint64_t stubSize = stub.GetSize();
+    stub.Close();
+
+    // Step 2.
+    SetBuildRunning(true);
+    SetBuildCancel(false);
+    SetBuildObserver(observer);
+    if (observer)
+        observer->BuildStarted();
+
+    BuildOutcome outcome;
+    {
+        CBuildRun run(edited, buildCopy, compressor, options, observer, owner, installer, stubSize);
+        outcome = run.Execute();
+        if (outcome != BuildOutcome::Succeeded)
+            run.Discard();
+    }
+
+    // Step 22.
+    SetBuildRunning(false);
+    SetBuildCancel(true);
+    if (outcome == BuildOutcome::Succeeded) {
+        if (observer)
+            observer->SetButtonCaption(BuildText(kMsgRunApp));
+        SetBuildStatus(BuildText(kMsgBuildFinished));
+    }
+    if (observer)
+        observer->BuildEnded(outcome);
+    SetBuildObserver(nullptr);
+
+    // Step 23.
+    RemoveFile(edited.GetFileName() + kLanguageFileSuffix);
+    RemoveFile(edited.GetTempFileName());
+    return outcome;
+}
+
+} // namespace qb

@@ -1,0 +1,22 @@
+// The build thread's body: packs a prepared build into the installer file and its volume files.
+#pragma once
+
+#include "package/BuildObserver.h"
+#include "package/BuildPreparation.h"
+#include "package/DataCompress.h"
+#include "project/InstallProject.h"
+
+namespace qb {
+
+// Runs a build whose stub PrepareBuild has placed at GetInstallerPath(): saves `edited` to its
+// temporary file and loads `buildCopy` (a build copy) from it, gathers the files, packs them
+// through `compressor` into the installer file and volume files, records them in task 2412 of
+// `buildCopy`, packs `buildCopy` as the build script and writes the trailer. Status, progress
+// and cancel requests go through `observer` (may be null) and the build flags; messages are
+// owned by `owner`. After a failure or cancel the installer file and the volume files of this
+// build are removed. Gives NotStarted (with a message) when the installer file cannot be opened.
+// Meant to run on a worker thread; `edited` must not change while it saves it.
+BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
+                      const BuildOptions& options, IBuildObserver* observer, void* owner);
+
+} // namespace qb

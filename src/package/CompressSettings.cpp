@@ -1,0 +1,41 @@
+// Reads the compression settings from the program's settings store.
+#include "package/CompressSettings.h"
+
+#include "platform/SettingsStore.h"
+
+#include <charconv>
+#include <string>
+
+namespace qb {
+namespace {
+
+// True when the whole text is a decimal number that fits `value`.
+template <typename T> bool ParseDecimal(const std::string& text, T& value)
+{
+    if (text.empty() || text.front() < '0' || text.front() > '9')
+        return false;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end;
+}
+
+} // namespace
+
+std::uint32_t GetCompressPassword()
+{
+    std::uint32_t password = 0;
+    if (!ParseDecimal(ReadProgramSetting(kCompressPasswordSetting), password))
+        return kDefaultCompressPassword;
+    return password;
+}
+
+int GetCompressLevel()
+{
+    int level = 0;
+    if (!ParseDecimal(ReadProgramSetting(kCompressLevelSetting), level) || level < kMinCompressLevel ||
+        level > kMaxCompressLevel)
+        return kDefaultCompressLevel;
+    return level;
+}
+
+} // namespace qb

@@ -1,0 +1,143 @@
+// Identical-file detection of the build: size, then a fast hash, then the bytes.
+#include "package/DuplicateFinder.h"
+
+#include "package/File.h"
+#include "platform/FileSystem.h"
+
+#include <cstring>
+
+namespace qb {
+namespace {
+
+constexpr std::size_t kBlockSize = 1 << 16;
+
+// Reads until `count` bytes or the end; gives the count read, or -1 on error.
+std::int64_t ReadFull(NativeFileHandle handle, std::uint8_t* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        std::int64_t n = ReadNativeFile(handle, buffer + done, count - done);
+        if (n < 0)
+            return -1;
+        if (n == 0)
+            break;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::uint64_t Mix(std::uint64_t h, std::uint64_t word)
+{
+    h ^= word * 0x9E3779B97F4A7C15ull;
+    h = (h << 31) | (h >> 33);
+    return h * 0xC2B2AE3D27D4EB4Full;
+}
+
+} // namespace
+
+bool CDuplicateFinder::HashFile(NativeFileHandle handle, std::uint64_t& hash)
+{
+    if (!SeekNativeFile(handle, 0))
+        return false;
+    std::vector<std::uint8_t> buffer(kBlockSize);
+    std::uint64_t h = 0x27D4EB2F165667C5ull;
+    std::uint64_t total = 0;
+    for (;;) {
+        std::int64_t n = ReadFull(handle, buffer.data(), buffer.size());
+        if (n < 0)
+            return false;
+        std::size_t count = static_cast<std::size_t>(n);
+        std::size_t i = 0;
+        for (; i + 8 <= count; i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, buffer.data() + i, 8);
+            h = Mix(h, word);
+        }
+        std::uint64_t tail = 0;
+        for (std::size_t k = 0; i + k < count; ++k)
+            tail |= static_cast<std::uint64_t>(buffer[i + k]) << (8 * k);
+        if (i < count)
+            h = Mix(h, tail);
+        total += count;
+        if (count < buffer.size())
+            break;
+    }
+    h = Mix(h, total);
+    hash = h ^ (h >> 29);
+    return SeekNativeFile(handle, 0);
+}
+
+bool CDuplicateFinder::SameBytes(NativeFileHandle a, NativeFileHandle b)
+{
+    if (!SeekNativeFile(a, 0) || !SeekNativeFile(b, 0))
+        return false;
+    std::vector<std::uint8_t> bufferA(kBlockSize);
+    std::vector<std::uint8_t> bufferB(kBlockSize);
+    for (;;) {
+        std::int64_t na = ReadFull(a, bufferA.data(), kBlockSize);
+        std::int64_t nb = ReadFull(b, bufferB.data(), kBlockSize);
+        if (na < 0 || nb < 0 || na != nb)
+            return false;
+        if (std::memcmp(bufferA.data(), bufferB.data(), static_cast<std::size_t>(na)) != 0)
+            return false;
+        if (na < static_cast<std::int64_t>(kBlockSize))
+            return true;
+    }
+}
+
+bool CDuplicateFinder::EnsureHash(Entry& entry, std::uint64_t size)
+{
+    if (!entry.usable)
+        return false;
+    if (entry.hashed)
+        return true;
+    std::int64_t writeTime = 0;
+    std::uint64_t currentSize = 0;
+    CFile file;
+    if (!GetFileTimeAndSize(entry.path, writeTime, currentSize) || writeTime != entry.writeTime ||
+        currentSize != size || !file.Open(entry.path, CFile::kRead) ||
+        !HashFile(file.GetHandle(), entry.hash)) {
+        entry.usable = false;
+        return false;
+    }
+    entry.hashed = true;
+    return true;
+}
+
+bool CDuplicateFinder::Find(NativeFileHandle handle, std::uint64_t size, bool compress, std::size_t& found)
+{
+    auto it = m_entries.find({size, compress});
+    if (it == m_entries.end())
+        return false;
+    std::uint64_t hash = 0;
+    bool ok = HashFile(handle, hash);
+    bool match = false;
+    for (Entry& entry : it->second) {
+        if (!ok || !EnsureHash(entry, size) || entry.hash != hash)
+            continue;
+        CFile earlier;
+        if (!earlier.Open(entry.path, CFile::kRead))
+            continue;
+        if (SameBytes(handle, earlier.GetHandle())) {
+            found = entry.number;
+            match = true;
+            break;
+        }
+    }
+    SeekNativeFile(handle, 0);
+    return match;
+}
+
+void CDuplicateFinder::Remember(const std::string& path, std::uint64_t size, bool compress,
+                                std::size_t number)
+{
+    Entry entry;
+    entry.path = path;
+    entry.number = number;
+    std::uint64_t currentSize = 0;
+    if (!GetFileTimeAndSize(path, entry.writeTime, currentSize) || currentSize != size)
+        entry.usable = false;
+    m_entries[{size, compress}].push_back(std::move(entry));
+}
+
+} // namespace qb

@@ -1,0 +1,344 @@
+// Reading packages: trailers, volumes, the stream, the build script and the packed files.
+#include "package/PackageReader.h"
+
+#include "common/AppInfo.h"
+#include "common/PublicFunctions.h"
+#include "package/WindowsNames.h"
+#include "platform/CodePage.h"
+#include "platform/Path.h"
+#include "project/DefaultTasks.h"
+#include "project/TaskTypes.h"
+
+#include <algorithm>
+
+namespace qb {
+namespace {
+
+constexpr std::size_t kReadBlockSize = 1 << 16;
+
+bool SetError(std::string* error, const std::string& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+bool ReadAt(CFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count)
+{
+    if (!SeekNativeFile(file.GetHandle(), offset))
+        return false;
+    std::size_t done = 0;
+    while (done < count) {
+        std::int64_t n = file.Read(buffer + done, count - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool ReadTrailerOf(CFile& file, std::uint64_t size, PackageTrailer& trailer)
+{
+    std::uint8_t bytes[kTrailerSize];
+    return size >= kTrailerSize && ReadAt(file, size - kTrailerSize, bytes, kTrailerSize) &&
+           DecodeTrailer(bytes, trailer);
+}
+
+} // namespace
+
+bool CPackageReader::Open(const std::string& installerPath, std::string* error)
+{
+    m_installerPath = installerPath;
+    size_t cut = installerPath.find_last_of('/');
+    m_folder = cut == std::string::npos ? std::string() : installerPath.substr(0, cut + 1);
+    m_volumes.clear();
+    m_volumeSize = 0;
+    m_volume.Close();
+    m_openVolume = 0;
+    if (!m_installer.Open(installerPath, CFile::kRead))
+        return SetError(error, "cannot open " + m_installer.LastError());
+    m_installerSize = m_installer.GetSize();
+    if (!ReadTrailerOf(m_installer, m_installerSize, m_trailer))
+        return SetError(error, installerPath + " has no package trailer");
+    const std::uint64_t beforeTrailer = m_installerSize - kTrailerSize;
+    if (m_trailer.number != 1 || m_trailer.count < 2)
+        return SetError(error, installerPath + ": the trailer is not that of an installer file (number " +
+                                   std::to_string(m_trailer.number) + ", count " +
+                                   std::to_string(m_trailer.count) + ")");
+    if (m_trailer.size <= 0 || m_trailer.offset > beforeTrailer ||
+        static_cast<std::uint64_t>(m_trailer.size) != beforeTrailer - m_trailer.offset)
+        return SetError(error, installerPath + ": the build script does not end where the trailer begins");
+    return OpenVolumes(error);
+}
+
+bool CPackageReader::OpenVolumes(std::string* error)
+{
+    std::uint32_t last = m_trailer.count - 1;
+    std::uint64_t streamEnd = m_trailer.offset;
+    for (std::uint32_t number = 2; number <= last; ++number) {
+        VolumeInfo volume;
+        volume.number = number;
+        volume.path = m_folder + VolumeFileName(number);
+        CFile file;
+        if (!file.Open(volume.path, CFile::kRead))
+            return SetError(error, "missing volume file: cannot open " + file.LastError());
+        std::uint64_t size = file.GetSize();
+        if (size <= kTrailerSize || !ReadTrailerOf(file, size, volume.trailer))
+            return SetError(error, volume.path + " has no volume trailer");
+        const PackageTrailer& t = volume.trailer;
+        if (t.buildTag != m_trailer.buildTag)
+            return SetError(error, volume.path + " belongs to another build (tag " +
+                                       Printable(t.buildTag, true) + ", expected " +
+                                       Printable(m_trailer.buildTag, true) + ")");
+        if (t.offset != 0 || t.count != number || t.number != number || t.size <= 0)
+            return SetError(error,
+                            volume.path + ": the trailer does not describe volume " + std::to_string(number));
+        std::uint64_t volumeSize = static_cast<std::uint64_t>(t.size);
+        if (m_volumeSize != 0 && volumeSize != m_volumeSize)
+            return SetError(error, volume.path + ": the volume size differs from the other volume files");
+        m_volumeSize = volumeSize;
+        volume.dataSize = size - kTrailerSize;
+        if (volume.dataSize > volumeSize || (number < last && volume.dataSize != volumeSize))
+            return SetError(error, volume.path + " holds " + std::to_string(volume.dataSize) +
+                                       " stream bytes; the volume size is " + std::to_string(volumeSize));
+        if (m_trailer.offset < volumeSize)
+            return SetError(error,
+                            m_installerPath + " is shorter than a volume although volume files follow it");
+        streamEnd += volume.dataSize;
+        m_volumes.push_back(std::move(volume));
+    }
+    m_streamEnd = streamEnd;
+    return true;
+}
+
+CFile* CPackageReader::DataFile(std::uint32_t number, std::string* error)
+{
+    if (number == 1)
+        return &m_installer;
+    if (number < 2 || number - 2 >= m_volumes.size()) {
+        SetError(error, "position outside the volume files");
+        return nullptr;
+    }
+    if (m_openVolume != number) {
+        m_openVolume = 0;
+        if (!m_volume.Open(m_volumes[number - 2].path, CFile::kRead)) {
+            SetError(error, "cannot open " + m_volume.LastError());
+            return nullptr;
+        }
+        m_openVolume = number;
+    }
+    return &m_volume;
+}
+
+bool CPackageReader::ReadStream(std::uint64_t position, std::uint8_t* buffer, std::size_t count,
+                                std::string* error)
+{
+    if (position > m_streamEnd || count > m_streamEnd - position)
+        return SetError(error,
+                        "bytes " + std::to_string(position) + " to " + std::to_string(position + count) +
+                            " lie outside the data stream (it ends at " + std::to_string(m_streamEnd) + ")");
+    while (count > 0) {
+        StreamPlace place = LocateStreamPosition(position, m_trailer.offset, m_volumeSize);
+        std::uint64_t limit = place.dataFile == 1 ? m_trailer.offset : m_volumes[place.dataFile - 2].dataSize;
+        std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(count, limit - place.offset));
+        CFile* file = DataFile(place.dataFile, error);
+        if (!file)
+            return false;
+        if (!ReadAt(*file, place.offset, buffer, take))
+            return SetError(error, "cannot read " + file->GetPath() + " at " + std::to_string(place.offset));
+        buffer += take;
+        count -= take;
+        position += take;
+    }
+    return true;
+}
+
+bool CPackageReader::ReadScript(std::string& text, std::uint32_t password, std::string* error)
+{
+    text.clear();
+    std::uint64_t at = m_trailer.offset;
+    const std::uint64_t end = m_trailer.offset + static_cast<std::uint64_t>(m_trailer.size);
+    auto read = [this, &at, end](std::uint8_t* buffer, std::size_t count) {
+        if (count > end - at || !ReadAt(m_installer, at, buffer, count))
+            return false;
+        at += count;
+        return true;
+    };
+    std::string bytes;
+    bool tooLarge = false;
+    auto sink = [&bytes, &tooLarge](const std::uint8_t* data, std::size_t count) {
+        if (bytes.size() + count > kMaxBuildScriptSize) {
+            tooLarge = true;
+            return false;
+        }
+        bytes.append(reinterpret_cast<const char*>(data), count);
+        return true;
+    };
+    std::string reason;
+    if (!m_decoder.Decode(read, static_cast<std::uint64_t>(m_trailer.size), password, sink, nullptr, &reason))
+        return SetError(error, tooLarge ? std::string("the build script is too large")
+                                        : "the build script cannot be decoded: " + reason);
+    if (!Gb18030ToUtf8(bytes, text))
+        return SetError(error, "the build script is not GB18030 text");
+    return true;
+}
+
+bool CPackageReader::ReadPackedFile(const FileRecord& record, std::uint32_t password,
+                                    const StreamSinkFunction& sink, std::uint64_t* size, std::string* error)
+{
+    if (size)
+        *size = 0;
+    if (record.position > m_streamEnd || record.length > m_streamEnd - record.position)
+        return SetError(error, "the file lies outside the data stream");
+    std::uint64_t position = record.position;
+    const std::uint64_t end = record.position + record.length;
+    if (record.flag == std::string(1, kFlagStored)) {
+        std::vector<std::uint8_t>& buffer = m_copyBuffer;
+        buffer.resize(kReadBlockSize);
+        while (position < end) {
+            std::size_t take =
+                static_cast<std::size_t>(std::min<std::uint64_t>(end - position, buffer.size()));
+            if (!ReadStream(position, buffer.data(), take, error))
+                return false;
+            if (!sink(buffer.data(), take))
+                return SetError(error, "the bytes could not be taken");
+            position += take;
+            if (size)
+                *size += take;
+        }
+        return true;
+    }
+    std::string readError;
+    auto read = [this, &position, end, &readError](std::uint8_t* buffer, std::size_t count) {
+        if (count > end - position || !ReadStream(position, buffer, count, &readError))
+            return false;
+        position += count;
+        return true;
+    };
+    std::string reason;
+    if (!m_decoder.Decode(read, record.length, password, sink, size, &reason))
+        return SetError(error, readError.empty() ? reason : reason + " (" + readError + ")");
+    return true;
+}
+
+std::string Printable(std::string_view text, bool asciiOnly)
+{
+    std::string result(text);
+    for (char& c : result) {
+        unsigned char byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || (asciiOnly && byte > 0x7E))
+            c = '?';
+    }
+    return result;
+}
+
+bool ParseBuildScript(const std::string& text, CInstallProject& script, std::vector<FileRecord>& records,
+                      std::string* error)
+{
+    records.clear();
+    std::vector<std::string> lines = SplitLines(text);
+    if (lines.size() < 4 || lines[1] != "<InstallProject>" || lines[2] != kCurrentVersionLine ||
+        lines.back() != "</InstallProject>")
+        return SetError(error, "the build script is not a project of the current version");
+    script.ParseProjectText(text, false, 0);
+    const CTask* task = script.FindTask(kTaskExtractFiles);
+    if (!task)
+        return SetError(error, "the build script has no task " + std::string(kTaskExtractFiles));
+    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
+        const CSubTask* subTask = task->GetSubTask(s);
+        if (subTask->GetType() != stFileList)
+            continue;
+        for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
+            const CTaskField* field = subTask->GetField(f);
+            if (field->GetType() != ftFile)
+                continue;
+            FileRecord record;
+            if (!ParseFileRecord(field->GetValue(), record))
+                return SetError(error, "file record " + std::to_string(records.size() + 1) +
+                                           " is malformed: " + Printable(field->GetValue()));
+            records.push_back(std::move(record));
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> GetScriptFolders(const CInstallProject& script)
+{
+    std::vector<std::string> folders;
+    script.GetFieldValues(kTaskExtractFiles, stFolderList, ftFolder, folders);
+    return folders;
+}
+
+bool TargetToRelativePath(const std::string& target, std::string& relative, std::string* error, bool isFolder)
+{
+    relative.clear();
+    size_t close = target.find(']');
+    if (target.empty() || target.front() != '[' || close == std::string::npos)
+        return SetError(error, "the target " + Printable(target) + " does not start with a folder token");
+    std::string token = target.substr(1, close - 1);
+    if (!IsWindowsFileName(token))
+        return SetError(error, "the target " + Printable(target) + " has an unusable folder token");
+    std::string rest = target.substr(close + 1);
+    if (rest.empty() && isFolder) {
+        relative = token;
+        return true;
+    }
+    if (rest.empty() || rest.front() != '\\')
+        return SetError(error, "the target " + Printable(target) + " names no file below its folder token");
+    relative = token;
+    size_t start = 1;
+    while (start <= rest.size()) {
+        size_t next = rest.find('\\', start);
+        std::string part = rest.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        if (!IsWindowsFileName(part)) {
+            relative.clear();
+            return SetError(error, "the target " + Printable(target) + " has the unusable part \"" +
+                                       Printable(part) + "\"");
+        }
+        relative += kPathSeparator;
+        relative += part;
+        if (next == std::string::npos)
+            break;
+        start = next + 1;
+    }
+    return true;
+}
+
+bool VerifyPackage(CPackageReader& reader, const CInstallProject& script,
+                   const std::vector<FileRecord>& records, std::uint32_t password,
+                   std::vector<std::string>& problems, const std::function<void(std::size_t)>& onFile)
+{
+    size_t before = problems.size();
+    std::uint64_t totalSize = 0;
+    auto discard = [](const std::uint8_t*, std::size_t) { return true; };
+    for (size_t i = 0; i < records.size(); ++i) {
+        const FileRecord& record = records[i];
+        std::string name = "record " + std::to_string(i + 1) + " (" + Printable(record.target) + "): ";
+        std::string reason;
+        if (!IsKnownFlag(record.flag))
+            problems.push_back(name + "unknown flag \"" + Printable(record.flag) + "\"");
+        std::string relative;
+        if (!TargetToRelativePath(record.target, relative, &reason))
+            problems.push_back(name + reason);
+        std::uint64_t size = 0;
+        if (!reader.ReadPackedFile(record, password, discard, &size, &reason))
+            problems.push_back(name + reason);
+        totalSize += size;
+        if (onFile)
+            onFile(i);
+    }
+    size_t sideFiles = 0;
+    while (sideFiles < records.size() && records[sideFiles].flag == std::string(1, kFlagSideFile))
+        ++sideFiles;
+    std::string softwareSize = script.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize);
+    std::string fileQty = script.GetFieldValue(kTaskProperties, stGetAllVar, ftFileQty);
+    if (softwareSize != std::to_string(totalSize))
+        problems.push_back("SoftwareSize is " + softwareSize + " but the files hold " +
+                           std::to_string(totalSize) + " bytes");
+    if (fileQty != std::to_string(records.size() - sideFiles))
+        problems.push_back("FileQty is " + fileQty + " but " + std::to_string(records.size() - sideFiles) +
+                           " files are not side files");
+    return problems.size() == before;
+}
+
+} // namespace qb

@@ -1,0 +1,14 @@
+# Sources of the packager, the preparation and the build.
+target_sources(qbcore PRIVATE
+    FileCompress.h FileCompress.cpp
+    DuplicateFinder.h DuplicateFinder.cpp
+    CompressPipeline.h CompressPipeline.cpp
+    BuildObserver.h
+    BuildState.h BuildState.cpp
+    BuildTexts.h BuildTexts.cpp
+    BuildTag.h BuildTag.cpp
+    StubFiles.h StubFiles.cpp
+    PackagePreparation.h PackagePreparation.cpp
+    BuildPreparation.h BuildPreparation.cpp
+    BuildThread.h BuildThread.cpp
+)

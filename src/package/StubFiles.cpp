@@ -1,0 +1,92 @@
+// Old volume removal and the stub's icon.
+#include "package/StubFiles.h"
+
+#include "package/File.h"
+#include "package/PackageLayout.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+
+#include <cstring>
+#include <vector>
+
+namespace qb {
+namespace {
+
+constexpr std::uint64_t kIconFileSize = 2238;
+constexpr std::size_t kIconHeaderSize = 22;
+constexpr std::size_t kIconImageSize = kIconFileSize - kIconHeaderSize;
+
+// BITMAPINFOHEADER of a 32 x 32 image with 256 colours: header size 40, width 32, height 64
+// (image and mask), 1 plane, 8 bits per pixel.
+constexpr std::uint8_t kIconBitmapHeader[16] = {40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 8, 0};
+constexpr std::size_t kSearchBlockSize = 1 << 16;
+
+bool ReadExactly(CFile& file, std::uint8_t* buffer, std::size_t count)
+{
+    std::size_t done = 0;
+    while (done < count) {
+        std::int64_t n = file.Read(buffer + done, count - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+int DeleteOldVolumes(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (!ListFolder(folder.empty() ? std::string(".") : folder, names))
+        return 0;
+    int removed = 0;
+    for (const std::string& name : names) {
+        if (!IsVolumeFileName(name))
+            continue;
+        std::string path = JoinPath(folder, name);
+        if (GetFileKind(path) == FileKind::Regular && RemoveFile(path))
+            ++removed;
+    }
+    return removed;
+}
+
+bool ReplaceStubIcon(const std::string& installerFile, const std::string& iconFile)
+{
+    CFile icon;
+    if (!icon.Open(iconFile, CFile::kRead) || icon.GetSize() != kIconFileSize)
+        return false;
+    std::vector<std::uint8_t> bytes(kIconFileSize);
+    if (!ReadExactly(icon, bytes.data(), bytes.size()))
+        return false;
+    if (std::memcmp(bytes.data() + kIconHeaderSize, kIconBitmapHeader, sizeof kIconBitmapHeader) != 0)
+        return false;
+
+    CFile stub;
+    if (!stub.Open(installerFile, CFile::kUpdate) || !SeekNativeFile(stub.GetHandle(), 0))
+        return false;
+    // Search block by block; the last 15 bytes of a block are kept in front of the next one.
+    constexpr std::size_t kKeep = sizeof kIconBitmapHeader - 1;
+    std::vector<std::uint8_t> window(kKeep + kSearchBlockSize);
+    std::size_t held = 0;       // bytes in the window
+    std::uint64_t windowAt = 0; // file offset of window[0]
+    for (;;) {
+        std::int64_t n = stub.Read(window.data() + held, kSearchBlockSize);
+        if (n <= 0)
+            return false;
+        held += static_cast<std::size_t>(n);
+        for (std::size_t i = 0; i + sizeof kIconBitmapHeader <= held; ++i) {
+            if (std::memcmp(window.data() + i, kIconBitmapHeader, sizeof kIconBitmapHeader) != 0)
+                continue;
+            return SeekNativeFile(stub.GetHandle(), windowAt + i) &&
+                   stub.Write(bytes.data() + kIconHeaderSize, kIconImageSize) && stub.CloseChecked();
+        }
+        if (held > kKeep) {
+            std::memmove(window.data(), window.data() + held - kKeep, kKeep);
+            windowAt += held - kKeep;
+            held = kKeep;
+        }
+    }
+}
+
+} // namespace qb
