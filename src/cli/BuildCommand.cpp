@@ -194,10 +194,9 @@ int RunBuildCommand(const Args& args)
     // The build makes the installer runtime when mingw-w64 is installed; say plainly what is missing.
     if (options.stubPath.empty()) {
         if (GetFileKind(JoinPath(GetProgramDir(), kStubFileName)) != FileKind::Regular)
-            return Fail(
-                std::string(kStubFileName) +
-                " not found in the program folder; the build makes it when mingw-w64 is installed "
-                "(scripts/setup) \xE2\x80\x94 or pass --stub FILE");
+            return Fail(std::string(kStubFileName) +
+                        " not found in the program folder; the build makes it when mingw-w64 is installed "
+                        "(scripts/setup) \xE2\x80\x94 or pass --stub FILE");
     } else if (GetFileKind(options.stubPath) != FileKind::Regular) {
         return Fail("the stub " + options.stubPath + " is not a readable file");
     }

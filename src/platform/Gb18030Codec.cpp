@@ -97,7 +97,8 @@ const std::vector<std::uint32_t>& BmpEncodings()
         }
         for (int offset = 0; offset < 126 * kTrailCount; ++offset)
             if (std::uint32_t c = kGb18030TwoByte[offset])
-                codes[c] = static_cast<std::uint32_t>(((0x81 + offset / kTrailCount) << 8) | (0x40 + offset % kTrailCount));
+                codes[c] = static_cast<std::uint32_t>(((0x81 + offset / kTrailCount) << 8) |
+                                                      (0x40 + offset % kTrailCount));
         return codes;
     }();
     return table;

@@ -1,7 +1,6 @@
 // The process-wide settings store.
 #include "platform/SettingsStore.h"
 
-
 namespace qb {
 namespace {
 

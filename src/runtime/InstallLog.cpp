@@ -19,8 +19,7 @@ std::string Hex8(std::uint32_t value)
     return text;
 }
 
-template <typename T>
-bool ParseNumber(std::string_view text, T& value, int base = 10)
+template <typename T> bool ParseNumber(std::string_view text, T& value, int base = 10)
 {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
@@ -77,8 +76,8 @@ bool CInstallLog::Parse(const std::string& text)
             m_entries.push_back({name == "Folder" ? Kind::Folder : Kind::Kept, value, 0, 0});
         else if (name == "File") {
             const std::size_t crcBar = value.rfind('|');
-            const std::size_t sizeBar = crcBar == std::string::npos || crcBar == 0 ? std::string::npos
-                                                                                    : value.rfind('|', crcBar - 1);
+            const std::size_t sizeBar =
+                crcBar == std::string::npos || crcBar == 0 ? std::string::npos : value.rfind('|', crcBar - 1);
             Entry entry;
             entry.kind = Kind::File;
             if (sizeBar == std::string::npos ||

@@ -25,8 +25,8 @@ public:
     {
         Kind kind = Kind::File;
         std::string path;
-        std::uint64_t size = 0;   // files only
-        std::uint32_t crc32 = 0;  // files only: CRC-32 of the bytes written
+        std::uint64_t size = 0;  // files only
+        std::uint32_t crc32 = 0; // files only: CRC-32 of the bytes written
     };
 
     void SetProduct(std::string product) { m_product = std::move(product); }

@@ -1,8 +1,8 @@
 // Resolving package targets to folders of the target computer.
 #include "runtime/InstallTargets.h"
 
-#include "package/WindowsNames.h"
 #include "package/PackageReader.h"
+#include "package/WindowsNames.h"
 #include "platform/Path.h"
 #include "project/SpecialFolders.h"
 
@@ -60,7 +60,8 @@ bool CInstallTargets::Resolve(const std::string& target, std::string& path, std:
     int names = 0; // parts after the drive
     for (;;) {
         const std::size_t next = rest.find('\\', start);
-        const std::string part = rest.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        const std::string part =
+            rest.substr(start, next == std::string::npos ? std::string::npos : next - start);
         if (first && absolute) {
             if (!IsDriveName(part))
                 return SetError(error, "the target " + Printable(target) + " names no drive after its token");

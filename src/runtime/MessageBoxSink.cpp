@@ -31,7 +31,8 @@ MessageAnswer CMessageBoxSink::Show(const MessageRequest& request)
     else if (request.defaultAnswer == MessageAnswer::Cancel)
         type |= MB_DEFBUTTON3;
     const std::wstring text = WidenUtf8(request.text), caption = WidenUtf8(request.caption);
-    switch (MessageBoxW(static_cast<HWND>(request.owner), text.c_str(), caption.c_str(), type | MB_SETFOREGROUND)) {
+    switch (MessageBoxW(static_cast<HWND>(request.owner), text.c_str(), caption.c_str(),
+                        type | MB_SETFOREGROUND)) {
     case IDYES:
         return MessageAnswer::Yes;
     case IDNO:

@@ -1,9 +1,9 @@
 // Installing the files of a package: plan, decode beside the targets, move into place, log.
 #include "runtime/PackageInstaller.h"
 
+#include "common/TextCase.h"
 #include "package/File.h"
 #include "package/RawInflater.h"
-#include "common/TextCase.h"
 #include "platform/Clock.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
@@ -56,7 +56,8 @@ std::string ChooseInstallLanguage(const std::string& languages, std::uint32_t us
     std::size_t start = 0;
     while (start <= languages.size()) {
         std::size_t comma = languages.find(',', start);
-        std::string entry = languages.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        std::string entry =
+            languages.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (!entry.empty()) {
             if (first.empty())
                 first = entry;
@@ -129,7 +130,9 @@ bool CPackageInstaller::ChooseInstallDir(CInstallTargets& targets, const std::st
                                          const RegistryValueReader& registry)
 {
     std::string folder = chosen;
-    auto setting = [this](std::uint8_t field) { return m_script.GetFieldValue(kTaskProperties, stGetAllVar, field); };
+    auto setting = [this](std::uint8_t field) {
+        return m_script.GetFieldValue(kTaskProperties, stGetAllVar, field);
+    };
     if (folder.empty() && setting(ftPathLoadFromRegistry) == "1") {
         std::string value;
         if (registry && registry(setting(ftRegRootKey), setting(ftRegSubKey), setting(ftRegVarName), value) &&
@@ -197,7 +200,8 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
         if (record.flag == std::string(1, kFlagSideFile))
             continue;
         if (!IsKnownFlag(record.flag))
-            return Fail(kExitPackageDamaged, "The installer holds a record of unknown kind: " + Printable(record.target));
+            return Fail(kExitPackageDamaged,
+                        "The installer holds a record of unknown kind: " + Printable(record.target));
         PlannedFile file;
         file.record = &record;
         if (!targets.Resolve(record.target, file.path, &reason))
@@ -270,12 +274,14 @@ bool CPackageInstaller::Commit(PlannedFile& file)
     const std::string old = file.path + kOldFileSuffix;
     FileKind kind = GetFileKind(file.path);
     if (kind == FileKind::Folder || kind == FileKind::Other)
-        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: a folder or device has its name");
+        return Fail(kExitWriteFailed,
+                    "The file " + file.path + " cannot be written: a folder or device has its name");
     if (kind == FileKind::Regular) {
         RemoveFile(old);
         SetFileMarks(file.path, false, false);
         if (!RenameFile(file.path, old))
-            return Fail(kExitWriteFailed, "The file " + file.path + " cannot be replaced: " + LastSystemError());
+            return Fail(kExitWriteFailed,
+                        "The file " + file.path + " cannot be replaced: " + LastSystemError());
         file.replaced = true;
     }
     if (!RenameFile(temp, file.path))
@@ -284,7 +290,8 @@ bool CPackageInstaller::Commit(PlannedFile& file)
     file.committed = true;
     if ((file.record->hidden || file.record->readOnly) &&
         !SetFileMarks(file.path, file.record->hidden, file.record->readOnly))
-        return Fail(kExitWriteFailed, "The attributes of " + file.path + " cannot be set: " + LastSystemError());
+        return Fail(kExitWriteFailed,
+                    "The attributes of " + file.path + " cannot be set: " + LastSystemError());
     return true;
 }
 

@@ -13,9 +13,8 @@
 namespace qb {
 
 // Reads a registry value: root key name ("HKEY_LOCAL_MACHINE"), sub key, value name. False when missing.
-using RegistryValueReader =
-    std::function<bool(const std::string& root, const std::string& subKey, const std::string& name,
-                       std::string& value)>;
+using RegistryValueReader = std::function<bool(const std::string& root, const std::string& subKey,
+                                               const std::string& name, std::string& value)>;
 
 class CPackageInstaller
 {
@@ -33,7 +32,8 @@ public:
     // project reads its path from the registry, else the project's install path. False when
     // no usable folder results, or the registry value is missing and the project stops then
     // (LastError() is then the project's stop message).
-    bool ChooseInstallDir(CInstallTargets& targets, const std::string& chosen, const RegistryValueReader& registry);
+    bool ChooseInstallDir(CInstallTargets& targets, const std::string& chosen,
+                          const RegistryValueReader& registry);
 
     // Resolves every folder and file record (side files excepted) to its place, before anything
     // is written; false when one is refused.
@@ -43,7 +43,8 @@ public:
     // beside its place under a temporary name; only when all are complete are they moved into
     // place. On any failure everything this run made is removed and replaced files are put
     // back. `onFile` (may be empty) is called after each file is decoded.
-    bool Install(CInstallLog& log, const std::function<void(std::size_t done, std::size_t total)>& onFile = {});
+    bool Install(CInstallLog& log,
+                 const std::function<void(std::size_t done, std::size_t total)>& onFile = {});
 
     const std::string& LastError() const { return m_error; }
     int LastExitCode() const { return m_exitCode; }
@@ -73,8 +74,8 @@ private:
     CInstallProject m_script;
     std::vector<FileRecord> m_records;
     std::string m_installDir;
-    std::vector<std::string> m_folders;       // to exist after the install, parents first
-    std::vector<std::string> m_madeFolders;   // made by this run, in order
+    std::vector<std::string> m_folders;     // to exist after the install, parents first
+    std::vector<std::string> m_madeFolders; // made by this run, in order
     std::vector<PlannedFile> m_files;
     std::string m_error;
     int m_exitCode = 0;

@@ -1,8 +1,8 @@
 // Checks of the Win32 platform layer run under wine by the tests; not part of the installer.
 //   RuntimeSelfTest gb18030 UTF8 GB   writes every scalar value from U+0080 to U+FFFF and a spread
-//       above that has a GB18030 form, one per line, to UTF8 as UTF-8 and to GB as the platform layer encodes it in
-//       GB18030; exits 1 when one does not decode back to itself. The test compares GB with
-//       iconv's encoding of UTF8.
+//       above that has a GB18030 form, one per line, to UTF8 as UTF-8 and to GB as the platform layer encodes
+//       it in GB18030; exits 1 when one does not decode back to itself. The test compares GB with iconv's
+//       encoding of UTF8.
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 

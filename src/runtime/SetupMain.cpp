@@ -38,7 +38,8 @@ public:
     {
         WriteStandardError(message);
         if (!m_silent)
-            ShowMessage({nullptr, message, kCaption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+            ShowMessage(
+                {nullptr, message, kCaption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
         return exitCode;
     }
 
@@ -61,14 +62,15 @@ public:
         const std::string product = installer.GetProductName();
         const std::string* installDir = targets.GetFolder("[InstallDir]");
         if (!m_silent && ShowMessage({nullptr, "Install " + product + " into " + *installDir + "?", kCaption,
-                                     MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes}) !=
+                                      MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes}) !=
                              MessageAnswer::Yes)
             return kExitCancelled;
         if (!installer.Plan(targets))
             return Fail(installer.LastExitCode(), installer.LastError());
         CInstallLog log;
         log.SetLanguage(ChooseInstallLanguage(
-            installer.GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage), GetUserDefaultUILanguage()));
+            installer.GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage),
+            GetUserDefaultUILanguage()));
         if (!installer.Install(log))
             return Fail(installer.LastExitCode(), installer.LastError());
         if (!m_silent)

@@ -31,8 +31,10 @@ HKEY RootKey(const std::string& name)
         HKEY key;
     };
     static const Root kRoots[] = {
-        {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE}, {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
-        {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},   {"HKEY_USERS", "HKU", HKEY_USERS},
+        {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},
+        {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
+        {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},
+        {"HKEY_USERS", "HKU", HKEY_USERS},
         {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG},
     };
     for (const Root& root : kRoots)
@@ -51,9 +53,9 @@ bool SetSystemFolders(CInstallTargets& targets, const std::string& tempFolder, s
         const KNOWNFOLDERID* id;
     };
     const Known kKnown[] = {
-        {sfProgramFiles, &FOLDERID_ProgramFiles},   {sfWindowsDirectory, &FOLDERID_Windows},
-        {sfSystemDirectory, &FOLDERID_System},      {sfDesktopDirectory, &FOLDERID_PublicDesktop},
-        {sfStartMenu, &FOLDERID_CommonPrograms},    {sfStartup, &FOLDERID_CommonStartup},
+        {sfProgramFiles, &FOLDERID_ProgramFiles}, {sfWindowsDirectory, &FOLDERID_Windows},
+        {sfSystemDirectory, &FOLDERID_System},    {sfDesktopDirectory, &FOLDERID_PublicDesktop},
+        {sfStartMenu, &FOLDERID_CommonPrograms},  {sfStartup, &FOLDERID_CommonStartup},
     };
     for (const Known& known : kKnown) {
         std::string folder;
@@ -81,11 +83,13 @@ bool ReadRegistryString(const std::string& root, const std::string& subKey, cons
     const std::wstring widePath = WidenUtf8(path), wideName = WidenUtf8(name);
     DWORD size = 0;
     const DWORD flags = RRF_RT_REG_SZ | RRF_RT_REG_EXPAND_SZ;
-    if (RegGetValueW(key, widePath.c_str(), wideName.c_str(), flags, nullptr, nullptr, &size) != ERROR_SUCCESS)
+    if (RegGetValueW(key, widePath.c_str(), wideName.c_str(), flags, nullptr, nullptr, &size) !=
+        ERROR_SUCCESS)
         return false;
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (RegGetValueW(key, widePath.c_str(), wideName.c_str(), flags, nullptr, text.data(), &size) != ERROR_SUCCESS)
+    if (RegGetValueW(key, widePath.c_str(), wideName.c_str(), flags, nullptr, text.data(), &size) !=
+        ERROR_SUCCESS)
         return false;
     text.resize(wcsnlen(text.c_str(), text.size()));
     value = NarrowToUtf8(text);

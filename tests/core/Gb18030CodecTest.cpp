@@ -1,6 +1,6 @@
 // The portable GB18030 codec against glibc's iconv (the POSIX code-page functions).
-#include "platform/CodePage.h"
 #include "platform/Gb18030Codec.h"
+#include "platform/CodePage.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +90,8 @@ TEST(Gb18030CodecTest, DamagedInputIsReportedAndReplaced)
         std::string bytes;
     };
     const Case kCases[] = {
-        {"lone 0x80", "a\x80" "b"},
+        {"lone 0x80", "a\x80"
+                      "b"},
         {"lone 0xFF", "\xFF"},
         {"lead byte at the end", "ab\x81"},
         {"0x7F trail", "\x81\x7F"},
@@ -107,8 +108,11 @@ TEST(Gb18030CodecTest, DamagedInputIsReportedAndReplaced)
         ExpectSameDecoding(c.bytes);
     }
     std::string out;
-    EXPECT_FALSE(EncodeGb18030("a\xC0\xAF" "b", out)); // an overlong form
-    EXPECT_EQ(out, "a\x84\x31\xA4\x37\x84\x31\xA4\x37" "b");
+    EXPECT_FALSE(EncodeGb18030("a\xC0\xAF"
+                               "b",
+                               out)); // an overlong form
+    EXPECT_EQ(out, "a\x84\x31\xA4\x37\x84\x31\xA4\x37"
+                   "b");
     EXPECT_FALSE(EncodeGb18030("\xED\xA0\x80", out)); // a surrogate
 }
 

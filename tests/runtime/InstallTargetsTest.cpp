@@ -62,7 +62,8 @@ TEST(InstallTargetsTest, AnAbsoluteDirectoryWithoutRootFolderNamesTheDrive)
     targets.SetFolder("[Absolute Directory]", "");
     std::string path;
     ASSERT_TRUE(targets.Resolve("[Absolute Directory]\\D:\\Data\\f.txt", path));
-    EXPECT_EQ(path, std::string("D:") + (path.find('\\') != std::string::npos ? "\\Data\\f.txt" : "/Data/f.txt"));
+    EXPECT_EQ(path,
+              std::string("D:") + (path.find('\\') != std::string::npos ? "\\Data\\f.txt" : "/Data/f.txt"));
     ASSERT_TRUE(targets.Resolve("[Absolute Directory]\\E:", path, nullptr, true));
     EXPECT_EQ(path.substr(0, 2), "E:");
 }

@@ -50,7 +50,8 @@ protected:
         f.WritePayload("settings.ini", "packed settings");
         f.WritePayload("locked.txt", "read only");
         ::chmod(f.PayloadPath("locked.txt").c_str(), 0444);
-        test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftInstallPath, "[Program Files]\\Demo\\");
+        test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftInstallPath,
+                              "[Program Files]\\Demo\\");
         root = f.dir.File("target");
         installDir = root + "/Program Files/Demo";
         targets.SetFolder(SpecialFolderToken(sfWindowsDirectory), root + "/Windows");
@@ -60,10 +61,7 @@ protected:
         fs::create_directories(root + "/Program Files");
     }
 
-    void Build()
-    {
-        ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
-    }
+    void Build() { ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages(); }
 
     // Opens, chooses the folder, plans and installs; the exit code (0 on success).
     int Install(CInstallLog& log, const std::string& chosen = {}, const RegistryValueReader& registry = {})
@@ -100,7 +98,9 @@ TEST_F(PackageInstallerTest, InstallsEveryFileIdenticalWithMarksTimesAndLog)
                   std::chrono::floor<std::chrono::seconds>(fs::last_write_time(f.PayloadPath(name))));
     }
     EXPECT_EQ(test::ReadFile(root + "/Windows/Quil-UnInstall.exe"), "uninstaller stand-in");
-    struct stat st{};
+    struct stat st
+    {
+    };
     ASSERT_EQ(::stat((installDir + "/locked.txt").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0222, 0u);
     // No temporary file is left, and side files are not installed.
@@ -205,7 +205,9 @@ TEST_F(PackageInstallerTest, InstallFolderFromTheCommandLineOrTheRegistry)
     EXPECT_EQ(asked, "HKEY_LOCAL_MACHINE\\Software\\Acme\\Demo|InstallPath");
     EXPECT_TRUE(fs::exists(fromRegistry + "/readme.txt"));
 
-    auto missing = [](const std::string&, const std::string&, const std::string&, std::string&) { return false; };
+    auto missing = [](const std::string&, const std::string&, const std::string&, std::string&) {
+        return false;
+    };
     const auto before = Snapshot(root);
     EXPECT_EQ(Install(log, {}, missing), kExitInstallPathStop);
     EXPECT_EQ(error, "Install Demo first.");

@@ -23,9 +23,9 @@ std::uint32_t Decode(iconv_t cd, const unsigned char* bytes, std::size_t count)
     if (iconv(cd, &src, &srcLeft, &dst, &dstLeft) == static_cast<std::size_t>(-1) || srcLeft != 0 ||
         sizeof out - dstLeft != 4)
         return 0;
-    return static_cast<std::uint32_t>(static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
-                                      static_cast<unsigned char>(out[2]) << 16 |
-                                      static_cast<unsigned char>(out[3]) << 24);
+    return static_cast<std::uint32_t>(
+        static_cast<unsigned char>(out[0]) | static_cast<unsigned char>(out[1]) << 8 |
+        static_cast<unsigned char>(out[2]) << 16 | static_cast<unsigned char>(out[3]) << 24);
 }
 
 } // namespace
@@ -42,8 +42,10 @@ int main(int argc, char** argv)
     std::FILE* out = std::fopen(argv[1], "w");
     if (!out)
         return 1;
-    std::fprintf(out, "// GB18030 tables made from glibc's iconv by tools/make-gb18030-table; do not edit.\n");
-    std::fprintf(out, "// kGb18030TwoByte[(lead - 0x81) * 191 + (trail - 0x40)]: the code point of a two-byte\n");
+    std::fprintf(out,
+                 "// GB18030 tables made from glibc's iconv by tools/make-gb18030-table; do not edit.\n");
+    std::fprintf(out,
+                 "// kGb18030TwoByte[(lead - 0x81) * 191 + (trail - 0x40)]: the code point of a two-byte\n");
     std::fprintf(out, "// sequence (trail 0x40 to 0xFE, 0x7F never valid); 0 when it is not valid.\n");
     std::fprintf(out, "static const std::uint16_t kGb18030TwoByte[126 * 191] = {\n");
     int column = 0;
@@ -61,15 +63,21 @@ int main(int argc, char** argv)
     }
     std::fprintf(out, "\n};\n\n");
     std::fprintf(out, "// Two-byte sequences whose code point lies beyond the BMP (0 in the table above).\n");
-    std::fprintf(out, "struct Gb18030Astral\n{\n    std::uint16_t offset;\n    std::uint32_t codePoint;\n};\n");
+    std::fprintf(out,
+                 "struct Gb18030Astral\n{\n    std::uint16_t offset;\n    std::uint32_t codePoint;\n};\n");
     std::fprintf(out, "static const Gb18030Astral kGb18030TwoByteAstral[] = {\n");
     for (const auto& [offset, c] : astral)
         std::fprintf(out, "    {%d, 0x%X},\n", offset, c);
     std::fprintf(out, "};\n\n");
-    std::fprintf(out, "// Four-byte sequences of the BMP, by linear index (((b1 - 0x81) * 10 + b2 - 0x30) * 126 +\n");
-    std::fprintf(out, "// b3 - 0x81) * 10 + b4 - 0x30: runs of `count` sequences from `index` that give consecutive\n");
-    std::fprintf(out, "// code points from `codePoint`, in increasing order; indexes between runs are not valid.\n");
-    std::fprintf(out, "struct Gb18030Run\n{\n    std::uint32_t index;\n    std::uint32_t count;\n    std::uint16_t codePoint;\n};\n");
+    std::fprintf(
+        out, "// Four-byte sequences of the BMP, by linear index (((b1 - 0x81) * 10 + b2 - 0x30) * 126 +\n");
+    std::fprintf(
+        out,
+        "// b3 - 0x81) * 10 + b4 - 0x30: runs of `count` sequences from `index` that give consecutive\n");
+    std::fprintf(
+        out, "// code points from `codePoint`, in increasing order; indexes between runs are not valid.\n");
+    std::fprintf(out, "struct Gb18030Run\n{\n    std::uint32_t index;\n    std::uint32_t count;\n    "
+                      "std::uint16_t codePoint;\n};\n");
     std::fprintf(out, "static const Gb18030Run kGb18030FourByteRuns[] = {\n");
     std::uint32_t index = 0, runIndex = 0, runCount = 0, runStart = 0;
     auto flush = [&] {

@@ -190,7 +190,9 @@ bool CopyFileTo(const std::string& source, const std::string& target, std::strin
 bool RenameFile(const std::string& source, const std::string& target)
 {
     // rename() would replace an existing target; refuse it instead.
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::lstat(target.c_str(), &st) == 0) {
         errno = EEXIST;
         return false;
@@ -200,7 +202,9 @@ bool RenameFile(const std::string& source, const std::string& target)
 
 bool SetFileMarks(const std::string& path, bool /*hidden*/, bool readOnly)
 {
-    struct stat st{};
+    struct stat st
+    {
+    };
     if (::stat(path.c_str(), &st) != 0)
         return false;
     mode_t mode = st.st_mode & 07777;

@@ -73,8 +73,9 @@ bool GetFileMarks(const std::string& path, bool& hidden, bool& readOnly)
 
 bool GetFileIdentity(const std::string& path, FileIdentity& identity)
 {
-    HANDLE handle = CreateFileW(WidenUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(WidenUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     BY_HANDLE_FILE_INFORMATION info;
@@ -92,7 +93,8 @@ bool GetFileTimeAndSize(const std::string& path, std::int64_t& seconds, std::uin
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!GetAttributes(path, data))
         return false;
-    seconds = FileTimeToUnixSeconds(Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime));
+    seconds =
+        FileTimeToUnixSeconds(Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime));
     size = Join(data.nFileSizeHigh, data.nFileSizeLow);
     return true;
 }
@@ -186,9 +188,9 @@ bool CreateFolders(const std::string& path, std::string* error)
 
 bool SetFileTimes(const std::string& path, std::int64_t seconds, std::uint32_t nanoseconds)
 {
-    HANDLE handle = CreateFileW(WidenUtf8(path).c_str(), FILE_WRITE_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    HANDLE handle =
+        CreateFileW(WidenUtf8(path).c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
     std::uint64_t value = UnixSecondsToFileTime(seconds, nanoseconds);

@@ -54,7 +54,8 @@ bool WriteNativeFile(NativeFileHandle handle, const void* buffer, std::uint64_t 
     const char* bytes = static_cast<const char*>(buffer);
     while (size > 0) {
         DWORD done = 0;
-        if (!WriteFile(handle, bytes, static_cast<DWORD>(size < kMaxWrite ? size : kMaxWrite), &done, nullptr) ||
+        if (!WriteFile(handle, bytes, static_cast<DWORD>(size < kMaxWrite ? size : kMaxWrite), &done,
+                       nullptr) ||
             done == 0)
             return false;
         bytes += done;

@@ -28,8 +28,8 @@ public:
             return false;
         std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
         size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-        if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), wideName.c_str(), RRF_RT_REG_SZ, nullptr, text.data(),
-                         &size) != ERROR_SUCCESS)
+        if (RegGetValueW(HKEY_CURRENT_USER, path.c_str(), wideName.c_str(), RRF_RT_REG_SZ, nullptr,
+                         text.data(), &size) != ERROR_SUCCESS)
             return false;
         text.resize(wcsnlen(text.c_str(), text.size()));
         value = NarrowToUtf8(text);
