@@ -15,6 +15,7 @@
 
 #include <charconv>
 #include <map>
+#include <thread>
 
 namespace qb {
 namespace {
@@ -41,6 +42,9 @@ std::string ParentFolder(const std::string& path)
         return {};
     return path.substr(0, cut);
 }
+
+// Decoded bytes the decoding thread may hold ahead of the writer.
+constexpr std::size_t kDecodeAheadBytes = 16u << 20;
 
 bool ParseInt(std::string_view text, int& value)
 {
@@ -232,39 +236,68 @@ bool CPackageInstaller::MakeFolders(CInstallLog& log)
     return true;
 }
 
-bool CPackageInstaller::DecodeFile(PlannedFile& file)
+void CPackageInstaller::DecodeAhead(const std::vector<std::size_t>& order, CBlockQueue& queue)
 {
-    const std::string temp = file.path + kNewFileSuffix;
-    RemoveFile(temp);
-    CFile out;
-    if (!out.Open(temp, CFile::kCreate))
-        return Fail(kExitWriteFailed, "The file " + temp + " cannot be written: " + out.LastError());
-    file.written = true;
-    bool writeFailed = false;
-    std::uint32_t crc = 0;
-    auto sink = [&](const std::uint8_t* bytes, std::size_t count) {
-        crc = ComputeCrc32(bytes, count, crc);
-        if (!out.Write(bytes, count)) {
-            writeFailed = true;
-            return false;
+    for (std::size_t index : order) {
+        const FileRecord& record = *m_files[index].record;
+        std::uint32_t crc = 0;
+        auto sink = [&](const std::uint8_t* bytes, std::size_t count) {
+            crc = ComputeCrc32(bytes, count, crc);
+            DecodedBlock block;
+            block.file = index;
+            block.bytes.assign(bytes, bytes + count);
+            return queue.Push(std::move(block));
+        };
+        DecodedBlock end;
+        end.file = index;
+        if (!m_reader.ReadPackedFile(record, m_password, sink, &end.size, &end.error)) {
+            if (queue.IsStopped())
+                break;
+            end.failed = true;
+            queue.Push(std::move(end));
+            break;
         }
-        return true;
-    };
-    std::string reason;
-    std::uint64_t size = 0;
-    if (!m_reader.ReadPackedFile(*file.record, m_password, sink, &size, &reason)) {
-        if (writeFailed)
-            return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + out.LastError());
-        return Fail(kExitPackageDamaged, "The installer is damaged or a volume file is missing: " +
-                                             Printable(file.record->target) + ": " + reason);
+        end.last = true;
+        end.crc32 = crc;
+        if (!queue.Push(std::move(end)))
+            break;
     }
-    if (!out.CloseChecked())
-        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + LastSystemError());
-    file.size = size;
-    file.crc32 = crc;
-    std::int64_t seconds = 0;
-    if (RecordTimeToSeconds(file.record->time, seconds))
-        SetFileTimes(temp, seconds, 0);
+    queue.Finish();
+}
+
+bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
+                                     const std::function<void(std::size_t, std::size_t)>& onFile)
+{
+    CFile out;
+    std::size_t done = 0;
+    DecodedBlock block;
+    while (queue.Pop(block)) {
+        PlannedFile& file = m_files[block.file];
+        const std::string temp = file.path + kNewFileSuffix;
+        if (block.failed)
+            return Fail(kExitPackageDamaged, "The installer is damaged or a volume file is missing: " +
+                                                 Printable(file.record->target) + ": " + block.error);
+        if (!file.written) {
+            RemoveFile(temp);
+            if (!out.Open(temp, CFile::kCreate))
+                return Fail(kExitWriteFailed, "The file " + temp + " cannot be written: " + out.LastError());
+            file.written = true;
+        }
+        if (!block.bytes.empty() && !out.Write(block.bytes.data(), block.bytes.size()))
+            return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + out.LastError());
+        if (!block.last)
+            continue;
+        if (!out.CloseChecked())
+            return Fail(kExitWriteFailed,
+                        "The file " + file.path + " cannot be written: " + LastSystemError());
+        file.size = block.size;
+        file.crc32 = block.crc32;
+        std::int64_t seconds = 0;
+        if (RecordTimeToSeconds(file.record->time, seconds))
+            SetFileTimes(temp, seconds, 0);
+        if (onFile)
+            onFile(++done, m_files.size());
+    }
     return true;
 }
 
@@ -321,16 +354,22 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
         RollBack();
         return false;
     }
+    // One thread decodes (reading the volumes, inflating, checking) while this one writes.
+    std::vector<std::size_t> order;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         PlannedFile& file = m_files[i];
-        if (file.kept && GetFileKind(file.path) == FileKind::Regular) {
-            file.skipped = true;
-        } else if (!DecodeFile(file)) {
-            RollBack();
-            return false;
-        }
-        if (onFile)
-            onFile(i + 1, m_files.size());
+        file.skipped = file.kept && GetFileKind(file.path) == FileKind::Regular;
+        if (!file.skipped)
+            order.push_back(i);
+    }
+    CBlockQueue queue(kDecodeAheadBytes);
+    std::thread decoder([this, &order, &queue] { DecodeAhead(order, queue); });
+    const bool written = WriteDecoded(queue, onFile);
+    queue.Stop();
+    decoder.join();
+    if (!written) {
+        RollBack();
+        return false;
     }
     for (PlannedFile& file : m_files) {
         if (!file.skipped && !Commit(file)) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "package/PackageReader.h"
+#include "runtime/BlockQueue.h"
 #include "runtime/InstallLog.h"
 #include "runtime/InstallTargets.h"
 
@@ -65,7 +66,10 @@ private:
 
     bool Fail(int exitCode, std::string message);
     bool MakeFolders(CInstallLog& log);
-    bool DecodeFile(PlannedFile& file);
+    // The decoding thread: gives the files of `order` to `queue`, then finishes it.
+    void DecodeAhead(const std::vector<std::size_t>& order, CBlockQueue& queue);
+    // The writing side: each file's blocks into its temporary file. False on the first failure.
+    bool WriteDecoded(CBlockQueue& queue, const std::function<void(std::size_t, std::size_t)>& onFile);
     bool Commit(PlannedFile& file);
     void RollBack();
 

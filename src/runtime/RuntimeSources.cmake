@@ -1,6 +1,7 @@
 # Source lists of the installer runtime, read by src/runtime/CMakeLists.txt (Windows) and by
 # tests/runtime (the portable part, built natively for unit tests). Paths below ${SRC}.
 set(QB_RUNTIME_PORTABLE_SOURCES
+    ${SRC}/runtime/BlockQueue.cpp ${SRC}/runtime/BlockQueue.h
     ${SRC}/runtime/ExitCodes.h
     ${SRC}/runtime/InstallLog.cpp ${SRC}/runtime/InstallLog.h
     ${SRC}/runtime/InstallTargets.cpp ${SRC}/runtime/InstallTargets.h
