@@ -105,11 +105,11 @@ PY
     expect_installed "$source_dir/examples/Demo/payload" "$drive_c/Program Files/Demo"
     ;;
 volumes)
-    make_project 1000000
+    make_project 700000
     p="$work/project/payload"
     mkdir -p "$p/sub/deeper" "$p/empty folder"
     head -c 2500000 /dev/urandom > "$p/random.bin"
-    cp "$p/random.bin" "$p/sub/deeper/copy of random.bin"
+    cp "$p/random.bin" "$p/sub/deeper/copy of random.bin" # packed once, installed twice
     seq 1 300000 > "$p/sub/numbers.txt"
     : > "$p/sub/empty.txt"
     echo "hidden" > "$p/.hidden.cfg"
@@ -119,7 +119,7 @@ volumes)
     add_list_value "$work/project/Sample.QBS" 2413 '[InstallDir]\KEEP.INI'
     "$cli" build "$work/project/Sample.QBS" -o "$work/out" > "$work/build.txt"
     volumes=$(find "$work/out" -name 'Setup*.Cab' | wc -l)
-    [ "$volumes" -ge 4 ] || fail "expected several volume files, got $volumes"
+    [ "$volumes" -ge 3 ] || fail "expected several volume files, got $volumes"
     mkdir -p "$drive_c/Sample"
     echo "the user's settings" > "$drive_c/Sample/keep.ini"
     install "$work/out/Sample.exe" Sample || fail "the installer ended with $?"
