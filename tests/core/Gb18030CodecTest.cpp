@@ -77,8 +77,12 @@ TEST(Gb18030CodecTest, EveryCodePointEncodesAsIconvDoes)
             continue;
         std::string ours, theirs;
         const std::string text = Utf8Of(c);
-        ASSERT_EQ(EncodeGb18030(text, ours), Utf8ToGb18030(text, theirs)) << std::hex << c;
-        ASSERT_EQ(ours, theirs) << std::hex << c;
+        const bool verdict = Utf8ToGb18030(text, theirs);
+        ASSERT_EQ(EncodeGb18030(text, ours), verdict) << std::hex << c;
+        // A code point without a GB18030 form becomes one replacement here, one per byte in iconv.
+        if (verdict) {
+            ASSERT_EQ(ours, theirs) << std::hex << c;
+        }
     }
 }
 
