@@ -191,21 +191,20 @@ int RunBuildCommand(const Args& args)
     if (projectPath.empty())
         return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]");
 
-    // The installer runtime lives outside this program; say plainly what is missing.
+    // The build makes the installer runtime when mingw-w64 is installed; say plainly what is missing.
     if (options.stubPath.empty()) {
         if (GetFileKind(JoinPath(GetProgramDir(), kStubFileName)) != FileKind::Regular)
-            return Fail(
-                std::string(kStubFileName) +
-                " not found in the program folder; the installer runtime is not built yet \xE2\x80\x94 "
-                "pass --stub FILE");
+            return Fail(std::string(kStubFileName) +
+                        " not found in the program folder; the build makes it when mingw-w64 is installed "
+                        "(scripts/setup) \xE2\x80\x94 or pass --stub FILE");
     } else if (GetFileKind(options.stubPath) != FileKind::Regular) {
         return Fail("the stub " + options.stubPath + " is not a readable file");
     }
     if (options.uninstallerPath.empty()) {
         if (GetFileKind(JoinPath(GetProgramDir(), kUninstallerFileName)) != FileKind::Regular)
             return Fail(std::string(kUninstallerFileName) +
-                        " not found in the program folder; the uninstaller is not built yet \xE2\x80\x94 "
-                        "pass --uninstaller FILE");
+                        " not found in the program folder; the build makes it when mingw-w64 is installed "
+                        "(scripts/setup) \xE2\x80\x94 or pass --uninstaller FILE");
     } else if (GetFileKind(options.uninstallerPath) != FileKind::Regular) {
         return Fail("the uninstaller " + options.uninstallerPath + " is not a readable file");
     }

@@ -2,22 +2,13 @@
 #include "package/DataDecompress.h"
 
 #include "package/ChunkFormat.h"
-
-#include <libdeflate.h>
+#include "package/RawInflater.h"
 
 #include <cstring>
 #include <memory>
 
 namespace qb {
 namespace {
-
-struct DecompressorDeleter
-{
-    void operator()(libdeflate_decompressor* decompressor) const
-    {
-        libdeflate_free_decompressor(decompressor);
-    }
-};
 
 bool Fail(std::string* error, std::uint32_t chunkIndex, const char* what)
 {
@@ -30,7 +21,7 @@ bool Fail(std::string* error, std::uint32_t chunkIndex, const char* what)
 
 struct CStreamDecoder::Impl
 {
-    std::unique_ptr<libdeflate_decompressor, DecompressorDeleter> decompressor;
+    std::unique_ptr<CRawInflater> decompressor;
     // Not zero-filled: only the bytes a chunk fills are ever read.
     std::unique_ptr<std::uint8_t[]> payload;
     std::unique_ptr<std::uint8_t[]> plain;
@@ -53,8 +44,8 @@ bool CStreamDecoder::Decode(const StreamReadFunction& read, std::uint64_t stored
 
     Impl& impl = *m_impl;
     if (!impl.decompressor)
-        impl.decompressor.reset(libdeflate_alloc_decompressor());
-    if (!impl.decompressor) {
+        impl.decompressor = std::make_unique<CRawInflater>();
+    if (!impl.decompressor->IsReady()) {
         if (error)
             *error = "cannot allocate the decompressor";
         return false;
@@ -89,15 +80,11 @@ bool CStreamDecoder::Decode(const StreamReadFunction& read, std::uint64_t stored
 
         const std::uint8_t* bytes = payload;
         if (header.method == kChunkMethodDeflate) {
-            std::size_t consumed = 0;
-            const libdeflate_result result =
-                libdeflate_deflate_decompress_ex(impl.decompressor.get(), payload, header.payloadSize, plain,
-                                                 header.inputSize, &consumed, nullptr);
-            if (result != LIBDEFLATE_SUCCESS || consumed != header.payloadSize)
+            if (!impl.decompressor->Inflate(payload, header.payloadSize, plain, header.inputSize))
                 return Fail(error, index, "the data does not inflate (damaged data or wrong password)");
             bytes = plain;
         }
-        if (libdeflate_crc32(0, bytes, header.inputSize) != header.crc32)
+        if (ComputeCrc32(bytes, header.inputSize) != header.crc32)
             return Fail(error, index, "CRC-32 mismatch (damaged data or wrong password)");
         if (!sink(bytes, header.inputSize))
             return Fail(error, index, "the decoded data could not be written");

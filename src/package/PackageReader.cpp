@@ -49,7 +49,7 @@ bool ReadTrailerOf(CFile& file, std::uint64_t size, PackageTrailer& trailer)
 bool CPackageReader::Open(const std::string& installerPath, std::string* error)
 {
     m_installerPath = installerPath;
-    size_t cut = installerPath.find_last_of('/');
+    size_t cut = installerPath.find_last_of(kPathSeparators);
     m_folder = cut == std::string::npos ? std::string() : installerPath.substr(0, cut + 1);
     m_volumes.clear();
     m_volumeSize = 0;

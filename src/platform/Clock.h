@@ -17,6 +17,9 @@ struct CalendarTime
 
 // Seconds since 1970 (UTC) as local time; false when the time cannot be converted.
 bool ToLocalCalendarTime(std::int64_t seconds, CalendarTime& time);
+// Local calendar time of this computer as seconds since 1970 (UTC); false when the time does
+// not exist or cannot be converted.
+bool FromLocalCalendarTime(const CalendarTime& time, std::int64_t& seconds);
 // Seconds since 1970 (UTC) as UTC calendar time; false when the time cannot be converted.
 bool ToUtcCalendarTime(std::int64_t seconds, CalendarTime& time);
 // Now, in seconds since 1970 (UTC).

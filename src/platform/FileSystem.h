@@ -53,6 +53,13 @@ bool GetFileSystemId(const std::string& path, std::uint64_t& id);
 // target is removed.
 bool CopyFileTo(const std::string& source, const std::string& target, std::string* error = nullptr);
 
+// Renames a file or folder; fails when `target` exists. False on error.
+bool RenameFile(const std::string& source, const std::string& target);
+// Sets the Windows attribute marks of a file: hidden and read-only attributes on Windows;
+// on POSIX read-only removes the write permissions and hidden is left to the name. False on error.
+bool SetFileMarks(const std::string& path, bool hidden, bool readOnly);
+// Removes an empty folder; false when it is not empty or cannot be removed.
+bool RemoveEmptyFolder(const std::string& path);
 // Removes a file; true when it is gone afterwards (a missing file included).
 bool RemoveFile(const std::string& path);
 

@@ -8,8 +8,11 @@ namespace qb {
 
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
+// Every character that separates the parts of a path (for find_last_of).
+inline constexpr const char* kPathSeparators = "\\/";
 #else
 inline constexpr char kPathSeparator = '/';
+inline constexpr const char* kPathSeparators = "/";
 #endif
 
 // Joins a folder and a relative name with exactly one separator between them.

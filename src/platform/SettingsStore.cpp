@@ -1,26 +1,16 @@
 // The process-wide settings store.
 #include "platform/SettingsStore.h"
 
-#include "platform/posix/FileSettingsStore.h"
-
-#include <memory>
-
 namespace qb {
 namespace {
 
 ISettingsStore* g_installed = nullptr;
 
-ISettingsStore& UserStore()
-{
-    static FileSettingsStore store(FileSettingsStore::DefaultPath());
-    return store;
-}
-
 } // namespace
 
 ISettingsStore& GetSettingsStore()
 {
-    return g_installed ? *g_installed : UserStore();
+    return g_installed ? *g_installed : GetUserSettingsStore();
 }
 
 void SetSettingsStore(ISettingsStore* store)

@@ -26,6 +26,9 @@ public:
     virtual bool RemoveValue(std::string_view key, std::string_view name) = 0;
 };
 
+// The user's own store of this system: a settings file on POSIX, the registry on Windows.
+ISettingsStore& GetUserSettingsStore();
+
 // The process-wide store: the one installed by SetSettingsStore, else the user's settings file.
 ISettingsStore& GetSettingsStore();
 // Installs a store (tests); null returns to the user's settings file. Not owned.

@@ -126,8 +126,14 @@ failures)
     make_project 671088640
     mkdir -p "$work/project/payload"
     echo data > "$work/project/payload/a.txt"
-    # No stub in the program folder: a plain message and a failure.
-    if "$cli" build "$work/project/Sample.QBS" --uninstaller "$work/uninstall.exe" 2> "$work/err.txt"; then
+    # No stub in the program folder: a plain message and a failure. The program folder is a copy
+    # of the real one without the installer runtime.
+    mkdir -p "$work/program"
+    for entry in "$(dirname "$cli")"/*; do
+        case "$(basename "$entry")" in Setup.dll | Quil-UnInstall.exe) ;; *) ln -s "$entry" "$work/program/" ;; esac
+    done
+    if QUILLBUNDLE_PROGRAM_DIR="$work/program" "$cli" build "$work/project/Sample.QBS" \
+        --uninstaller "$work/uninstall.exe" 2> "$work/err.txt"; then
         fail "built without a stub"
     fi
     grep -q 'Setup.dll not found in the program folder.*pass --stub FILE' "$work/err.txt" || fail "unclear stub message"

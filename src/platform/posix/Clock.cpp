@@ -28,6 +28,23 @@ bool ToLocalCalendarTime(std::int64_t seconds, CalendarTime& time)
     return true;
 }
 
+bool FromLocalCalendarTime(const CalendarTime& time, std::int64_t& seconds)
+{
+    std::tm tm{};
+    tm.tm_year = time.year - 1900;
+    tm.tm_mon = time.month - 1;
+    tm.tm_mday = time.day;
+    tm.tm_hour = time.hour;
+    tm.tm_min = time.minute;
+    tm.tm_sec = time.second;
+    tm.tm_isdst = -1;
+    std::time_t t = std::mktime(&tm);
+    if (t == static_cast<std::time_t>(-1))
+        return false;
+    seconds = static_cast<std::int64_t>(t);
+    return true;
+}
+
 bool ToUtcCalendarTime(std::int64_t seconds, CalendarTime& time)
 {
     std::time_t t = static_cast<std::time_t>(seconds);

@@ -223,4 +223,10 @@ bool FileSettingsStore::Update(std::string_view key, std::string_view name, cons
     return WriteEntries(m_path, entries);
 }
 
+ISettingsStore& GetUserSettingsStore()
+{
+    static FileSettingsStore store(FileSettingsStore::DefaultPath());
+    return store;
+}
+
 } // namespace qb

@@ -187,6 +187,36 @@ bool CopyFileTo(const std::string& source, const std::string& target, std::strin
     return ok;
 }
 
+bool RenameFile(const std::string& source, const std::string& target)
+{
+    // rename() would replace an existing target; refuse it instead.
+    struct stat st
+    {
+    };
+    if (::lstat(target.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool SetFileMarks(const std::string& path, bool /*hidden*/, bool readOnly)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    mode_t mode = st.st_mode & 07777;
+    mode = readOnly ? (mode & ~static_cast<mode_t>(0222)) : (mode | S_IWUSR);
+    return ::chmod(path.c_str(), mode) == 0;
+}
+
+bool RemoveEmptyFolder(const std::string& path)
+{
+    return ::rmdir(path.c_str()) == 0;
+}
+
 bool RemoveFile(const std::string& path)
 {
     return ::unlink(path.c_str()) == 0 || errno == ENOENT;

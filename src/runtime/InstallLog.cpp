@@ -1,0 +1,95 @@
+// Writing and reading the install log.
+#include "runtime/InstallLog.h"
+
+#include "common/PublicFunctions.h"
+
+#include <charconv>
+
+namespace qb {
+namespace {
+
+constexpr const char* kLineEnd = "\r\n";
+
+std::string Hex8(std::uint32_t value)
+{
+    const char* digits = "0123456789ABCDEF";
+    std::string text(8, '0');
+    for (int i = 7; i >= 0; --i, value >>= 4)
+        text[static_cast<std::size_t>(i)] = digits[value & 0xF];
+    return text;
+}
+
+template <typename T> bool ParseNumber(std::string_view text, T& value, int base = 10)
+{
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value, base);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+} // namespace
+
+std::string CInstallLog::Format() const
+{
+    std::string text = std::string(kInstallLogHeader) + kLineEnd;
+    text += "Version=" + std::to_string(kInstallLogVersion) + kLineEnd;
+    text += "Product=" + m_product + kLineEnd;
+    text += "Language=" + m_language + kLineEnd;
+    text += "InstallDir=" + m_installDir + kLineEnd;
+    for (const Entry& entry : m_entries) {
+        switch (entry.kind) {
+        case Kind::Folder:
+            text += "Folder=" + entry.path;
+            break;
+        case Kind::File:
+            text += "File=" + entry.path + "|" + std::to_string(entry.size) + "|" + Hex8(entry.crc32);
+            break;
+        case Kind::Kept:
+            text += "Kept=" + entry.path;
+            break;
+        }
+        text += kLineEnd;
+    }
+    return text;
+}
+
+bool CInstallLog::Parse(const std::string& text)
+{
+    *this = CInstallLog();
+    std::vector<std::string> lines = SplitLines(text);
+    if (lines.size() < 2 || lines[0] != kInstallLogHeader ||
+        lines[1] != "Version=" + std::to_string(kInstallLogVersion))
+        return false;
+    for (std::size_t i = 2; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::size_t equals = line.find('=');
+        if (line.empty())
+            continue;
+        if (equals == std::string::npos)
+            return false;
+        const std::string name = line.substr(0, equals), value = line.substr(equals + 1);
+        if (name == "Product")
+            m_product = value;
+        else if (name == "Language")
+            m_language = value;
+        else if (name == "InstallDir")
+            m_installDir = value;
+        else if (name == "Folder" || name == "Kept")
+            m_entries.push_back({name == "Folder" ? Kind::Folder : Kind::Kept, value, 0, 0});
+        else if (name == "File") {
+            const std::size_t crcBar = value.rfind('|');
+            const std::size_t sizeBar =
+                crcBar == std::string::npos || crcBar == 0 ? std::string::npos : value.rfind('|', crcBar - 1);
+            Entry entry;
+            entry.kind = Kind::File;
+            if (sizeBar == std::string::npos ||
+                !ParseNumber(std::string_view(value).substr(sizeBar + 1, crcBar - sizeBar - 1), entry.size) ||
+                !ParseNumber(std::string_view(value).substr(crcBar + 1), entry.crc32, 16))
+                return false;
+            entry.path = value.substr(0, sizeBar);
+            m_entries.push_back(std::move(entry));
+        } else
+            return false;
+    }
+    return true;
+}
+
+} // namespace qb

@@ -1,0 +1,54 @@
+// The install log: what one install created, for the uninstaller. Format in docs/installer-runtime.md.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+// File name of the log in the install folder.
+inline constexpr const char* kInstallLogFileName = "Quil-Install.log";
+inline constexpr const char* kInstallLogHeader = "[Quillbundle install log]";
+inline constexpr int kInstallLogVersion = 1;
+
+class CInstallLog
+{
+public:
+    enum class Kind
+    {
+        Folder, // a folder this install made
+        File,   // a file this install wrote (new or replaced)
+        Kept,   // a kept file that existed and was left as it was
+    };
+    struct Entry
+    {
+        Kind kind = Kind::File;
+        std::string path;
+        std::uint64_t size = 0;  // files only
+        std::uint32_t crc32 = 0; // files only: CRC-32 of the bytes written
+    };
+
+    void SetProduct(std::string product) { m_product = std::move(product); }
+    void SetLanguage(std::string language) { m_language = std::move(language); }
+    void SetInstallDir(std::string folder) { m_installDir = std::move(folder); }
+    void Add(Entry entry) { m_entries.push_back(std::move(entry)); }
+    const std::vector<Entry>& GetEntries() const { return m_entries; }
+
+    // The log's text: UTF-8 lines ended by CR LF, entries in the order they were made.
+    std::string Format() const;
+    // Reads a text made by Format; false for another text or an unknown version.
+    bool Parse(const std::string& text);
+
+    const std::string& GetProduct() const { return m_product; }
+    const std::string& GetLanguage() const { return m_language; }
+    const std::string& GetInstallDir() const { return m_installDir; }
+
+private:
+    std::string m_product;
+    std::string m_language;
+    std::string m_installDir;
+    std::vector<Entry> m_entries;
+};
+
+} // namespace qb

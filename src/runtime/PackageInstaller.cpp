@@ -1,0 +1,398 @@
+// Installing the files of a package: plan, decode beside the targets, move into place, log.
+#include "runtime/PackageInstaller.h"
+
+#include "common/TextCase.h"
+#include "package/File.h"
+#include "package/RawInflater.h"
+#include "platform/Clock.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "project/DefaultTasks.h"
+#include "project/SpecialFolders.h"
+#include "project/TaskTypes.h"
+#include "runtime/ExitCodes.h"
+
+#include <charconv>
+#include <map>
+#include <thread>
+
+namespace qb {
+namespace {
+
+bool IsSeparator(char c)
+{
+    return c == '\\' || c == '/';
+}
+
+std::string WithoutFinalSeparators(std::string path)
+{
+    while (path.size() > 1 && IsSeparator(path.back()) && !(path.size() == 3 && path[1] == ':'))
+        path.pop_back();
+    return path;
+}
+
+// The parent folder of a path; empty at a root.
+std::string ParentFolder(const std::string& path)
+{
+    const std::size_t cut = path.find_last_of("\\/");
+    if (cut == std::string::npos || cut == 0)
+        return {};
+    if (cut == 2 && path[1] == ':')
+        return {};
+    return path.substr(0, cut);
+}
+
+// Decoded bytes the decoding thread may hold ahead of the writer.
+constexpr std::size_t kDecodeAheadBytes = 16u << 20;
+
+bool ParseInt(std::string_view text, int& value)
+{
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() && !text.empty();
+}
+
+} // namespace
+
+std::string ChooseInstallLanguage(const std::string& languages, std::uint32_t userLanguage)
+{
+    std::string first;
+    std::size_t start = 0;
+    while (start <= languages.size()) {
+        std::size_t comma = languages.find(',', start);
+        std::string entry =
+            languages.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        if (!entry.empty()) {
+            if (first.empty())
+                first = entry;
+            std::uint32_t id = 0;
+            auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), id, 16);
+            if (ec == std::errc() && end == entry.data() + entry.size() && id == userLanguage)
+                return entry;
+        }
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return first;
+}
+
+bool RecordTimeToSeconds(const std::string& text, std::int64_t& seconds)
+{
+    const std::size_t blank = text.find(' ');
+    if (blank == std::string::npos)
+        return false;
+    auto split3 = [](std::string_view part, char separator, int values[3]) {
+        for (int i = 0; i < 3; ++i) {
+            std::size_t cut = i < 2 ? part.find(separator) : part.size();
+            if (cut == std::string_view::npos || !ParseInt(part.substr(0, cut), values[i]))
+                return false;
+            part = i < 2 ? part.substr(cut + 1) : std::string_view();
+        }
+        return true;
+    };
+    int date[3], clock[3];
+    if (!split3(std::string_view(text).substr(0, blank), '-', date) ||
+        !split3(std::string_view(text).substr(blank + 1), ':', clock))
+        return false;
+    if (date[0] < 1601 || date[0] > 9999 || date[1] < 1 || date[1] > 12 || date[2] < 1 || date[2] > 31 ||
+        clock[0] < 0 || clock[0] > 23 || clock[1] < 0 || clock[1] > 59 || clock[2] < 0 || clock[2] > 59)
+        return false;
+    CalendarTime time;
+    time.year = date[0];
+    time.month = date[1];
+    time.day = date[2];
+    time.hour = clock[0];
+    time.minute = clock[1];
+    time.second = clock[2];
+    return FromLocalCalendarTime(time, seconds);
+}
+
+bool CPackageInstaller::Fail(int exitCode, std::string message)
+{
+    m_exitCode = exitCode;
+    m_error = std::move(message);
+    return false;
+}
+
+bool CPackageInstaller::Open(const std::string& installerPath, std::uint32_t password)
+{
+    m_password = password;
+    std::string reason, text;
+    if (!m_reader.Open(installerPath, &reason) || !m_reader.ReadScript(text, password, &reason) ||
+        !ParseBuildScript(text, m_script, m_records, &reason))
+        return Fail(kExitPackageDamaged, "The installer is damaged or incomplete: " + reason);
+    return true;
+}
+
+std::string CPackageInstaller::GetProductName() const
+{
+    return m_script.GetFieldValue(kTaskProperties, stGetAllVar, ftProjectName);
+}
+
+bool CPackageInstaller::ChooseInstallDir(CInstallTargets& targets, const std::string& chosen,
+                                         const RegistryValueReader& registry)
+{
+    std::string folder = chosen;
+    auto setting = [this](std::uint8_t field) {
+        return m_script.GetFieldValue(kTaskProperties, stGetAllVar, field);
+    };
+    if (folder.empty() && setting(ftPathLoadFromRegistry) == "1") {
+        std::string value;
+        if (registry && registry(setting(ftRegRootKey), setting(ftRegSubKey), setting(ftRegVarName), value) &&
+            !value.empty())
+            folder = value;
+        else if (setting(ftIsNoFoundStopInstall) == "1") {
+            std::string message = setting(ftInstallStopDesc);
+            return Fail(kExitInstallPathStop,
+                        message.empty() ? "The program this installer adds to was not found." : message);
+        }
+    }
+    if (folder.empty()) {
+        // An author may end the path with a separator: "[Program Files]\Demo\".
+        const std::string installPath = WithoutFinalSeparators(setting(ftInstallPath));
+        if (!installPath.empty() && installPath.front() == '[') {
+            std::string reason;
+            if (!targets.Resolve(installPath, folder, &reason, true))
+                return Fail(kExitTargetRefused, "The install folder cannot be used: " + reason);
+        } else
+            folder = installPath;
+    }
+    if (!IsAbsolutePath(folder))
+        return Fail(chosen.empty() ? kExitTargetRefused : kExitBadCommandLine,
+                    "The install folder \"" + Printable(folder) + "\" is not a full path.");
+    m_installDir = WithoutFinalSeparators(folder);
+    targets.SetFolder(SpecialFolderToken(sfInstallDir), m_installDir);
+    return true;
+}
+
+bool CPackageInstaller::Plan(const CInstallTargets& targets)
+{
+    m_files.clear();
+    m_folders.clear();
+    std::string reason;
+    std::map<std::string, bool> seenFolders;
+    auto addFolderChain = [this, &seenFolders](const std::string& folder) {
+        std::vector<std::string> chain;
+        for (std::string at = folder; !at.empty(); at = ParentFolder(at)) {
+            if (seenFolders.count(LowerCase(at)))
+                break;
+            chain.push_back(at);
+        }
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            seenFolders[LowerCase(*it)] = true;
+            m_folders.push_back(*it);
+        }
+    };
+    if (!m_installDir.empty())
+        addFolderChain(m_installDir);
+    for (const std::string& target : GetScriptFolders(m_script)) {
+        std::string folder;
+        if (!targets.Resolve(target, folder, &reason, true))
+            return Fail(kExitTargetRefused, "The installer holds an unusable folder: " + reason);
+        addFolderChain(WithoutFinalSeparators(folder));
+    }
+
+    std::vector<std::string> keptTargets;
+    m_script.GetFieldValues(kTaskKeptFiles, stGetValue, ftFile, keptTargets);
+    std::map<std::string, bool> kept;
+    for (const std::string& target : keptTargets)
+        kept[LowerCase(target)] = true;
+
+    std::map<std::string, std::size_t> byPath; // lower-cased path -> index in m_files
+    for (const FileRecord& record : m_records) {
+        if (record.flag == std::string(1, kFlagSideFile))
+            continue;
+        if (!IsKnownFlag(record.flag))
+            return Fail(kExitPackageDamaged,
+                        "The installer holds a record of unknown kind: " + Printable(record.target));
+        PlannedFile file;
+        file.record = &record;
+        if (!targets.Resolve(record.target, file.path, &reason))
+            return Fail(kExitTargetRefused, "The installer holds an unusable file target: " + reason);
+        file.kept = kept.count(LowerCase(record.target)) > 0;
+        addFolderChain(ParentFolder(file.path));
+        // Names are compared without regard to case: a later record for the same place wins.
+        auto [at, added] = byPath.emplace(LowerCase(file.path), m_files.size());
+        if (added)
+            m_files.push_back(std::move(file));
+        else
+            m_files[at->second] = std::move(file);
+    }
+    return true;
+}
+
+bool CPackageInstaller::MakeFolders(CInstallLog& log)
+{
+    for (const std::string& folder : m_folders) {
+        FileKind kind = GetFileKind(folder);
+        if (kind == FileKind::Folder)
+            continue;
+        if (kind != FileKind::Missing || !CreateFolder(folder))
+            return Fail(kExitWriteFailed, "The folder " + folder + " cannot be made: " + LastSystemError());
+        m_madeFolders.push_back(folder);
+        log.Add({CInstallLog::Kind::Folder, folder, 0, 0});
+    }
+    return true;
+}
+
+void CPackageInstaller::DecodeAhead(const std::vector<std::size_t>& order, CBlockQueue& queue)
+{
+    for (std::size_t index : order) {
+        const FileRecord& record = *m_files[index].record;
+        std::uint32_t crc = 0;
+        auto sink = [&](const std::uint8_t* bytes, std::size_t count) {
+            crc = ComputeCrc32(bytes, count, crc);
+            DecodedBlock block;
+            block.file = index;
+            block.bytes.assign(bytes, bytes + count);
+            return queue.Push(std::move(block));
+        };
+        DecodedBlock end;
+        end.file = index;
+        if (!m_reader.ReadPackedFile(record, m_password, sink, &end.size, &end.error)) {
+            if (queue.IsStopped())
+                break;
+            end.failed = true;
+            queue.Push(std::move(end));
+            break;
+        }
+        end.last = true;
+        end.crc32 = crc;
+        if (!queue.Push(std::move(end)))
+            break;
+    }
+    queue.Finish();
+}
+
+bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
+                                     const std::function<void(std::size_t, std::size_t)>& onFile)
+{
+    CFile out;
+    std::size_t done = 0;
+    DecodedBlock block;
+    while (queue.Pop(block)) {
+        PlannedFile& file = m_files[block.file];
+        const std::string temp = file.path + kNewFileSuffix;
+        if (block.failed)
+            return Fail(kExitPackageDamaged, "The installer is damaged or a volume file is missing: " +
+                                                 Printable(file.record->target) + ": " + block.error);
+        if (!file.written) {
+            RemoveFile(temp);
+            if (!out.Open(temp, CFile::kCreate))
+                return Fail(kExitWriteFailed, "The file " + temp + " cannot be written: " + out.LastError());
+            file.written = true;
+        }
+        if (!block.bytes.empty() && !out.Write(block.bytes.data(), block.bytes.size()))
+            return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + out.LastError());
+        if (!block.last)
+            continue;
+        if (!out.CloseChecked())
+            return Fail(kExitWriteFailed,
+                        "The file " + file.path + " cannot be written: " + LastSystemError());
+        file.size = block.size;
+        file.crc32 = block.crc32;
+        std::int64_t seconds = 0;
+        if (RecordTimeToSeconds(file.record->time, seconds))
+            SetFileTimes(temp, seconds, 0);
+        if (onFile)
+            onFile(++done, m_files.size());
+    }
+    return true;
+}
+
+bool CPackageInstaller::Commit(PlannedFile& file)
+{
+    const std::string temp = file.path + kNewFileSuffix;
+    const std::string old = file.path + kOldFileSuffix;
+    FileKind kind = GetFileKind(file.path);
+    if (kind == FileKind::Folder || kind == FileKind::Other)
+        return Fail(kExitWriteFailed,
+                    "The file " + file.path + " cannot be written: a folder or device has its name");
+    if (kind == FileKind::Regular) {
+        RemoveFile(old);
+        SetFileMarks(file.path, false, false);
+        if (!RenameFile(file.path, old))
+            return Fail(kExitWriteFailed,
+                        "The file " + file.path + " cannot be replaced: " + LastSystemError());
+        file.replaced = true;
+    }
+    if (!RenameFile(temp, file.path))
+        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + LastSystemError());
+    file.written = false;
+    file.committed = true;
+    if ((file.record->hidden || file.record->readOnly) &&
+        !SetFileMarks(file.path, file.record->hidden, file.record->readOnly))
+        return Fail(kExitWriteFailed,
+                    "The attributes of " + file.path + " cannot be set: " + LastSystemError());
+    return true;
+}
+
+void CPackageInstaller::RollBack()
+{
+    for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) {
+        PlannedFile& file = *it;
+        if (file.written)
+            RemoveFile(file.path + kNewFileSuffix);
+        if (file.committed)
+            RemoveFile(file.path);
+        if (file.replaced)
+            RenameFile(file.path + kOldFileSuffix, file.path);
+        file.written = file.committed = file.replaced = false;
+    }
+    for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
+        RemoveEmptyFolder(*it);
+    m_madeFolders.clear();
+}
+
+bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::size_t, std::size_t)>& onFile)
+{
+    log.SetProduct(GetProductName());
+    log.SetInstallDir(m_installDir);
+    m_madeFolders.clear();
+    if (!MakeFolders(log)) {
+        RollBack();
+        return false;
+    }
+    // One thread decodes (reading the volumes, inflating, checking) while this one writes.
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        PlannedFile& file = m_files[i];
+        file.skipped = file.kept && GetFileKind(file.path) == FileKind::Regular;
+        if (!file.skipped)
+            order.push_back(i);
+    }
+    CBlockQueue queue(kDecodeAheadBytes);
+    std::thread decoder([this, &order, &queue] { DecodeAhead(order, queue); });
+    const bool written = WriteDecoded(queue, onFile);
+    queue.Stop();
+    decoder.join();
+    if (!written) {
+        RollBack();
+        return false;
+    }
+    for (PlannedFile& file : m_files) {
+        if (!file.skipped && !Commit(file)) {
+            RollBack();
+            return false;
+        }
+    }
+    for (const PlannedFile& file : m_files) {
+        if (file.skipped)
+            log.Add({CInstallLog::Kind::Kept, file.path, 0, 0});
+        else
+            log.Add({CInstallLog::Kind::File, file.path, file.size, file.crc32});
+    }
+    std::string reason;
+    const std::string logPath = JoinPath(m_installDir, kInstallLogFileName);
+    if (!WriteFileAtomically(logPath, log.Format(), &reason)) {
+        RollBack();
+        return Fail(kExitWriteFailed, "The install log cannot be written: " + reason);
+    }
+    for (const PlannedFile& file : m_files)
+        if (file.replaced)
+            RemoveFile(file.path + kOldFileSuffix);
+    return true;
+}
+
+} // namespace qb

@@ -1,0 +1,102 @@
+// CPackageInstaller: installs the files of the package that heads it, all or nothing.
+#pragma once
+
+#include "package/PackageReader.h"
+#include "runtime/BlockQueue.h"
+#include "runtime/InstallLog.h"
+#include "runtime/InstallTargets.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+// Reads a registry value: root key name ("HKEY_LOCAL_MACHINE"), sub key, value name. False when missing.
+using RegistryValueReader = std::function<bool(const std::string& root, const std::string& subKey,
+                                               const std::string& name, std::string& value)>;
+
+class CPackageInstaller
+{
+public:
+    // Opens the package and reads its build script and file records. False when the package
+    // is missing, damaged or of another build; LastError() and LastExitCode() say why.
+    bool Open(const std::string& installerPath, std::uint32_t password);
+
+    const CInstallProject& GetScript() const { return m_script; }
+    const std::vector<FileRecord>& GetRecords() const { return m_records; }
+    std::string GetProductName() const;
+
+    // Decides the install folder and sets it as "[InstallDir]" of `targets`: `chosen` when it is
+    // not empty (it must be an absolute path), else the project's registry source when the
+    // project reads its path from the registry, else the project's install path. False when
+    // no usable folder results, or the registry value is missing and the project stops then
+    // (LastError() is then the project's stop message).
+    bool ChooseInstallDir(CInstallTargets& targets, const std::string& chosen,
+                          const RegistryValueReader& registry);
+
+    // Resolves every folder and file record (side files excepted) to its place, before anything
+    // is written; false when one is refused.
+    bool Plan(const CInstallTargets& targets);
+
+    // Writes the planned folders and files and the install log. Every file is first decoded
+    // beside its place under a temporary name; only when all are complete are they moved into
+    // place. On any failure everything this run made is removed and replaced files are put
+    // back. `onFile` (may be empty) is called after each file is decoded.
+    bool Install(CInstallLog& log,
+                 const std::function<void(std::size_t done, std::size_t total)>& onFile = {});
+
+    const std::string& LastError() const { return m_error; }
+    int LastExitCode() const { return m_exitCode; }
+
+private:
+    struct PlannedFile
+    {
+        const FileRecord* record = nullptr;
+        std::string path;
+        bool kept = false;      // on the kept-files list: left alone when it exists
+        bool skipped = false;   // kept and existing
+        bool written = false;   // the temporary file exists
+        bool replaced = false;  // an earlier file was moved aside
+        bool committed = false; // the new file is in place
+        std::uint64_t size = 0;
+        std::uint32_t crc32 = 0;
+    };
+
+    bool Fail(int exitCode, std::string message);
+    bool MakeFolders(CInstallLog& log);
+    // The decoding thread: gives the files of `order` to `queue`, then finishes it.
+    void DecodeAhead(const std::vector<std::size_t>& order, CBlockQueue& queue);
+    // The writing side: each file's blocks into its temporary file. False on the first failure.
+    bool WriteDecoded(CBlockQueue& queue, const std::function<void(std::size_t, std::size_t)>& onFile);
+    bool Commit(PlannedFile& file);
+    void RollBack();
+
+    CPackageReader m_reader;
+    std::uint32_t m_password = 0;
+    CInstallProject m_script;
+    std::vector<FileRecord> m_records;
+    std::string m_installDir;
+    std::vector<std::string> m_folders;     // to exist after the install, parents first
+    std::vector<std::string> m_madeFolders; // made by this run, in order
+    std::vector<PlannedFile> m_files;
+    std::string m_error;
+    int m_exitCode = 0;
+};
+
+// Suffixes of the temporary files beside a target: the new file while it is decoded, the
+// earlier file while the new one takes its place.
+inline constexpr const char* kNewFileSuffix = ".~qbnew";
+inline constexpr const char* kOldFileSuffix = ".~qbold";
+
+// The language an install uses: the entry of the package's language list (hexadecimal locale
+// identifiers separated by commas, "804,404,409") that equals `userLanguage`, else the first;
+// empty for an empty list.
+std::string ChooseInstallLanguage(const std::string& languages, std::uint32_t userLanguage);
+
+// The seconds since 1970 (UTC) of a record time "y-m-d h:m:s" taken as local time of this
+// computer; false for a malformed or impossible time.
+bool RecordTimeToSeconds(const std::string& text, std::int64_t& seconds);
+
+} // namespace qb

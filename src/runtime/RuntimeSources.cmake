@@ -1,0 +1,53 @@
+# Source lists of the installer runtime, read by src/runtime/CMakeLists.txt (Windows) and by
+# tests/runtime (the portable part, built natively for unit tests). Paths below ${SRC}.
+set(QB_RUNTIME_PORTABLE_SOURCES
+    ${SRC}/runtime/BlockQueue.cpp ${SRC}/runtime/BlockQueue.h
+    ${SRC}/runtime/ExitCodes.h
+    ${SRC}/runtime/InstallLog.cpp ${SRC}/runtime/InstallLog.h
+    ${SRC}/runtime/InstallTargets.cpp ${SRC}/runtime/InstallTargets.h
+    ${SRC}/runtime/PackageInstaller.cpp ${SRC}/runtime/PackageInstaller.h
+    ${SRC}/runtime/SetupOptions.cpp ${SRC}/runtime/SetupOptions.h
+)
+
+# The core for Windows: the package reader with its decoder on zlib, the project reader and task
+# model with the layers below them, and the Win32 side of the platform layer.
+include(${SRC}/package/ReaderSources.cmake)
+set(QB_RUNTIME_CORE_SOURCES
+    ${SRC}/platform/Gb18030Codec.cpp
+    ${SRC}/platform/SettingsStore.cpp
+    ${SRC}/platform/SystemLocale.cpp
+    ${SRC}/platform/win32/Clock.cpp
+    ${SRC}/platform/win32/CodePage.cpp
+    ${SRC}/platform/win32/ExecutableDir.cpp
+    ${SRC}/platform/win32/FileIO.cpp
+    ${SRC}/platform/win32/FileSystem.cpp
+    ${SRC}/platform/win32/NativeFile.cpp
+    ${SRC}/platform/win32/RegistrySettingsStore.cpp
+    ${SRC}/platform/WideText.h
+    ${SRC}/platform/win32/FileTime.h
+    ${SRC}/platform/win32/WideText.cpp
+    ${SRC}/common/MessageSink.cpp
+    ${SRC}/common/ProgramDir.cpp
+    ${SRC}/common/PublicFunctions.cpp
+    ${SRC}/common/TextCase.cpp
+    ${SRC}/common/Utf16TextFile.cpp
+    ${SRC}/xml/CatalogueEntry.cpp
+    ${SRC}/xml/ComList.cpp
+    ${SRC}/xml/FieldLine.cpp
+    ${SRC}/xml/LanguageList.cpp
+    ${SRC}/xml/TextReplace.cpp
+    ${SRC}/xml/XmlFile.cpp
+    ${SRC}/xml/XsNode.cpp
+    ${SRC}/texts/ResourceKeys.cpp
+    ${SRC}/texts/TextHelpers.cpp
+    ${SRC}/texts/TextResources.cpp
+    ${SRC}/project/DefaultTasks.cpp
+    ${SRC}/project/InstallProject.cpp
+    ${SRC}/project/ProjectTemplate.cpp
+    ${SRC}/project/RegistryInfo.cpp
+    ${SRC}/project/SpecialFolders.cpp
+    ${SRC}/project/Task.cpp
+    ${SRC}/project/TaskTypes.cpp
+    ${QB_PACKAGE_READER_SOURCES}
+    ${SRC}/package/RawInflaterZlib.cpp
+)

@@ -1,0 +1,223 @@
+// The installer against packages the builder makes: every file in place and identical, the
+// install rules, the log, and a damaged package that leaves the computer as it was.
+#include "runtime/PackageInstaller.h"
+
+#include "PackageFixture.h"
+#include "package/CompressSettings.h"
+#include "package/RawInflater.h"
+#include "platform/FileSystem.h"
+#include "project/DefaultTasks.h"
+#include "project/SpecialFolders.h"
+#include "project/TaskTypes.h"
+#include "runtime/ExitCodes.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <sys/stat.h>
+
+namespace qb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below a folder with its bytes, by relative path.
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    if (!fs::exists(folder))
+        return files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string relative = fs::relative(entry.path(), folder).string();
+        files[relative] = entry.is_regular_file() ? test::ReadFile(entry.path().string()) : "<folder>";
+    }
+    return files;
+}
+
+class PackageInstallerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        f.WritePayload("readme.txt", "read me\r\n");
+        f.WritePayload("bin/app.exe", test::NoiseBytes(300000, 7));
+        f.WritePayload("bin/data, with comma.bin", std::string(200000, 'z'));
+        f.WritePayload("docs/empty.txt", "");
+        f.WritePayload(".hidden.cfg", "hidden");
+        f.WritePayload("settings.ini", "packed settings");
+        f.WritePayload("locked.txt", "read only");
+        ::chmod(f.PayloadPath("locked.txt").c_str(), 0444);
+        test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftInstallPath,
+                              "[Program Files]\\Demo\\");
+        root = f.dir.File("target");
+        installDir = root + "/Program Files/Demo";
+        targets.SetFolder(SpecialFolderToken(sfWindowsDirectory), root + "/Windows");
+        targets.SetFolder(SpecialFolderToken(sfProgramFiles), root + "/Program Files");
+        targets.SetFolder(SpecialFolderToken(sfTempFileDir), root + "/Temp");
+        fs::create_directories(root + "/Windows");
+        fs::create_directories(root + "/Program Files");
+    }
+
+    void Build() { ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages(); }
+
+    // Opens, chooses the folder, plans and installs; the exit code (0 on success).
+    int Install(CInstallLog& log, const std::string& chosen = {}, const RegistryValueReader& registry = {})
+    {
+        CPackageInstaller installer;
+        if (!installer.Open(f.Installer(), kDefaultCompressPassword) ||
+            !installer.ChooseInstallDir(targets, chosen, registry) || !installer.Plan(targets) ||
+            !installer.Install(log)) {
+            error = installer.LastError();
+            return installer.LastExitCode();
+        }
+        return kExitInstalled;
+    }
+
+    test::BuildFixture f;
+    CInstallTargets targets;
+    std::string root, installDir, error;
+};
+
+TEST_F(PackageInstallerTest, InstallsEveryFileIdenticalWithMarksTimesAndLog)
+{
+    Build();
+    CInstallLog log;
+    ASSERT_EQ(Install(log), kExitInstalled) << error;
+
+    for (const char* name : {"readme.txt", "bin/app.exe", "bin/data, with comma.bin", "docs/empty.txt",
+                             ".hidden.cfg", "settings.ini", "locked.txt"}) {
+        SCOPED_TRACE(name);
+        const std::string installed = installDir + "/" + name;
+        ASSERT_EQ(GetFileKind(installed), FileKind::Regular);
+        EXPECT_EQ(test::ReadFile(installed), test::ReadFile(f.PayloadPath(name)));
+        // Records keep whole seconds.
+        EXPECT_EQ(std::chrono::floor<std::chrono::seconds>(fs::last_write_time(installed)),
+                  std::chrono::floor<std::chrono::seconds>(fs::last_write_time(f.PayloadPath(name))));
+    }
+    EXPECT_EQ(test::ReadFile(root + "/Windows/Quil-UnInstall.exe"), "uninstaller stand-in");
+    struct stat st
+    {
+    };
+    ASSERT_EQ(::stat((installDir + "/locked.txt").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0222, 0u);
+    // No temporary file is left, and side files are not installed.
+    for (const auto& [name, bytes] : Snapshot(root))
+        EXPECT_EQ(name.find(".~qb"), std::string::npos) << name;
+    EXPECT_FALSE(fs::exists(root + "/Temp"));
+
+    CInstallLog written;
+    ASSERT_TRUE(written.Parse(test::ReadFile(installDir + "/" + kInstallLogFileName)));
+    EXPECT_EQ(written.GetProduct(), "Demo");
+    EXPECT_EQ(written.GetInstallDir(), installDir);
+    std::map<std::string, CInstallLog::Entry> files;
+    std::vector<std::string> folders;
+    for (const CInstallLog::Entry& entry : written.GetEntries()) {
+        if (entry.kind == CInstallLog::Kind::File)
+            files[entry.path] = entry;
+        else if (entry.kind == CInstallLog::Kind::Folder)
+            folders.push_back(entry.path);
+    }
+    EXPECT_EQ(files.size(), 8u);
+    EXPECT_EQ(files[installDir + "/bin/app.exe"].size, 300000u);
+    const std::string app = test::ReadFile(f.PayloadPath("bin/app.exe"));
+    EXPECT_EQ(files[installDir + "/bin/app.exe"].crc32,
+              ComputeCrc32(reinterpret_cast<const std::uint8_t*>(app.data()), app.size()));
+    // Only folders this install made, parents first.
+    EXPECT_EQ(folders.front(), installDir);
+    EXPECT_EQ(std::count(folders.begin(), folders.end(), root + "/Program Files"), 0);
+}
+
+TEST_F(PackageInstallerTest, KeptFilesStayWhenTheyExistAndOthersAreReplaced)
+{
+    test::AddListValue(f.project, kTaskKeptFiles, "[InstallDir]\\SETTINGS.INI"); // case does not matter
+    Build();
+    test::WriteFile(installDir + "/settings.ini", "the user's settings");
+    test::WriteFile(installDir + "/readme.txt", "an older readme");
+    CInstallLog log;
+    ASSERT_EQ(Install(log), kExitInstalled) << error;
+    EXPECT_EQ(test::ReadFile(installDir + "/settings.ini"), "the user's settings");
+    EXPECT_EQ(test::ReadFile(installDir + "/readme.txt"), "read me\r\n");
+    bool keptLogged = false;
+    for (const CInstallLog::Entry& entry : log.GetEntries())
+        keptLogged |= entry.kind == CInstallLog::Kind::Kept && entry.path == installDir + "/settings.ini";
+    EXPECT_TRUE(keptLogged);
+
+    // Without the file there, a kept file is installed like any other.
+    fs::remove_all(installDir);
+    CInstallLog again;
+    ASSERT_EQ(Install(again), kExitInstalled) << error;
+    EXPECT_EQ(test::ReadFile(installDir + "/settings.ini"), "packed settings");
+}
+
+TEST_F(PackageInstallerTest, ADamagedOrMissingVolumeLeavesEverythingAsItWas)
+{
+    test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "100000");
+    Build();
+    const std::string volume2 = f.output + "/Setup2.Cab", volume3 = f.output + "/Setup3.Cab";
+    ASSERT_TRUE(fs::exists(volume3));
+    test::WriteFile(installDir + "/readme.txt", "an older readme");
+    const auto before = Snapshot(root);
+
+    {
+        CInstallLog log;
+        ASSERT_EQ(Install(log), kExitInstalled) << error; // all volumes sound
+        fs::remove_all(installDir);
+        fs::remove(root + "/Windows/Quil-UnInstall.exe");
+        test::WriteFile(installDir + "/readme.txt", "an older readme");
+    }
+    std::string bytes = test::ReadFile(volume3);
+    std::string damaged = bytes;
+    damaged[damaged.size() / 2] ^= 0x55;
+    test::WriteFile(volume3, damaged);
+    CInstallLog log;
+    EXPECT_EQ(Install(log), kExitPackageDamaged);
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    EXPECT_EQ(Snapshot(root), before);
+
+    fs::remove(volume3);
+    EXPECT_EQ(Install(log), kExitPackageDamaged);
+    EXPECT_NE(error.find("Setup3.Cab"), std::string::npos) << error;
+    EXPECT_EQ(Snapshot(root), before);
+}
+
+TEST_F(PackageInstallerTest, InstallFolderFromTheCommandLineOrTheRegistry)
+{
+    test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftPathLoadFromRegistry, "1");
+    test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftRegRootKey, "HKEY_LOCAL_MACHINE");
+    test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftRegSubKey, "\\Software\\Acme\\Demo");
+    test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftRegVarName, "InstallPath");
+    test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftIsNoFoundStopInstall, "1");
+    test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftInstallStopDesc, "Install Demo first.");
+    Build();
+    const std::string fromRegistry = root + "/Earlier Demo";
+    std::string asked;
+    auto registry = [&](const std::string& rootKey, const std::string& subKey, const std::string& name,
+                        std::string& value) {
+        asked = rootKey + subKey + "|" + name;
+        value = fromRegistry;
+        return true;
+    };
+    CInstallLog log;
+    ASSERT_EQ(Install(log, {}, registry), kExitInstalled) << error;
+    EXPECT_EQ(asked, "HKEY_LOCAL_MACHINE\\Software\\Acme\\Demo|InstallPath");
+    EXPECT_TRUE(fs::exists(fromRegistry + "/readme.txt"));
+
+    auto missing = [](const std::string&, const std::string&, const std::string&, std::string&) {
+        return false;
+    };
+    const auto before = Snapshot(root);
+    EXPECT_EQ(Install(log, {}, missing), kExitInstallPathStop);
+    EXPECT_EQ(error, "Install Demo first.");
+    EXPECT_EQ(Snapshot(root), before);
+
+    // A folder chosen on the command line wins; it must be a full path.
+    ASSERT_EQ(Install(log, root + "/Chosen Folder", missing), kExitInstalled) << error;
+    EXPECT_TRUE(fs::exists(root + "/Chosen Folder/bin/app.exe"));
+    EXPECT_EQ(Install(log, "relative/folder", missing), kExitBadCommandLine);
+}
+
+} // namespace
+} // namespace qb
