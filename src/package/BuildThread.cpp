@@ -32,7 +32,11 @@ struct StreamSpan
 {
     std::uint64_t position = 0;
     std::uint64_t length = 0;
+    std::uint32_t storedCrc = 0; // of a file stored without compression
 };
+
+static_assert(kStoredChecksumSubTaskType == stGetValue && kStoredChecksumFieldType == ftParameter,
+              "the stored-file checksums are GetValue subtask, Parameter fields");
 
 class CBuildRun
 {
@@ -83,6 +87,7 @@ private:
     std::uint64_t m_filesTotal = 0;
     std::string m_tempFolder;
     std::string m_languageFile;
+    std::vector<std::string> m_storedChecksums; // "<index>,<crc>" of each stored record, in order
 };
 
 void CBuildRun::Created(const std::string& path)
@@ -188,10 +193,12 @@ BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
         std::uint64_t size = file.GetOpenSize();
         bool compress = record.flag != std::string(1, kFlagStored);
         std::size_t earlier = 0;
+        std::uint32_t storedCrc = 0;
         if (duplicates.Find(file.GetHandle(), size, compress, earlier)) {
             m_packer.AddInputSize(size);
             record.position = packed[earlier].position;
             record.length = packed[earlier].length;
+            storedCrc = packed[earlier].storedCrc;
         } else {
             std::uint64_t before = bytesDone;
             m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
@@ -203,8 +210,11 @@ BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
                 return PackFailure(source, size, readError, {});
             record.length = static_cast<std::uint64_t>(length);
             duplicates.Remember(source, size, compress, j);
+            storedCrc = m_packer.LastStoredCrc();
         }
-        packed.push_back({record.position, record.length});
+        packed.push_back({record.position, record.length, storedCrc});
+        if (!compress)
+            m_storedChecksums.push_back(FormatStoredChecksum(j, storedCrc));
         record.time = file.GetTimeText();
         file.Close();
         bytesDone += size;
@@ -245,10 +255,12 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
         GetFileMarks(source, record.hidden, record.readOnly);
         const std::uint64_t size = file.size;
         const std::uint64_t before = bytesDone;
+        std::uint32_t storedCrc = 0;
         if (file.duplicateOf != CCompressPipeline::kNoFile) {
             m_packer.AddInputSize(size);
             record.position = packed[file.duplicateOf].position;
             record.length = packed[file.duplicateOf].length;
+            storedCrc = packed[file.duplicateOf].storedCrc;
         } else if (!compressed[j]) {
             m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
                 ReportProgress(before + std::min(read, size), j);
@@ -258,6 +270,7 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
             if (length < 0)
                 return PackFailure(source, size, readError, {});
             record.length = static_cast<std::uint64_t>(length);
+            storedCrc = m_packer.LastStoredCrc();
         } else {
             if (!m_packer.BeginFile(size))
                 return PackFailure(source, size, readError, {});
@@ -274,7 +287,9 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
                 return PackFailure(source, size, readError, reason);
             record.length = static_cast<std::uint64_t>(length);
         }
-        packed.push_back({record.position, record.length});
+        packed.push_back({record.position, record.length, storedCrc});
+        if (!compressed[j])
+            m_storedChecksums.push_back(FormatStoredChecksum(j, storedCrc));
         record.time = file.timeText;
         pipeline.FinishFile();
         bytesDone += size;
@@ -407,8 +422,17 @@ BuildOutcome CBuildRun::Execute()
     if (packed != BuildOutcome::Succeeded)
         return packed;
 
-    // The records into the build copy (a project without the extracted-files task gets one).
+    // The records into the build copy (a project without the extracted-files task gets one),
+    // followed by the checksums of the stored files, which carry no chunk CRC of their own.
     task.AddSubTask(subTask);
+    if (!m_storedChecksums.empty()) {
+        subTask.Clear();
+        subTask.SetID(NextSubTaskID(counter));
+        subTask.SetType(kStoredChecksumSubTaskType);
+        for (const std::string& checksum : m_storedChecksums)
+            subTask.AddField(kStoredChecksumFieldType, checksum);
+        task.AddSubTask(subTask);
+    }
     if (!m_buildCopy.ReplaceTask(task)) {
         auto added = std::make_unique<CTask>();
         added->LoadFromXml(task.ToXml());

@@ -5,6 +5,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 
+#include <libdeflate.h>
+
 #include <algorithm>
 
 namespace qb {
@@ -215,6 +217,7 @@ std::int64_t TFileCompress::PackFile(NativeFileHandle source, bool compress, std
 
     std::uint64_t remaining = size;
     std::uint64_t sinceProgress = 0;
+    m_storedCrc = 0;
     while (remaining > 0) {
         std::uint64_t want = std::min<std::uint64_t>(remaining, m_copyBuffer.size());
         std::int64_t n = ReadNativeFile(source, m_copyBuffer.data(), want);
@@ -227,6 +230,7 @@ std::int64_t TFileCompress::PackFile(NativeFileHandle source, bool compress, std
             Fail(kSourceSizeChanged);
             return -1;
         }
+        m_storedCrc = libdeflate_crc32(m_storedCrc, m_copyBuffer.data(), static_cast<std::size_t>(n));
         if (!WriteData(m_copyBuffer.data(), static_cast<std::uint64_t>(n)))
             return -1;
         remaining -= static_cast<std::uint64_t>(n);

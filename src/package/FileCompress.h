@@ -47,6 +47,8 @@ public:
     std::int64_t PackFile(NativeFileHandle source, bool compress, std::uint64_t size);
     // True when the last PackFile failed because its source did not hold the size it was given.
     bool SourceSizeChanged() const { return m_sizeChanged; }
+    // The CRC-32 (zlib's) of the bytes of the last file PackFile stored without compression.
+    std::uint32_t LastStoredCrc() const { return m_storedCrc; }
 
     // The packed bytes of a file made elsewhere (the build's pipeline): BeginFile counts `size`
     // as input and starts the file's output count, then WriteFileData appends its stream. Both
@@ -116,6 +118,7 @@ private:
     std::function<void(const std::string&)> m_volumeCreated;
     std::uint64_t m_lastProgressOutput = 0;
     bool m_sizeChanged = false;
+    std::uint32_t m_storedCrc = 0;
 };
 
 } // namespace qb

@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -528,6 +531,52 @@ TEST(BuildTest, SourceDateEpochMakesBuildsByteIdentical)
     ASSERT_TRUE(reader.Open(first.outputFolder + "/Demo.exe"));
     EXPECT_EQ(reader.GetTrailer().buildTag.substr(reader.GetTrailer().buildTag.size() - 14),
               "20231114221320");
+}
+
+TEST(BuildTest, StoredFilesCarryTheirChecksums)
+{
+    for (bool inTurn : {false, true}) {
+        SCOPED_TRACE(inTurn ? "files packed in turn" : "files read ahead");
+        BuildFixture f;
+        WriteManyFilePayload(f);
+        BuildOptions options;
+        options.packFilesInTurn = inTurn;
+        ASSERT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
+        CPackageReader reader;
+        CInstallProject script(true);
+        std::vector<FileRecord> records;
+        f.ReadPackage(reader, script, records);
+        // One value per stored record, in record order, with the CRC-32 of the file's bytes.
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (records[i].flag != "N")
+                continue;
+            const std::string bytes = f.Unpack(reader, records[i]);
+            const auto crc = static_cast<std::uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08X", crc);
+            expected.push_back(std::to_string(i) + "," + hex);
+        }
+        ASSERT_EQ(expected.size(), 4u);
+        std::vector<std::string> values;
+        script.GetFieldValues(kTaskExtractFiles, stGetValue, ftParameter, values);
+        EXPECT_EQ(values, expected);
+        const CTask* task = script.FindTask(kTaskExtractFiles);
+        ASSERT_NE(task, nullptr);
+        ASSERT_EQ(task->GetSubTaskCount(), 3u);
+        EXPECT_EQ(task->GetSubTask(2)->GetType(), stGetValue) << "after the folder and file lists";
+    }
+
+    // Without stored files there is no checksum subtask.
+    BuildFixture f;
+    WriteSmallPayload(f);
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    CPackageReader reader;
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    f.ReadPackage(reader, script, records);
+    EXPECT_EQ(script.FindTask(kTaskExtractFiles)->GetSubTaskCount(), 2u);
 }
 
 TEST(BuildTest, TheBuildsOwnOutputIsNeverPacked)
