@@ -68,6 +68,17 @@ public:
 
     bool IsCancelled() override { return g_interrupted.load(); }
 
+    void Note(const std::string& text) override
+    {
+        std::lock_guard lock(m_mutex);
+        ClearLine();
+        std::fprintf(stderr, "quillbundle-cli: note: %s\n", text.c_str());
+    }
+
+    // Whatever the build creates is removed by a second interrupt too, which ends the process
+    // before the build could remove it itself.
+    void OutputCreated(const std::string& path) override { AddInterruptCleanupPath(path); }
+
     void BuildEnded(BuildOutcome outcome) override
     {
         std::lock_guard lock(m_mutex);
@@ -231,15 +242,25 @@ int RunBuildCommand(const Args& args)
         std::fprintf(stderr, "quillbundle-cli: warning: %s\n", notice.c_str());
     std::string installer = GetInstallerPath();
     SetInterruptCleanupPath(installer.c_str());
+    struct CleanupGuard
+    {
+        ~CleanupGuard()
+        {
+            SetInterruptCleanupPath(nullptr);
+            ClearInterruptCleanupPaths();
+        }
+    } cleanupGuard;
 
     TCCSuperDataCompress compressor;
     compressor.SetPass(GetCompressPassword());
     compressor.SetLevel(level != 0 ? level : GetCompressLevel());
     CInstallProject buildCopy(true);
     BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, &view, nullptr);
-    SetInterruptCleanupPath(nullptr);
     switch (outcome) {
     case BuildOutcome::Succeeded: {
+        if (g_interrupted.load())
+            std::fprintf(stderr, "quillbundle-cli: the interrupt came after the package was complete; the "
+                                 "installer is kept\n");
         std::string folder = installer.substr(0, installer.find_last_of('/') + 1);
         std::int64_t output = GetFileSize(installer);
         std::uint32_t volumes = 0;

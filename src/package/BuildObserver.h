@@ -22,6 +22,12 @@ public:
     virtual void BuildStarted() {}
     // The status line.
     virtual void SetStatus(const std::string& text) = 0;
+    // A remark that does not stop the build (what was left out of the package); shown on the
+    // status line unless the observer shows it otherwise.
+    virtual void Note(const std::string& text) { SetStatus(text); }
+    // The build is about to create `path` (its temporary folder and files, a volume file); a
+    // file it creates is removed again by the build itself unless the process ends first.
+    virtual void OutputCreated(const std::string& /*path*/) {}
     // The caption of the progress window's button: the cancel text while building, the
     // run-installer text after a success.
     virtual void SetButtonCaption(const std::string& /*text*/) {}

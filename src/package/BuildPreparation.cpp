@@ -13,6 +13,8 @@
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 
+#include <vector>
+
 namespace qb {
 namespace {
 
@@ -71,7 +73,23 @@ bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* ow
         installer = JoinPath(ResolveSourcePath(projectFolder, outputPath), installerName);
     SetInstallerPath(installer);
 
-    DeleteOldVolumes(FolderOfPath(installer));
+    // Volume files keep their fixed names, so only those of the package this build replaces may
+    // go; any other would be taken for a volume of the new package, or be lost.
+    std::vector<std::string> ownVolumes;
+    std::vector<std::string> otherVolumes;
+    FindVolumeFiles(FolderOfPath(installer), installer, ownVolumes, otherVolumes);
+    if (!otherVolumes.empty()) {
+        constexpr size_t kNamedAtMost = 10;
+        std::string names;
+        for (size_t i = 0; i < otherVolumes.size() && i < kNamedAtMost; ++i)
+            names += (i == 0 ? "" : ", ") + otherVolumes[i];
+        if (otherVolumes.size() > kNamedAtMost)
+            names += " and " + std::to_string(otherVolumes.size() - kNamedAtMost) + " more";
+        ShowBuildMessage(owner, BuildText(kMsgForeignVolumes, names));
+        return false;
+    }
+    for (const std::string& path : ownVolumes)
+        RemoveFile(path);
 
     std::string stub = options.stubPath.empty() ? JoinPath(GetProgramDir(), kStubFileName) : options.stubPath;
     std::string reason;

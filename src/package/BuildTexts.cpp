@@ -43,6 +43,21 @@ constexpr Fallback kFallbacks[] = {
     {kMsgProjectNameError, "The project name \"[1]\" cannot be used as the name of the installer file."},
     {kMsgSaveProjectFirst, "Save the project before building it."},
     {kMsgSaveTempError, "The project could not be copied for the build: [1]"},
+    {kMsgInvalidTarget,
+     "The target \"[1]\" of [2] is not a folder token followed by names that Windows can hold."},
+    {kMsgSameTarget, "[1] and [2] would become one file on Windows (their targets differ at most in letter "
+                     "case) but their contents differ."},
+    {kMsgSameFolder,
+     "The folders [1] and [2] would become one folder on Windows: their names differ only in letter case."},
+    {kMsgSourceIsFolder, "[1] is a folder; a file is needed here."},
+    {kMsgUnknownLanguage, "The language code \"[1]\" is not in the language catalogue."},
+    {kMsgOwnOutputLeftOut, "Left out of the package as the build's own output: [1]"},
+    {kMsgSizeChanged, "[1] changed while it was packed: it held [2] bytes when the files were gathered."},
+    {kMsgTooManyVolumes, "The volume size [1] would need about [2] volume files; a package may have at most "
+                         "10000. Choose a larger volume size."},
+    {kMsgForeignVolumes, "The output folder holds volume files that do not belong to the installer this "
+                         "build replaces: [1]. Move or delete them, or build into another folder."},
+    {kMsgCancelledAtEnd, "The build was cancelled before the package was completed."},
 };
 
 } // namespace
@@ -61,6 +76,22 @@ std::string BuildText(std::string_view key)
 std::string BuildText(std::string_view key, std::string_view insert)
 {
     return ReplaceAll(BuildText(key), "[1]", insert);
+}
+
+std::string BuildText(std::string_view key, std::string_view first, std::string_view second)
+{
+    // One pass, so a "[2]" inside the first insert stays as it is.
+    const std::string text = BuildText(key);
+    std::string result;
+    for (size_t i = 0; i < text.size();) {
+        if (text.compare(i, 3, "[1]") == 0 || text.compare(i, 3, "[2]") == 0) {
+            result += text[i + 1] == '1' ? first : second;
+            i += 3;
+        } else {
+            result += text[i++];
+        }
+    }
+    return result;
 }
 
 void ShowBuildMessage(void* owner, const std::string& text, std::string_view captionKey)

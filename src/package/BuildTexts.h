@@ -34,12 +34,24 @@ inline constexpr const char* kMsgFolderLoopError = "FolderLoopError";
 inline constexpr const char* kMsgProjectNameError = "ProjectNameError";
 inline constexpr const char* kMsgSaveProjectFirst = "SaveProjectFirst";
 inline constexpr const char* kMsgSaveTempError = "SaveTempProjectError";
+inline constexpr const char* kMsgInvalidTarget = "InvalidTargetError";
+inline constexpr const char* kMsgSameTarget = "SameTargetError";
+inline constexpr const char* kMsgSameFolder = "SameFolderError";
+inline constexpr const char* kMsgSourceIsFolder = "SourceIsFolderError";
+inline constexpr const char* kMsgUnknownLanguage = "UnknownLanguageError";
+inline constexpr const char* kMsgOwnOutputLeftOut = "OwnOutputLeftOut";
+inline constexpr const char* kMsgSizeChanged = "SourceSizeChanged";
+inline constexpr const char* kMsgTooManyVolumes = "TooManyVolumesError";
+inline constexpr const char* kMsgForeignVolumes = "ForeignVolumesError";
+inline constexpr const char* kMsgCancelledAtEnd = "BuildCancelledAtEnd";
 
 // The Message text of `key`; the built-in English text when the loaded texts lack it.
 std::string BuildText(std::string_view key);
 
 // BuildText(key) with every "[1]" replaced by `insert`.
 std::string BuildText(std::string_view key, std::string_view insert);
+// BuildText(key) with every "[1]" replaced by `first` and every "[2]" by `second`.
+std::string BuildText(std::string_view key, std::string_view first, std::string_view second);
 
 // Shows a build message with the caption of `captionKey` (the default caption when empty).
 void ShowBuildMessage(void* owner, const std::string& text, std::string_view captionKey = kMsgErrorCaption);

@@ -6,13 +6,17 @@
 #include "package/BuildState.h"
 #include "package/BuildTag.h"
 #include "package/BuildTexts.h"
+#include "package/ChunkEncoder.h"
 #include "package/CompressPipeline.h"
 #include "package/DuplicateFinder.h"
 #include "package/File.h"
 #include "package/FileCompress.h"
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
+#include "package/ProjectCopy.h"
 #include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "platform/TempFolder.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
@@ -28,7 +32,11 @@ struct StreamSpan
 {
     std::uint64_t position = 0;
     std::uint64_t length = 0;
+    std::uint32_t storedCrc = 0; // of a file stored without compression
 };
+
+static_assert(kStoredChecksumSubTaskType == stGetValue && kStoredChecksumFieldType == ftParameter,
+              "the stored-file checksums are GetValue subtask, Parameter fields");
 
 class CBuildRun
 {
@@ -43,11 +51,19 @@ public:
     }
 
     BuildOutcome Execute();
-    // Step 22 after a failure or cancel: the partial installer and this build's volumes go.
+    // After a failure or cancel: the partial installer and this build's volumes go.
     void Discard();
+    // The temporary folder of the build and the files in it go.
+    void RemoveTemporaryFiles();
 
 private:
     bool Cancelled();
+    // The cancel flag alone, without asking the observer: polled inside files.
+    static bool CancelFlagSet() { return IsBuildCancelled(); }
+    void Created(const std::string& path);
+    // The failure of a packed file: a cancel, a changed size, a write or a read failure.
+    BuildOutcome PackFailure(const std::string& source, std::uint64_t size, const std::string& readText,
+                             const std::string& reason);
     BuildOutcome Fail(const std::string& text, std::string_view captionKey = kMsgErrorCaption);
     void Status(const std::string& text);
     void ReportProgress(std::uint64_t bytesDone, std::uint64_t filesDone);
@@ -69,7 +85,29 @@ private:
     std::uint64_t m_stubSize;
     std::uint64_t m_bytesTotal = 0;
     std::uint64_t m_filesTotal = 0;
+    std::string m_tempFolder;
+    std::string m_languageFile;
+    std::vector<std::string> m_storedChecksums; // "<index>,<crc>" of each stored record, in order
 };
+
+void CBuildRun::Created(const std::string& path)
+{
+    if (m_observer)
+        m_observer->OutputCreated(path);
+}
+
+BuildOutcome CBuildRun::PackFailure(const std::string& source, std::uint64_t size,
+                                    const std::string& readText, const std::string& reason)
+{
+    if (CancelFlagSet())
+        return BuildOutcome::Cancelled;
+    if (m_packer.SourceSizeChanged() || reason == kSourceSizeChanged)
+        return Fail(BuildText(kMsgSizeChanged, source, std::to_string(size)) + "\r\n" +
+                    BuildText(kMsgReadFileError2));
+    if (!reason.empty())
+        return Fail(readText + "\r\n" + reason);
+    return Fail(PackError(readText));
+}
 
 bool CBuildRun::Cancelled()
 {
@@ -155,10 +193,12 @@ BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
         std::uint64_t size = file.GetOpenSize();
         bool compress = record.flag != std::string(1, kFlagStored);
         std::size_t earlier = 0;
+        std::uint32_t storedCrc = 0;
         if (duplicates.Find(file.GetHandle(), size, compress, earlier)) {
             m_packer.AddInputSize(size);
             record.position = packed[earlier].position;
             record.length = packed[earlier].length;
+            storedCrc = packed[earlier].storedCrc;
         } else {
             std::uint64_t before = bytesDone;
             m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
@@ -167,11 +207,14 @@ BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
             std::int64_t length = m_packer.PackFile(file.GetHandle(), compress, size);
             m_packer.SetInputProgress(nullptr);
             if (length < 0)
-                return Fail(PackError(readError));
+                return PackFailure(source, size, readError, {});
             record.length = static_cast<std::uint64_t>(length);
             duplicates.Remember(source, size, compress, j);
+            storedCrc = m_packer.LastStoredCrc();
         }
-        packed.push_back({record.position, record.length});
+        packed.push_back({record.position, record.length, storedCrc});
+        if (!compress)
+            m_storedChecksums.push_back(FormatStoredChecksum(j, storedCrc));
         record.time = file.GetTimeText();
         file.Close();
         bytesDone += size;
@@ -212,10 +255,12 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
         GetFileMarks(source, record.hidden, record.readOnly);
         const std::uint64_t size = file.size;
         const std::uint64_t before = bytesDone;
+        std::uint32_t storedCrc = 0;
         if (file.duplicateOf != CCompressPipeline::kNoFile) {
             m_packer.AddInputSize(size);
             record.position = packed[file.duplicateOf].position;
             record.length = packed[file.duplicateOf].length;
+            storedCrc = packed[file.duplicateOf].storedCrc;
         } else if (!compressed[j]) {
             m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
                 ReportProgress(before + std::min(read, size), j);
@@ -223,11 +268,12 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
             std::int64_t length = m_packer.PackFile(file.handle, false, size);
             m_packer.SetInputProgress(nullptr);
             if (length < 0)
-                return Fail(PackError(readError));
+                return PackFailure(source, size, readError, {});
             record.length = static_cast<std::uint64_t>(length);
+            storedCrc = m_packer.LastStoredCrc();
         } else {
             if (!m_packer.BeginFile(size))
-                return Fail(PackError(readError));
+                return PackFailure(source, size, readError, {});
             std::string reason;
             std::int64_t length = pipeline.WriteStream(
                 [this](const std::uint8_t* bytes, std::size_t count) {
@@ -238,10 +284,12 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
                 },
                 &reason);
             if (length < 0)
-                return Fail(reason.empty() ? PackError(readError) : readError + "\r\n" + reason);
+                return PackFailure(source, size, readError, reason);
             record.length = static_cast<std::uint64_t>(length);
         }
-        packed.push_back({record.position, record.length});
+        packed.push_back({record.position, record.length, storedCrc});
+        if (!compressed[j])
+            m_storedChecksums.push_back(FormatStoredChecksum(j, storedCrc));
         record.time = file.timeText;
         pipeline.FinishFile();
         bytesDone += size;
@@ -280,19 +328,24 @@ void CBuildRun::WriteTotals()
 
 BuildOutcome CBuildRun::Execute()
 {
-    // Step 3-5: the build works on a copy of the edited project made through its file form.
+    // The build works on a copy of the edited project made through its file form. Its temporary
+    // files lie in a folder of its own, so builds at the same time, or of a project in a
+    // read-only folder, do not meet.
     Status(BuildText(kMsgStartBuild));
     std::string reason;
-    if (!m_edited.Save(true, &reason))
+    m_tempFolder = CreatePrivateTempFolder(kBuildTempFolderPrefix, &reason);
+    if (m_tempFolder.empty())
         return Fail(BuildText(kMsgSaveTempError, reason));
-    bool loaded = m_buildCopy.Load(m_edited.GetTempFileName());
-    RemoveFile(m_edited.GetTempFileName());
-    if (!loaded)
-        return Fail(BuildText(kMsgSaveTempError, m_edited.GetTempFileName()));
+    Created(m_tempFolder);
+    Created(JoinPath(m_tempFolder, kProjectCopyName) + kTempFileSuffix);
+    if (!CopyProjectThroughFile(m_edited, m_buildCopy, m_tempFolder, &reason))
+        return Fail(BuildText(kMsgSaveTempError, reason));
+    m_languageFile = JoinPath(m_tempFolder, std::string("Project") + kLanguageFileSuffix);
+    Created(m_languageFile);
     if (m_observer)
         m_observer->SetButtonCaption(BuildText(kMsgCancelBuild));
 
-    // Steps 6-8: the packager on the installer file.
+    // The packager on the installer file.
     std::uint64_t volumeSize = 0;
     if (!ReadVolumeSize(volumeSize))
         return BuildOutcome::Failed;
@@ -303,12 +356,21 @@ BuildOutcome CBuildRun::Execute()
     trailer.count = 1;
     trailer.number = 1;
     m_packer.SetBaseOffset(m_stubSize);
+    m_packer.SetCancelCheck(&CBuildRun::CancelFlagSet);
+    m_packer.SetVolumeCreated([this](const std::string& path) { Created(path); });
     if (!m_packer.OpenVolume(m_installer, volumeSize, false))
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + m_packer.LastError());
 
-    // Steps 9-10: the file lists.
-    SourceFolders folders{ProjectFolderOf(m_edited), m_options.uninstallerPath};
-    switch (GatherBoundFolders(m_buildCopy, folders, &reason)) {
+    // The file lists. The build's own output is never packed: a bound folder that holds it
+    // leaves it out, and the progress messages say so.
+    SourceFolders folders{ProjectFolderOf(m_edited), m_options.uninstallerPath, m_languageFile, m_installer,
+                          m_tempFolder};
+    std::vector<std::string> leftOut;
+    GatherResult gathered = GatherBoundFolders(m_buildCopy, folders, &reason, &leftOut);
+    if (m_observer)
+        for (const std::string& path : leftOut)
+            m_observer->Note(BuildText(kMsgOwnOutputLeftOut, path));
+    switch (gathered) {
     case GatherResult::NoBoundFolder:
         return Fail(BuildText(kMsgNeedBindDir), {});
     case GatherResult::Failed:
@@ -318,13 +380,21 @@ BuildOutcome CBuildRun::Execute()
     }
     if (Cancelled())
         return BuildOutcome::Cancelled;
-    GatherComponentFiles(m_buildCopy, m_edited.GetComponentList());
+    if (!GatherComponentFiles(m_buildCopy, m_edited.GetComponentList(), &reason))
+        return Fail(reason);
     if (Cancelled())
         return BuildOutcome::Cancelled;
     if (!PrepareSideFiles(m_buildCopy, m_edited, folders, &reason))
         return Fail(reason);
+    // Targets that Windows takes for one file or folder.
+    if (!MergeSameTargets(m_buildCopy, &reason))
+        return Fail(reason);
+    std::string startMenu = m_buildCopy.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription);
+    std::string startMenuFolder = SpecialFolderToken(sfStartMenu) + "\\" + startMenu;
+    if (!startMenu.empty() && !IsUsableTarget(startMenuFolder, true))
+        return Fail(BuildText(kMsgInvalidTarget, startMenuFolder, "the Start-menu folder (shortcuts)"));
 
-    // Steps 11-14: task 2412 with its folder list.
+    // The extracted-files task with its folder list.
     CTask task;
     task.SetID(kTaskExtractFiles);
     task.SetType(ttExtractFiles);
@@ -340,28 +410,36 @@ BuildOutcome CBuildRun::Execute()
             return BuildOutcome::Cancelled;
         subTask.AddField(ftFolder, folder);
     }
-    std::string startMenu = m_buildCopy.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription);
     if (!startMenu.empty())
-        subTask.AddField(ftFolder, SpecialFolderToken(sfStartMenu) + "\\" + startMenu);
+        subTask.AddField(ftFolder, startMenuFolder);
     task.AddSubTask(subTask);
     subTask.Clear();
     subTask.SetID(NextSubTaskID(counter));
     subTask.SetType(stFileList);
 
-    // Step 15: the files.
+    // The files.
     BuildOutcome packed = PackFiles(subTask);
     if (packed != BuildOutcome::Succeeded)
         return packed;
 
-    // Step 16: the records into the build copy (a project without task 2412 gets one).
+    // The records into the build copy (a project without the extracted-files task gets one),
+    // followed by the checksums of the stored files, which carry no chunk CRC of their own.
     task.AddSubTask(subTask);
+    if (!m_storedChecksums.empty()) {
+        subTask.Clear();
+        subTask.SetID(NextSubTaskID(counter));
+        subTask.SetType(kStoredChecksumSubTaskType);
+        for (const std::string& checksum : m_storedChecksums)
+            subTask.AddField(kStoredChecksumFieldType, checksum);
+        task.AddSubTask(subTask);
+    }
     if (!m_buildCopy.ReplaceTask(task)) {
         auto added = std::make_unique<CTask>();
         added->LoadFromXml(task.ToXml());
         m_buildCopy.AddTask(std::move(added));
     }
 
-    // Step 17: close the last data file and reopen the installer file for the script. The
+    // Close the last data file and reopen the installer file for the script. The
     // script goes whole into the installer file, however large the volume size.
     if (!m_packer.CloseVolume())
         return Fail(BuildText(kMsgWritePackageError, m_packer.LastError()));
@@ -373,12 +451,11 @@ BuildOutcome CBuildRun::Execute()
     if (!m_packer.OpenVolume(m_installer, kUnlimitedVolumeSize, false))
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + m_packer.LastError());
 
-    // Step 18; step 19 (touching the registry key) has nothing to do without a registry.
+    // The totals; touching the program's registry key has nothing to do without a registry.
     WriteTotals();
 
-    // Step 20: the build script.
+    // The build script, written to the build's temporary folder.
     std::string scriptError = BuildText(kMsgReadFileError0) + BuildText(kMsgReadFileError2);
-    m_buildCopy.SetFileName(m_edited.GetFileName());
     if (!m_buildCopy.Save(true, &reason))
         return Fail(scriptError + "\r\n" + reason);
     CFile script;
@@ -386,10 +463,14 @@ BuildOutcome CBuildRun::Execute()
         return Fail(scriptError + "\r\n" + script.LastError());
     std::int64_t scriptLength = m_packer.PackFile(script.GetHandle(), true, script.GetOpenSize());
     if (scriptLength < 0)
-        return Fail(PackError(scriptError));
-
-    // Step 21: the trailer of the installer file.
+        return CancelFlagSet() ? BuildOutcome::Cancelled : Fail(PackError(scriptError));
     script.Close();
+    // The last cancel point: without its trailer the installer is no package, so a cancel up
+    // to here removes it like any other.
+    if (Cancelled())
+        return BuildOutcome::Cancelled;
+
+    // The trailer of the installer file.
     if (!m_packer.CloseVolume())
         return Fail(BuildText(kMsgWritePackageError, m_packer.LastError()));
     trailer.offset = scriptPosition;
@@ -406,6 +487,15 @@ BuildOutcome CBuildRun::Execute()
     return BuildOutcome::Succeeded;
 }
 
+void CBuildRun::RemoveTemporaryFiles()
+{
+    if (m_tempFolder.empty())
+        return;
+    RemoveFile(m_buildCopy.GetTempFileName());
+    RemoveFile(m_languageFile);
+    RemoveEmptyFolder(m_tempFolder);
+}
+
 void CBuildRun::Discard()
 {
     m_packer.ReleaseVolume();
@@ -419,7 +509,7 @@ void CBuildRun::Discard()
 BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
                       const BuildOptions& options, IBuildObserver* observer, void* owner)
 {
-    // Step 1: the stub is in place.
+    // The stub is in place.
     std::string installer = GetInstallerPath();
     CFile stub;
     if (!stub.Open(installer, CFile::kRead)) {
@@ -429,7 +519,6 @@ BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSu
     std::uint64_t stubSize = stub.GetSize();
     stub.Close();
 
-    // Step 2.
     SetBuildRunning(true);
     SetBuildCancel(false);
     SetBuildObserver(observer);
@@ -442,9 +531,9 @@ BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSu
         outcome = run.Execute();
         if (outcome != BuildOutcome::Succeeded)
             run.Discard();
+        run.RemoveTemporaryFiles();
     }
 
-    // Step 22.
     SetBuildRunning(false);
     SetBuildCancel(true);
     if (outcome == BuildOutcome::Succeeded) {
@@ -455,10 +544,6 @@ BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSu
     if (observer)
         observer->BuildEnded(outcome);
     SetBuildObserver(nullptr);
-
-    // Step 23.
-    RemoveFile(edited.GetFileName() + kLanguageFileSuffix);
-    RemoveFile(edited.GetTempFileName());
     return outcome;
 }
 

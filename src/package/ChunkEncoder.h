@@ -12,6 +12,8 @@ namespace qb {
 
 // The start of the reason given when a source cannot be read; the system's reason follows.
 inline constexpr const char* kInputReadError = "the input file cannot be read: ";
+// The reason given when a source holds more or fewer bytes than were measured before packing.
+inline constexpr const char* kSourceSizeChanged = "the file changed while it was packed";
 
 // With `compressor` from libdeflate_alloc_compressor (not null), encodes the `size` bytes (1 to
 // kChunkInputSize) at `input` as chunk number `index` of a stream scrambled with `password`. The deflate

@@ -224,24 +224,15 @@ bool CCompressPipeline::ReadChunks(Entry& entry)
             chunk->output = TakeBuffer(chunk->capacity);
         }
         std::int64_t n = ReadFull(handle, chunk->input.get() + kChunkHeaderSize, want);
-        if (n == static_cast<std::int64_t>(want) && want < kChunkInputSize) {
-            // The file grew since it was opened: its chunk is filled to the whole size.
-            if (chunk->capacity < kChunkInputSize) {
-                Buffer input(new std::uint8_t[kChunkHeaderSize + kChunkInputSize]);
-                std::memcpy(input.get() + kChunkHeaderSize, chunk->input.get() + kChunkHeaderSize, want);
-                chunk->input = std::move(input);
-                chunk->output.reset(new std::uint8_t[kChunkHeaderSize + kChunkInputSize]);
-                std::lock_guard lock(m_mutex);
-                m_bytesInFlight += 2 * (kChunkInputSize - chunk->capacity);
-                chunk->charge += 2 * (kChunkInputSize - chunk->capacity);
-                chunk->capacity = kChunkInputSize;
-            }
-            std::int64_t more =
-                ReadFull(handle, chunk->input.get() + kChunkHeaderSize + want, kChunkInputSize - want);
-            n = more < 0 ? -1 : n + more;
-        }
-        if (n <= 0) {
-            const std::string reason = n < 0 ? kInputReadError + LastSystemError() : std::string();
+        // Exactly the size measured at the open is packed: a file that holds more or fewer
+        // bytes now would not match its record.
+        const bool changed =
+            n >= 0 && (static_cast<std::uint64_t>(n) > expected ||
+                       (static_cast<std::uint64_t>(n) < want && static_cast<std::uint64_t>(n) < expected));
+        if (n <= 0 || changed) {
+            const std::string reason = n < 0     ? kInputReadError + LastSystemError()
+                                       : changed ? std::string(kSourceSizeChanged)
+                                                 : std::string();
             {
                 std::lock_guard lock(m_mutex);
                 ReleaseChunk(*chunk);
@@ -249,7 +240,7 @@ bool CCompressPipeline::ReadChunks(Entry& entry)
                 entry.ended = true;
             }
             m_consumerWake.notify_one();
-            return n == 0;
+            return reason.empty();
         }
         chunk->size = static_cast<std::uint32_t>(n);
         chunk->index = index;

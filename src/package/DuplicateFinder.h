@@ -27,6 +27,9 @@ public:
 
     // A 64-bit hash of a whole open file from its start (left at its start again); false on a read error.
     static bool HashFile(NativeFileHandle handle, std::uint64_t& hash);
+    // True when two open files hold the same bytes from their starts to their ends; false when
+    // they differ or one cannot be read.
+    static bool SameBytes(NativeFileHandle a, NativeFileHandle b);
 
 private:
     struct Entry
@@ -40,7 +43,6 @@ private:
     };
 
     bool EnsureHash(Entry& entry, std::uint64_t size);
-    static bool SameBytes(NativeFileHandle a, NativeFileHandle b);
 
     std::map<std::pair<std::uint64_t, bool>, std::vector<Entry>> m_entries;
 };

@@ -1,8 +1,11 @@
 // The packager: the data stream, its volume files and their trailers.
 #include "package/FileCompress.h"
 
+#include "package/ChunkEncoder.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+
+#include <libdeflate.h>
 
 #include <algorithm>
 
@@ -92,6 +95,8 @@ bool TFileCompress::OpenNextVolume()
     if (!CloseVolume())
         return false;
     std::string path = FolderOf(m_mainFilePath) + VolumeFileName(m_volumeCounter + 1);
+    if (m_volumeCreated)
+        m_volumeCreated(path);
     if (!OpenVolume(path, m_volumeSize, true)) {
         Fail("cannot create the volume file " + m_current.LastError());
         return false;
@@ -104,6 +109,8 @@ bool TFileCompress::WriteData(const std::uint8_t* bytes, std::uint64_t count)
 {
     if (m_volumeSize == 0 && count > 0)
         Fail("the volume size is 0");
+    if (m_cancelled && m_cancelled())
+        Fail("cancelled");
     while (count > 0) {
         if (m_failed)
             return false;
@@ -176,6 +183,7 @@ std::int64_t TFileCompress::PackFile(NativeFileHandle source, bool compress, std
     m_totalInput += size;
     m_fileOutput = 0;
     m_lastProgressOutput = 0;
+    m_sizeChanged = false;
     m_input = source;
     if (source == kInvalidFileHandle || !m_current.IsOpen()) {
         Fail(source == kInvalidFileHandle ? "no source file is open" : "no data file is open");
@@ -197,11 +205,19 @@ std::int64_t TFileCompress::PackFile(NativeFileHandle source, bool compress, std
             Fail(m_compressor.LastError());
             return -1;
         }
+        // The component reads to the end of the file: a file that changed since it was measured
+        // would not match its record.
+        if (m_compressor.LastInputSize() != size) {
+            m_sizeChanged = true;
+            Fail(kSourceSizeChanged);
+            return -1;
+        }
         return static_cast<std::int64_t>(m_fileOutput);
     }
 
     std::uint64_t remaining = size;
     std::uint64_t sinceProgress = 0;
+    m_storedCrc = 0;
     while (remaining > 0) {
         std::uint64_t want = std::min<std::uint64_t>(remaining, m_copyBuffer.size());
         std::int64_t n = ReadNativeFile(source, m_copyBuffer.data(), want);
@@ -210,9 +226,11 @@ std::int64_t TFileCompress::PackFile(NativeFileHandle source, bool compress, std
             return -1;
         }
         if (n == 0) {
-            Fail("the source file became shorter while it was packed");
+            m_sizeChanged = true;
+            Fail(kSourceSizeChanged);
             return -1;
         }
+        m_storedCrc = libdeflate_crc32(m_storedCrc, m_copyBuffer.data(), static_cast<std::size_t>(n));
         if (!WriteData(m_copyBuffer.data(), static_cast<std::uint64_t>(n)))
             return -1;
         remaining -= static_cast<std::uint64_t>(n);
@@ -221,6 +239,15 @@ std::int64_t TFileCompress::PackFile(NativeFileHandle source, bool compress, std
             sinceProgress = 0;
             m_inputProgress(size - remaining);
         }
+    }
+    // Bytes beyond the size are not packed, so their presence fails the file.
+    std::uint8_t beyond = 0;
+    std::int64_t more = ReadNativeFile(source, &beyond, 1);
+    if (more != 0) {
+        m_sizeChanged = more > 0;
+        Fail(more > 0 ? std::string(kSourceSizeChanged)
+                      : "cannot read the source file: " + LastSystemError());
+        return -1;
     }
     return static_cast<std::int64_t>(m_fileOutput);
 }

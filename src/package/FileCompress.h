@@ -40,10 +40,15 @@ public:
     // Closes the current data file without a trailer.
     void ReleaseVolume();
 
-    // Packs `size` bytes of an open source file, compressed or stored. Gives the bytes it took
-    // in the stream, or -1 (LastError() set) when the source or a data file is not open, the
-    // source cannot be read to its size, or a data file cannot be written or created.
+    // Packs exactly `size` bytes of an open source file, compressed or stored. Gives the bytes
+    // it took in the stream, or -1 (LastError() set) when the source or a data file is not
+    // open, the source holds fewer or more than `size` bytes (SourceSizeChanged() then true),
+    // cannot be read, a data file cannot be written or created, or the cancel check said so.
     std::int64_t PackFile(NativeFileHandle source, bool compress, std::uint64_t size);
+    // True when the last PackFile failed because its source did not hold the size it was given.
+    bool SourceSizeChanged() const { return m_sizeChanged; }
+    // The CRC-32 (zlib's) of the bytes of the last file PackFile stored without compression.
+    std::uint32_t LastStoredCrc() const { return m_storedCrc; }
 
     // The packed bytes of a file made elsewhere (the build's pipeline): BeginFile counts `size`
     // as input and starts the file's output count, then WriteFileData appends its stream. Both
@@ -66,6 +71,14 @@ public:
     const std::vector<std::string>& GetCreatedVolumes() const { return m_createdVolumes; }
     const std::string& LastError() const { return m_error; }
 
+    // Polled while a file is packed (from the compression component's thread too); true stops
+    // the packing, which then fails. Empty: never.
+    void SetCancelCheck(std::function<bool()> cancelled) { m_cancelled = std::move(cancelled); }
+    // Called with the path of each volume file just before it is created.
+    void SetVolumeCreated(std::function<void(const std::string&)> created)
+    {
+        m_volumeCreated = std::move(created);
+    }
     // Called while a file is packed with the count of its source bytes read so far.
     void SetInputProgress(std::function<void(std::uint64_t)> progress)
     {
@@ -101,7 +114,11 @@ private:
     PackageTrailer m_trailer;
     std::vector<std::string> m_createdVolumes;
     std::function<void(std::uint64_t)> m_inputProgress;
+    std::function<bool()> m_cancelled;
+    std::function<void(const std::string&)> m_volumeCreated;
     std::uint64_t m_lastProgressOutput = 0;
+    bool m_sizeChanged = false;
+    std::uint32_t m_storedCrc = 0;
 };
 
 } // namespace qb

@@ -7,6 +7,7 @@
 #include "common/PublicFunctions.h"
 #include "common/TextCase.h"
 #include "package/BuildTexts.h"
+#include "package/DuplicateFinder.h"
 #include "package/File.h"
 #include "package/PackageLayout.h"
 #include "platform/CodePage.h"
@@ -18,6 +19,7 @@
 #include "xml/XmlFile.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 namespace qb {
@@ -25,10 +27,25 @@ namespace {
 
 struct Scan
 {
+    explicit Scan(CInstallProject& buildCopy) : project(buildCopy) {}
     CInstallProject& project;
     std::vector<FileIdentity> openFolders; // the folders being scanned, outermost first
     std::string error;
+    // The build's own output: the installer file and the volume files in the output folder,
+    // and the folder of the temporary files.
+    bool hasOutputFolder = false;
+    FileIdentity outputFolder;
+    std::string installerName;
+    bool hasTempFolder = false;
+    FileIdentity tempFolder;
+    std::vector<std::string>* leftOut = nullptr;
 };
+
+void LeaveOut(Scan& scan, const std::string& path)
+{
+    if (scan.leftOut)
+        scan.leftOut->push_back(path);
+}
 
 void AddFile(CInstallProject& project, std::string source, std::string target, char flag)
 {
@@ -57,28 +74,43 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
     }
     scan.openFolders.push_back(identity);
     CInstallProject& project = scan.project;
+    const bool isOutputFolder = scan.hasOutputFolder && identity == scan.outputFolder;
     for (const std::string& name : names) {
         std::string path = JoinPath(folder, name);
-        if (!IsWindowsFileName(name)) {
-            scan.error = BuildText(kMsgInvalidSourceName, path);
-            return false;
+        if (isOutputFolder && (name == scan.installerName || IsVolumeFileName(name))) {
+            LeaveOut(scan, path);
+            continue;
         }
         std::string targetName = target + "\\" + name;
         FileKind kind = GetFileKind(path);
         if (kind == FileKind::Folder) {
+            FileIdentity child;
+            if (scan.hasTempFolder && GetFileIdentity(path, child) && child == scan.tempFolder) {
+                LeaveOut(scan, path);
+                continue;
+            }
+            if (!IsWindowsFileName(name)) {
+                scan.error = BuildText(kMsgInvalidSourceName, path);
+                return false;
+            }
             project.BuildFolders.push_back(targetName);
             if (!ScanFolder(scan, path, targetName))
                 return false;
             continue;
+        }
+        // The author's filter comes first: a file left out needs no usable name.
+        std::string upper = UpperCase(targetName);
+        if (ListHoldsName(project.FilterNames, upper))
+            continue;
+        if (!IsWindowsFileName(name)) {
+            scan.error = BuildText(kMsgInvalidSourceName, path);
+            return false;
         }
         if (kind == FileKind::Other) {
             scan.error = BuildText(kMsgSourceKindError, path);
             return false;
         }
         // A link that leads nowhere stays in the list and fails, with its name, when it is packed.
-        std::string upper = UpperCase(targetName);
-        if (ListHoldsName(project.FilterNames, upper))
-            continue;
         AddFile(project, path, targetName,
                 ListHoldsName(project.NoCompressNames, upper) ? kFlagStored : kFlagFile);
     }
@@ -149,7 +181,120 @@ bool MakeLanguageFile(CInstallProject& edited, const std::string& path, std::str
     return true;
 }
 
+// Every code of the project's Language value must name a language of the catalogue; a code
+// that does not would make an installer without texts.
+bool CheckLanguageCodes(const CInstallProject& buildCopy, const CLanguageList& languages, std::string* error)
+{
+    std::string value = buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage);
+    if (value.empty())
+        return true; // the build command refuses a project without languages
+    size_t start = 0;
+    while (start <= value.size()) {
+        size_t comma = value.find(',', start);
+        std::string code =
+            value.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        bool known = false;
+        for (size_t i = 0; i < languages.GetCount() && !known; ++i)
+            known = languages.GetCode(i) == code;
+        if (!known) {
+            if (error)
+                *error = BuildText(kMsgImportLanguageError) + "\r\n" + BuildText(kMsgUnknownLanguage, code);
+            return false;
+        }
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// True when both files can be read and hold the same bytes.
+bool SameBytes(const std::string& first, const std::string& second)
+{
+    CFile a;
+    CFile b;
+    return a.Open(first, CFile::kRead) && b.Open(second, CFile::kRead) &&
+           a.GetOpenSize() == b.GetOpenSize() && CDuplicateFinder::SameBytes(a.GetHandle(), b.GetHandle());
+}
+
 } // namespace
+
+bool IsUsableTarget(std::string_view target, bool isFolder)
+{
+    for (int index = sfProgramFiles; index <= sfStartup; ++index) {
+        const std::string token = SpecialFolderToken(index);
+        if (target.substr(0, token.size()) != token)
+            continue;
+        std::string_view rest = target.substr(token.size());
+        if (rest.empty())
+            return isFolder;
+        if (rest.front() != '\\')
+            return false;
+        rest.remove_prefix(1);
+        for (;;) {
+            size_t cut = rest.find('\\');
+            if (!IsWindowsFileName(rest.substr(0, cut)))
+                return false;
+            if (cut == std::string_view::npos)
+                return true;
+            rest.remove_prefix(cut + 1);
+        }
+    }
+    return false;
+}
+
+bool MergeSameTargets(CInstallProject& buildCopy, std::string* error)
+{
+    // Folders: one spelling per Windows folder.
+    std::map<std::string, std::string> folders; // upper-cased -> first spelling
+    for (const std::string& folder : buildCopy.BuildFolders) {
+        auto [at, added] = folders.emplace(UpperCase(folder), folder);
+        if (!added && at->second != folder) {
+            if (error)
+                *error = BuildText(kMsgSameFolder, at->second, folder);
+            return false;
+        }
+    }
+    std::map<std::string, size_t> files; // upper-cased target -> index of its first entry
+    std::vector<bool> dropped(buildCopy.BuildTargets.size());
+    for (size_t j = 0; j < buildCopy.BuildTargets.size(); ++j) {
+        const std::string& target = buildCopy.BuildTargets[j];
+        const std::string& source = buildCopy.BuildSources[j];
+        std::string upper = UpperCase(target);
+        if (auto folder = folders.find(upper); folder != folders.end()) {
+            if (error)
+                *error = BuildText(kMsgSameFolder, folder->second, source + " (" + target + ")");
+            return false;
+        }
+        auto [at, added] = files.emplace(upper, j);
+        if (added)
+            continue;
+        const size_t first = at->second;
+        const std::string& firstSource = buildCopy.BuildSources[first];
+        if (!SameBytes(firstSource, source)) {
+            if (error)
+                *error = BuildText(kMsgSameTarget, firstSource + " (" + buildCopy.BuildTargets[first] + ")",
+                                   source + " (" + target + ")");
+            return false;
+        }
+        dropped[j] = true;
+    }
+    size_t kept = 0;
+    for (size_t j = 0; j < dropped.size(); ++j) {
+        if (dropped[j])
+            continue;
+        if (kept != j) {
+            buildCopy.BuildSources[kept] = std::move(buildCopy.BuildSources[j]);
+            buildCopy.BuildTargets[kept] = std::move(buildCopy.BuildTargets[j]);
+            buildCopy.BuildFlags[kept] = std::move(buildCopy.BuildFlags[j]);
+        }
+        ++kept;
+    }
+    buildCopy.BuildSources.resize(kept);
+    buildCopy.BuildTargets.resize(kept);
+    buildCopy.BuildFlags.resize(kept);
+    return true;
+}
 
 std::string ResolveSourcePath(const std::string& projectFolder, const std::string& path)
 {
@@ -171,7 +316,8 @@ bool ListHoldsName(std::string_view upperList, std::string_view upperName)
     return false;
 }
 
-GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders& folders, std::string* error)
+GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders& folders, std::string* error,
+                                std::vector<std::string>* leftOut)
 {
     buildCopy.BuildFolders.clear();
     buildCopy.BuildSources.clear();
@@ -186,13 +332,25 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
     std::vector<std::string> bound;
     buildCopy.GetBoundFolders(bound, false);
     bool any = false;
-    Scan scan{buildCopy, {}, {}};
+    Scan scan(buildCopy);
+    if (!folders.installerPath.empty()) {
+        scan.hasOutputFolder = GetFileIdentity(FolderOf(folders.installerPath), scan.outputFolder);
+        scan.installerName = ExtractFileName(folders.installerPath);
+    }
+    if (!folders.tempFolder.empty())
+        scan.hasTempFolder = GetFileIdentity(folders.tempFolder, scan.tempFolder);
+    scan.leftOut = leftOut;
     for (const std::string& line : bound) {
         std::string target;
         std::string source = SplitNameValue(line, &target);
         if (source.empty())
             continue;
         any = true;
+        if (!IsUsableTarget(target, true)) {
+            if (error)
+                *error = BuildText(kMsgInvalidTarget, target, "the bound folder " + source);
+            return GatherResult::Failed;
+        }
         buildCopy.BuildFolders.push_back(target);
         std::string folder = ResolveSourceFolder(folders.projectFolder, source);
         if (GetFileKind(folder) != FileKind::Folder) {
@@ -209,7 +367,7 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
     return any ? GatherResult::Gathered : GatherResult::NoBoundFolder;
 }
 
-void GatherComponentFiles(CInstallProject& buildCopy, const CComList& components)
+bool GatherComponentFiles(CInstallProject& buildCopy, const CComList& components, std::string* error)
 {
     for (size_t i = 0; i < components.GetCount(); ++i) {
         if (!components.IsChecked(i))
@@ -219,32 +377,49 @@ void GatherComponentFiles(CInstallProject& buildCopy, const CComList& components
         description.Load(file, xnDirList, xnRegistryList);
         std::string folder = FolderOf(file);
         std::string dataFolder = JoinPath(folder, "Data");
+        auto usable = [&](const std::string& target, bool isFolder) {
+            if (IsUsableTarget(target, isFolder))
+                return true;
+            if (error)
+                *error = BuildText(kMsgInvalidTarget, target, "the component " + file);
+            return false;
+        };
         for (size_t n = 0; n < description.GetNodeCount(); ++n) {
             const CXMLNode* node = description.GetNode(n);
             for (size_t f = 0; f < node->GetFieldCount(); ++f) {
                 const std::string& value = node->GetField(f)->GetValue();
                 switch (node->GetType()) {
                 case xnDirList:
+                    if (!usable(value, true))
+                        return false;
                     buildCopy.BuildFolders.push_back(value);
                     break;
                 case xnFileList:
                     if (value.find('*') == std::string::npos) {
+                        if (!usable(value, false))
+                            return false;
                         AddFile(buildCopy, JoinPath(dataFolder, ExtractFileName(value)), value, kFlagFile);
                     } else {
                         std::string cut = value.substr(0, value.size() - 1);
+                        if (!usable(cut, false))
+                            return false;
                         AddFile(buildCopy, JoinPath(dataFolder, ExtractFileName(cut)), cut, kFlagListed);
                     }
                     break;
-                case xnRegistryList:
-                    AddFile(buildCopy, JoinPath(folder, ExtractFileName(value)),
-                            SpecialFolderToken(sfWindowsDirectory) + "\\" + value, kFlagRegistry);
+                case xnRegistryList: {
+                    std::string target = SpecialFolderToken(sfWindowsDirectory) + "\\" + value;
+                    if (!usable(target, false))
+                        return false;
+                    AddFile(buildCopy, JoinPath(folder, ExtractFileName(value)), target, kFlagRegistry);
                     break;
+                }
                 default:
                     break;
                 }
             }
         }
     }
+    return true;
 }
 
 bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const SourceFolders& folders,
@@ -267,11 +442,21 @@ bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const
              kFlagUninstaller);
 
     std::string extra = buildCopy.GetFieldValue(kTaskUninstall, stGetValue, ftUnInstallEx);
-    if (!extra.empty())
-        insertAt(1, ResolveSourcePath(projectFolder, extra),
-                 SpecialFolderToken(sfInstallDir) + "\\" + ExtractFileName(extra), kFlagUninstallEx);
+    if (!extra.empty()) {
+        std::string target = SpecialFolderToken(sfInstallDir) + "\\" + ExtractFileName(extra);
+        if (!IsUsableTarget(target, false)) {
+            if (error)
+                *error =
+                    BuildText(kMsgInvalidTarget, target, "the uninstall extension program (UnInstallEx)");
+            return false;
+        }
+        insertAt(1, ResolveSourcePath(projectFolder, extra), target, kFlagUninstallEx);
+    }
 
-    std::string languageFile = edited.GetFileName() + kLanguageFileSuffix;
+    if (!CheckLanguageCodes(buildCopy, edited.GetLanguageList(), error))
+        return false;
+    std::string languageFile =
+        folders.languageFile.empty() ? edited.GetFileName() + kLanguageFileSuffix : folders.languageFile;
     if (!MakeLanguageFile(edited, languageFile, error))
         return false;
 
@@ -302,6 +487,22 @@ bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const
     if (!readme.empty())
         sides.emplace_back(ResolveSourcePath(projectFolder, readme),
                            std::string(kSideSoftReadme) + DocumentExtension(readme));
+
+    // Only regular files are packed: a pipe or a device could be read for ever.
+    std::vector<std::string> given;
+    for (size_t i = 1; i < sides.size(); ++i)
+        given.push_back(sides[i].first);
+    given.push_back(buildCopy.BuildSources[0]);
+    if (!extra.empty())
+        given.push_back(buildCopy.BuildSources[1]);
+    for (const std::string& path : given) {
+        FileKind kind = GetFileKind(path);
+        if (kind == FileKind::Regular || kind == FileKind::Missing)
+            continue;
+        if (error)
+            *error = BuildText(kind == FileKind::Folder ? kMsgSourceIsFolder : kMsgSourceKindError, path);
+        return false;
+    }
 
     std::string tempToken = SpecialFolderToken(sfTempFileDir);
     for (size_t i = 0; i < sides.size(); ++i)

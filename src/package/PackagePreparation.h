@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace qb {
 
@@ -16,11 +17,19 @@ enum class GatherResult
     Failed,        // a source folder cannot be read or holds a name Windows cannot hold
 };
 
-// Where the build finds the files that the project names by relative path.
+// Where the build finds the files that the project names by relative path, and where its own
+// output lies, which is never packed.
 struct SourceFolders
 {
     std::string projectFolder;   // relative sources are taken from here
     std::string uninstallerPath; // empty: the program folder's uninstaller
+    // The language file to write; empty: the edited project's file name + ".Language".
+    std::string languageFile;
+    // The installer file of this build; its folder also receives the volume files. A bound
+    // folder that holds them leaves them out.
+    std::string installerPath;
+    // The folder of the build's temporary files; a bound folder that holds it leaves it out.
+    std::string tempFolder;
 };
 
 // A source path as the build opens it: empty stays empty, an absolute path stays, a relative
@@ -31,22 +40,40 @@ std::string ResolveSourcePath(const std::string& projectFolder, const std::strin
 // "/"), then resolved like ResolveSourcePath.
 std::string ResolveSourceFolder(const std::string& projectFolder, const std::string& source);
 
+// True when `target` is one of the folder tokens followed by "\" and names that Windows can
+// hold (IsWindowsFileName), separated by "\"; with `isFolder` the token alone is fine too.
+bool IsUsableTarget(std::string_view target, bool isFolder);
+
 // True when `upperName` equals one line of the upper-cased list text `upperList`.
 bool ListHoldsName(std::string_view upperList, std::string_view upperName);
 
 // Empties the file lists and fills them, and BuildFolders, from the bound folders of
 // `buildCopy`; also fills NoCompressNames and FilterNames. Folder entries are scanned in byte
-// order of their names. On Failed, `error` holds the message to show.
-GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders& folders, std::string* error);
+// order of their names; a file on the filter list is skipped before its name is checked. The
+// build's own output (see SourceFolders) is left out and its paths appended to `leftOut` (may
+// be null). On Failed, `error` holds the message to show: a bound folder whose target is not
+// usable (IsUsableTarget), a source that cannot be read or a name Windows cannot hold.
+GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders& folders, std::string* error,
+                                std::vector<std::string>* leftOut = nullptr);
 
-// Appends the files and folders of every selected component of `components` to the lists of `buildCopy`.
-void GatherComponentFiles(CInstallProject& buildCopy, const CComList& components);
+// Appends the files and folders of every selected component of `components` to the lists of
+// `buildCopy`. Gives false, with `error` set, when a component names a target that is not usable.
+bool GatherComponentFiles(CInstallProject& buildCopy, const CComList& components,
+                          std::string* error = nullptr);
 
 // Puts the uninstaller, the uninstall extension program and the side files in front of the
-// file lists and writes the language file (the edited project's file name + ".Language").
-// Gives false, with `error` set, when the language file cannot be made.
+// file lists and writes the language file (SourceFolders::languageFile). Gives false, with
+// `error` set, when the language file cannot be made, a language of the project is not in the
+// catalogue, the extension program's name is not usable, or one of these files is there but
+// is not a regular file (a missing one fails when it is packed).
 bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const SourceFolders& folders,
                       std::string* error);
+
+// Checks that no two entries of the lists land on one Windows file or folder, whose names are
+// compared without regard to case. A file target reached twice from sources of identical bytes
+// keeps its first entry only; different bytes, or two spellings of one folder or of a file and
+// a folder, give false with `error` naming both.
+bool MergeSameTargets(CInstallProject& buildCopy, std::string* error);
 
 // The packed files that are not side files: the flags minus the run of "K" at their start.
 std::size_t CountPackedFiles(const CInstallProject& buildCopy);

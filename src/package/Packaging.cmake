@@ -10,5 +10,6 @@ target_sources(qbcore PRIVATE
     StubFiles.h StubFiles.cpp
     PackagePreparation.h PackagePreparation.cpp
     BuildPreparation.h BuildPreparation.cpp
+    ProjectCopy.h ProjectCopy.cpp
     BuildThread.h BuildThread.cpp
 )

@@ -4,6 +4,7 @@
 #include "package/File.h"
 #include "package/PackageLayout.h"
 #include "platform/FileSystem.h"
+#include "platform/NativeFile.h"
 #include "platform/Path.h"
 
 #include <cstring>
@@ -33,21 +34,53 @@ bool ReadExactly(CFile& file, std::uint8_t* buffer, std::size_t count)
     return true;
 }
 
+// The build tag of the trailer at the end of a file; empty when it has none.
+std::string TrailerTagOf(const std::string& path)
+{
+    CFile file;
+    if (GetFileKind(path) != FileKind::Regular || !file.Open(path, CFile::kRead))
+        return {};
+    std::uint64_t size = file.GetOpenSize();
+    std::uint8_t bytes[kTrailerSize];
+    PackageTrailer trailer;
+    if (size < kTrailerSize || !SeekNativeFile(file.GetHandle(), size - kTrailerSize) ||
+        !ReadExactly(file, bytes, kTrailerSize) || !DecodeTrailer(bytes, trailer))
+        return {};
+    return trailer.buildTag;
+}
+
 } // namespace
 
-int DeleteOldVolumes(const std::string& folder)
+void FindVolumeFiles(const std::string& folder, const std::string& installer, std::vector<std::string>& own,
+                     std::vector<std::string>& others)
 {
+    own.clear();
+    others.clear();
     std::vector<std::string> names;
-    if (!ListFolder(folder.empty() ? std::string(".") : folder, names))
-        return 0;
-    int removed = 0;
+    const std::string place = folder.empty() ? std::string(".") : folder;
+    if (!ListFolder(place, names))
+        return;
+    const std::string tag = TrailerTagOf(installer);
     for (const std::string& name : names) {
         if (!IsVolumeFileName(name))
             continue;
-        std::string path = JoinPath(folder, name);
-        if (GetFileKind(path) == FileKind::Regular && RemoveFile(path))
-            ++removed;
+        std::string path = JoinPath(place, name);
+        if (!tag.empty() && TrailerTagOf(path) == tag)
+            own.push_back(path);
+        else
+            others.push_back(path);
     }
+}
+
+int DeleteOldVolumes(const std::string& folder, const std::string& installer)
+{
+    std::vector<std::string> own;
+    std::vector<std::string> others;
+    FindVolumeFiles(folder, installer, own, others);
+    int removed = 0;
+    for (const std::string& path : own)
+        if (RemoveFile(path))
+            ++removed;
     return removed;
 }
 

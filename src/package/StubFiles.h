@@ -3,12 +3,21 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace qb {
 
-// Removes the volume files of earlier builds from `folder`: names "Setup" + digits + ".Cab",
-// letters in any case. Other files, Setup.dll included, stay. Gives the count removed.
-int DeleteOldVolumes(const std::string& folder);
+// The volume files in `folder` (names "Setup" + digits + ".Cab", letters in any case), sorted
+// by the package they belong to: `own` those whose trailer carries the build tag of the
+// installer file `installer` (the package a build of that installer replaces), `others` the
+// rest (another package's, orphans whose installer is gone, unreadable ones). Both in name order.
+void FindVolumeFiles(const std::string& folder, const std::string& installer, std::vector<std::string>& own,
+                     std::vector<std::string>& others);
+
+// Removes the volume files of the installer `installer` from `folder` (the `own` list of
+// FindVolumeFiles); other files, other packages' volume files and Setup.dll stay. Gives the
+// count removed.
+int DeleteOldVolumes(const std::string& folder, const std::string& installer);
 
 // Puts an icon into the copied stub: the icon file must be exactly 2238 bytes, one 32 x 32
 // image with 256 colours (its bitmap header is checked); its image (2216 bytes from byte 22)

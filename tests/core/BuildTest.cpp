@@ -9,11 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -215,17 +218,36 @@ TEST(BuildTest, VolumeSizesAroundTheBoundaries)
     }
 }
 
-TEST(BuildTest, OldVolumesGoAndOtherFilesStay)
+TEST(BuildTest, OnlyTheReplacedPackagesVolumesGo)
 {
     BuildFixture f;
     WriteSmallPayload(f);
-    for (const char* name : {"Setup2.Cab", "setup3.CAB", "Setup9.Cab", "Setup.dll", "Setup2.Cab.txt"})
-        test::WriteFile(f.output + "/" + name, "old");
+    f.WritePayload("big.bin", NoiseBytes(30000, 5));
     SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "9000");
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    ASSERT_TRUE(std::filesystem::exists(f.output + "/Setup4.Cab"));
+    for (const char* name : {"Setup.dll", "Setup2.Cab.txt"})
+        test::WriteFile(f.output + "/" + name, "old");
+
+    // A smaller package: the earlier build's extra volumes go, other files stay.
+    std::filesystem::remove(f.PayloadPath("big.bin"));
     ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
     EXPECT_EQ(f.OutputFiles(),
               (std::vector<std::string>{"Demo.exe", "Setup.dll", "Setup2.Cab", "Setup2.Cab.txt"}));
     EXPECT_EQ(ReadFile(f.output + "/Setup.dll"), "old");
+
+    // Volume files of another package, or orphans, make the build refuse before it writes.
+    const std::string installer = ReadFile(f.Installer());
+    for (const char* name : {"setup7.CAB", "Setup9.Cab"}) {
+        SCOPED_TRACE(name);
+        test::WriteFile(f.output + "/" + name, "another package's volume");
+        f.sink.shown.clear();
+        EXPECT_EQ(f.Build(), BuildOutcome::NotStarted);
+        EXPECT_NE(f.Messages().find(f.output + "/" + name), std::string::npos) << f.Messages();
+        EXPECT_EQ(ReadFile(f.Installer()), installer);
+        EXPECT_TRUE(std::filesystem::exists(f.output + "/Setup2.Cab"));
+        std::filesystem::remove(f.output + "/" + name);
+    }
 }
 
 TEST(BuildTest, CancelAtEveryPollLeavesNothingBehind)
@@ -240,8 +262,8 @@ TEST(BuildTest, CancelAtEveryPollLeavesNothingBehind)
         RecordingObserver counting;
         ASSERT_EQ(f.Build(&counting, options), BuildOutcome::Succeeded) << f.Messages();
         // Before the components, before the side files, before each of 3 folder fields, before
-        // and after each of 8 files.
-        ASSERT_EQ(counting.polls, 2 + 3 + 2 * 8);
+        // and after each of 8 files, and once the build script is packed, before the trailer.
+        ASSERT_EQ(counting.polls, 2 + 3 + 2 * 8 + 1);
 
         for (int poll = 1; poll <= counting.polls; ++poll) {
             SCOPED_TRACE(poll);
@@ -290,14 +312,22 @@ TEST(BuildTest, FailuresReportAndRemoveThePackage)
              };
          },
          "docs/readme.txt could not be read"},
+        // Planted once the build has begun: before, the build refuses them as volume files of
+        // another package.
         {"full disk in a volume",
-         [](BuildFixture& b, RecordingObserver&) {
-             std::filesystem::create_symlink("/dev/full", b.output + "/Setup2.Cab");
+         [](BuildFixture& b, RecordingObserver& o) {
+             o.onPoll = [&b](int poll) {
+                 if (poll == 1)
+                     std::filesystem::create_symlink("/dev/full", b.output + "/Setup2.Cab");
+             };
          },
          "No space left on device"},
         {"volume file cannot be created",
-         [](BuildFixture& b, RecordingObserver&) {
-             std::filesystem::create_directory(b.output + "/Setup2.Cab");
+         [](BuildFixture& b, RecordingObserver& o) {
+             o.onPoll = [&b](int poll) {
+                 if (poll == 1)
+                     std::filesystem::create_directory(b.output + "/Setup2.Cab");
+             };
          },
          "cannot create the volume file"},
         {"missing uninstaller",
@@ -501,6 +531,194 @@ TEST(BuildTest, SourceDateEpochMakesBuildsByteIdentical)
     ASSERT_TRUE(reader.Open(first.outputFolder + "/Demo.exe"));
     EXPECT_EQ(reader.GetTrailer().buildTag.substr(reader.GetTrailer().buildTag.size() - 14),
               "20231114221320");
+}
+
+TEST(BuildTest, StoredFilesCarryTheirChecksums)
+{
+    for (bool inTurn : {false, true}) {
+        SCOPED_TRACE(inTurn ? "files packed in turn" : "files read ahead");
+        BuildFixture f;
+        WriteManyFilePayload(f);
+        BuildOptions options;
+        options.packFilesInTurn = inTurn;
+        ASSERT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
+        CPackageReader reader;
+        CInstallProject script(true);
+        std::vector<FileRecord> records;
+        f.ReadPackage(reader, script, records);
+        // One value per stored record, in record order, with the CRC-32 of the file's bytes.
+        std::vector<std::string> expected;
+        for (size_t i = 0; i < records.size(); ++i) {
+            if (records[i].flag != "N")
+                continue;
+            const std::string bytes = f.Unpack(reader, records[i]);
+            const auto crc = static_cast<std::uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08X", crc);
+            expected.push_back(std::to_string(i) + "," + hex);
+        }
+        ASSERT_EQ(expected.size(), 4u);
+        std::vector<std::string> values;
+        script.GetFieldValues(kTaskExtractFiles, stGetValue, ftParameter, values);
+        EXPECT_EQ(values, expected);
+        const CTask* task = script.FindTask(kTaskExtractFiles);
+        ASSERT_NE(task, nullptr);
+        ASSERT_EQ(task->GetSubTaskCount(), 3u);
+        EXPECT_EQ(task->GetSubTask(2)->GetType(), stGetValue) << "after the folder and file lists";
+    }
+
+    // Without stored files there is no checksum subtask.
+    BuildFixture f;
+    WriteSmallPayload(f);
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    CPackageReader reader;
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    f.ReadPackage(reader, script, records);
+    EXPECT_EQ(script.FindTask(kTaskExtractFiles)->GetSubTaskCount(), 2u);
+}
+
+TEST(BuildTest, TheBuildsOwnOutputIsNeverPacked)
+{
+    // The default layout: the project folder is bound and the installer goes to its Release
+    // folder, so the half-written installer lies in a bound folder while it is packed.
+    BuildFixture f;
+    WriteSmallPayload(f);
+    test::BindFolder(f.project, "[InstallDir]", ".");
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftOutPutPath, "");
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    std::vector<std::string> installers;
+    RecordingObserver observer;
+    for (int build = 0; build < 2; ++build) {
+        ASSERT_EQ(f.Build(&observer), BuildOutcome::Succeeded) << f.Messages();
+        installers.push_back(ReadFile(f.dir.File("project/Release/Demo.exe")));
+    }
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_TRUE(installers[0] == installers[1]) << "builds under SOURCE_DATE_EPOCH are identical";
+    const std::string note = "Left out of the package as the build's own output: ";
+    EXPECT_NE(std::find(observer.statuses.begin(), observer.statuses.end(),
+                        note + f.dir.File("project/./Release/Demo.exe")),
+              observer.statuses.end());
+
+    CPackageReader reader;
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    std::string error;
+    std::string text;
+    ASSERT_TRUE(reader.Open(f.dir.File("project/Release/Demo.exe"), &error)) << error;
+    ASSERT_TRUE(reader.ReadScript(text, GetCompressPassword(), &error)) << error;
+    ASSERT_TRUE(ParseBuildScript(text, script, records, &error)) << error;
+    for (const FileRecord& record : records)
+        EXPECT_EQ(record.target.find("Release\\Demo.exe"), std::string::npos) << record.target;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(VerifyPackage(reader, script, records, GetCompressPassword(), problems))
+        << (problems.empty() ? "" : problems.front());
+}
+
+TEST(BuildTest, TemporaryFilesStayInAPrivateFolderOfTheBuild)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    const std::string temp = f.dir.File("temp");
+    std::filesystem::create_directories(temp);
+    const char* oldTemp = std::getenv("TMPDIR");
+    const std::string savedTemp = oldTemp ? oldTemp : "";
+    ::setenv("TMPDIR", temp.c_str(), 1);
+    std::vector<std::string> created;
+    struct Observer : RecordingObserver
+    {
+        std::vector<std::string>* created = nullptr;
+        void OutputCreated(const std::string& path) override { created->push_back(path); }
+    } observer;
+    observer.created = &created;
+    std::vector<std::string> besideProject;
+    observer.onStatus = [&](const std::string& text) {
+        if (text.rfind("Packing ", 0) != 0)
+            return;
+        for (const auto& entry : std::filesystem::directory_iterator(f.dir.File("project")))
+            besideProject.push_back(entry.path().filename().string());
+    };
+    BuildOutcome outcome = f.Build(&observer);
+    if (oldTemp)
+        ::setenv("TMPDIR", savedTemp.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_EQ(outcome, BuildOutcome::Succeeded) << f.Messages();
+    std::sort(besideProject.begin(), besideProject.end());
+    besideProject.erase(std::unique(besideProject.begin(), besideProject.end()), besideProject.end());
+    // The build command makes the Release folder; no temporary file appears beside the project.
+    EXPECT_EQ(besideProject, (std::vector<std::string>{"Demo.QBS", "Release", "payload"}));
+    ASSERT_GE(created.size(), 3u);
+    EXPECT_EQ(created[0].rfind(temp + "/quillbundle-build-", 0), 0u) << created[0];
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ(created[i].rfind(created[0] + "/", 0), 0u) << created[i];
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the private folder is removed after the build";
+    ExpectIdleAndClean(f);
+}
+
+TEST(BuildTest, CancelStopsTheFileBeingPacked)
+{
+    for (bool inTurn : {false, true}) {
+        SCOPED_TRACE(inTurn ? "files packed in turn" : "files read ahead");
+        BuildFixture f;
+        const std::string big = NoiseBytes(12 << 20, 8);
+        f.WritePayload("big.bin", big);
+        test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\big.bin");
+        f.WritePayload("big.txt", TextBytes(400000));
+        struct Cancelling : RecordingObserver
+        {
+            std::uint64_t start = 0;
+            std::uint64_t afterCancel = 0;
+            void Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesDone,
+                          std::uint64_t filesTotal) override
+            {
+                RecordingObserver::Progress(bytesDone, bytesTotal, filesDone, filesTotal);
+                // Cancel once a large file is under way; count what is read after.
+                if (start == 0 && bytesDone > (2u << 20)) {
+                    start = bytesDone;
+                    SetBuildCancel(true);
+                } else if (start != 0) {
+                    afterCancel = bytesDone - start;
+                }
+            }
+        } cancelling;
+        BuildOptions options;
+        options.packFilesInTurn = inTurn;
+        EXPECT_EQ(f.Build(&cancelling, options), BuildOutcome::Cancelled);
+        EXPECT_LT(cancelling.afterCancel, 2u << 20) << "the file being packed stops";
+        ExpectNoPackage(f);
+        ExpectIdleAndClean(f);
+    }
+}
+
+TEST(BuildTest, UnusableStartMenuFolderAndLanguagesFailTheBuild)
+{
+    struct Case
+    {
+        const char* name;
+        const char* taskId;
+        std::uint8_t subTask;
+        std::uint8_t field;
+        const char* value;
+        const char* message;
+    };
+    const Case kCases[] = {
+        {"start menu ..", kTaskShortcuts, stGetValue, ftDescription, "..", "[Start Menu]\\.."},
+        {"start menu CON", kTaskShortcuts, stGetValue, ftDescription, "CON", "[Start Menu]\\CON"},
+        {"start menu A:B", kTaskShortcuts, stGetValue, ftDescription, "A:B", "[Start Menu]\\A:B"},
+        {"unknown language", kTaskProperties, stGetAllVar, ftLanguage, "999", "\"999\""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteSmallPayload(f);
+        SetProjectValue(f.project, c.taskId, c.subTask, c.field, c.value);
+        EXPECT_EQ(f.Build(), BuildOutcome::Failed);
+        EXPECT_NE(f.Messages().find(c.message), std::string::npos) << f.Messages();
+        ExpectNoPackage(f);
+        ExpectIdleAndClean(f);
+    }
 }
 
 TEST(BuildTest, FilesReadAheadGiveThePackageOfFilesPackedInTurn)

@@ -1,5 +1,5 @@
 // The build's compression pipeline: its streams against the component's, identical files, failures
-// of files read ahead, files that change under it, and limits that force it to wait.
+// of files read ahead, files that change size under it, and limits that force it to wait.
 #include "package/CompressPipeline.h"
 
 #include "PackageFixture.h"
@@ -301,38 +301,52 @@ bool HoldsOpen(const std::string& path)
     return false;
 }
 
-TEST(CompressPipeline, FileThatGrowsAfterItsOpenIsReadToItsEnd)
+TEST(CompressPipeline, FileThatChangesAfterItsOpenFails)
 {
     // The first file fills the byte limit, so the reader opens the second and then waits for
-    // room before reading it; the second grows in between, past a chunk.
-    TempDir dir;
-    WriteFile(dir.File("first"), TextBytes(kChunk + 10, 1));
-    WriteFile(dir.File("second"), "short");
-    const std::vector<std::string> paths = {dir.File("first"), dir.File("second")};
-    const std::vector<bool> compress = {true, true};
-    CCompressPipeline pipeline(paths, compress, kPassword, 6, {4, 2 * kChunk + 20, 2});
-    ASSERT_EQ(pipeline.NextFile().size, kChunk + 10);
-    bool opened = false;
-    for (int tries = 0; tries < 20000 && !opened; ++tries) {
-        opened = HoldsOpen(std::filesystem::canonical(dir.File("second")).string());
-        if (!opened)
-            ::usleep(500);
-    }
-    ASSERT_TRUE(opened) << "the reader never opened the second file";
-    const std::string grown = "short" + TextBytes(kChunk + kChunk / 2, 2);
+    // room before reading it; the second grows or shrinks in between. Only the size measured at
+    // the open may be packed, so either change fails the file.
+    struct Case
     {
-        std::ofstream out(dir.File("second"), std::ios::binary | std::ios::app);
-        out << grown.substr(5);
+        const char* name;
+        std::size_t before;
+        std::size_t after;
+    };
+    const Case kCases[] = {
+        {"grows within a chunk", 5, 900},
+        {"grows past a chunk", 5, kChunk + kChunk / 2},
+        {"grows by one byte at a chunk's end", kChunk, kChunk + 1},
+        {"shrinks", kChunk + 100, 3000},
+        {"shrinks to nothing", 4000, 0},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        WriteFile(dir.File("first"), TextBytes(kChunk + 10, 1));
+        WriteFile(dir.File("second"), TextBytes(c.before, 2));
+        const std::vector<std::string> paths = {dir.File("first"), dir.File("second")};
+        const std::vector<bool> compress = {true, true};
+        CCompressPipeline pipeline(paths, compress, kPassword, 6, {4, 2 * kChunk + 20, 2});
+        ASSERT_EQ(pipeline.NextFile().size, kChunk + 10);
+        bool opened = false;
+        for (int tries = 0; tries < 20000 && !opened; ++tries) {
+            opened = HoldsOpen(std::filesystem::canonical(dir.File("second")).string());
+            if (!opened)
+                ::usleep(500);
+        }
+        ASSERT_TRUE(opened) << "the reader never opened the second file";
+        std::filesystem::resize_file(dir.File("second"), c.after);
+        EXPECT_TRUE(Decode(PipelineStream(pipeline)) == test::ReadFile(dir.File("first")));
+        pipeline.FinishFile();
+        const CCompressPipeline::FileInfo& info = pipeline.NextFile();
+        EXPECT_EQ(info.size, c.before) << "the size measured at the open";
+        std::string error;
+        std::int64_t length =
+            pipeline.WriteStream([](const std::uint8_t*, std::size_t) { return true; }, nullptr, &error);
+        EXPECT_EQ(length, -1);
+        EXPECT_EQ(error, kSourceSizeChanged);
+        pipeline.FinishFile();
     }
-    EXPECT_TRUE(Decode(PipelineStream(pipeline)) == test::ReadFile(dir.File("first")));
-    pipeline.FinishFile();
-    const CCompressPipeline::FileInfo& info = pipeline.NextFile();
-    EXPECT_EQ(info.size, 5u) << "the size measured at the open";
-    std::size_t chunks = 0;
-    const std::string stream = PipelineStream(pipeline, &chunks);
-    EXPECT_EQ(chunks, 2u);
-    EXPECT_TRUE(Decode(stream) == grown) << "the chunks are whole chunks up to the new end";
-    EXPECT_TRUE(stream == ComponentStream(dir.File("second"), 6));
 }
 
 TEST(CompressPipeline, DroppingTheRestWithFilesInFlightEndsCleanly)

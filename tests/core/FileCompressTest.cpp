@@ -1,5 +1,6 @@
 // The packager: volume splitting, volume trailers, compressed and stored data, write failures.
 #include "package/FileCompress.h"
+#include "package/ChunkEncoder.h"
 
 #include "PackageFixture.h"
 #include "package/CompressSettings.h"
@@ -212,23 +213,62 @@ TEST_F(FileCompressTest, FullDiskOnTheInstallerFileFails)
     EXPECT_NE(packer.LastError().find("No space left"), std::string::npos) << packer.LastError();
 }
 
-TEST_F(FileCompressTest, SourcesThatCannotBeReadToTheirSizeFail)
+TEST_F(FileCompressTest, SourcesThatDoNotHoldTheirSizeFail)
 {
-    TFileCompress packer(m_compressor);
-    Start(packer, 10, 1000);
-    std::string path = m_dir.File("short");
-    WriteFile(path, "12345");
-    CFile source;
-    ASSERT_TRUE(source.Open(path, CFile::kRead));
-    EXPECT_EQ(packer.PackFile(source.GetHandle(), false, 9), -1);
-    EXPECT_NE(packer.LastError().find("shorter"), std::string::npos);
+    // Exactly the given size is packed: fewer bytes, or more that remain, fail the file.
+    struct Case
+    {
+        const char* name;
+        std::size_t actual;
+        std::uint64_t given;
+    };
+    const Case kCases[] = {
+        {"shorter", 5, 9},
+        {"longer by one byte", 10, 9},
+        {"longer by blocks", 200000, 5},
+        {"empty but given a size", 0, 3},
+        {"longer than an empty size", 4, 0},
+    };
+    for (bool compress : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (compress ? ", compressed" : ", stored"));
+            TFileCompress packer(m_compressor);
+            Start(packer, 10, 1000000);
+            std::string path = m_dir.File("changed");
+            WriteFile(path, NoiseBytes(c.actual, 3));
+            CFile source;
+            ASSERT_TRUE(source.Open(path, CFile::kRead));
+            EXPECT_EQ(packer.PackFile(source.GetHandle(), compress, c.given), -1);
+            EXPECT_TRUE(packer.SourceSizeChanged());
+            EXPECT_EQ(packer.LastError(), kSourceSizeChanged);
+        }
+    }
 
     TFileCompress other(m_compressor);
     Start(other, 10, 1000);
     EXPECT_EQ(other.PackFile(kInvalidFileHandle, true, 0), -1);
+    EXPECT_FALSE(other.SourceSizeChanged());
     TFileCompress closed(m_compressor);
+    std::string path = m_dir.File("short");
+    WriteFile(path, "12345");
+    CFile source;
     ASSERT_TRUE(source.Open(path, CFile::kRead));
     EXPECT_EQ(closed.PackFile(source.GetHandle(), false, 5), -1) << "no data file open";
+}
+
+TEST_F(FileCompressTest, CancelStopsAFileWhileItIsPacked)
+{
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "stored");
+        TFileCompress packer(m_compressor);
+        Start(packer, 10, 100000000);
+        std::uint64_t checks = 0;
+        packer.SetCancelCheck([&checks] { return ++checks > 3; });
+        const std::string bytes = NoiseBytes(8 << 20, 4);
+        EXPECT_EQ(Pack(packer, bytes, compress), -1);
+        EXPECT_EQ(packer.LastError(), "cancelled");
+        EXPECT_LT(packer.GetFileOutput(), bytes.size() / 2) << "the rest of the file was not packed";
+    }
 }
 
 TEST_F(FileCompressTest, OpeningTheInstallerCountsOpensInTheTrailer)

@@ -3,6 +3,7 @@
 #include "package/WindowsNames.h"
 
 #include "PackageFixture.h"
+#include "package/BuildTexts.h"
 #include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
@@ -11,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace qb {
@@ -36,9 +38,17 @@ Lists ListsOf(const CInstallProject& project)
 class PackagePreparationTest : public ::testing::Test
 {
 protected:
+    SourceFolders Folders(const std::string& uninstaller = {})
+    {
+        SourceFolders folders;
+        folders.projectFolder = f.dir.File("project");
+        folders.uninstallerPath = uninstaller;
+        return folders;
+    }
+
     GatherResult Gather(std::string* error = nullptr)
     {
-        return GatherBoundFolders(f.project, {f.dir.File("project"), {}}, error);
+        return GatherBoundFolders(f.project, Folders(), error);
     }
 
     BuildFixture f;
@@ -179,7 +189,7 @@ TEST_F(PackagePreparationTest, SideFilesComeFirstInTheirOrder)
     SetProjectValue(f.project, kTaskUninstall, stGetValue, ftUnInstallEx, "unx.exe");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
     std::string error;
-    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, {f.dir.File("project"), {}}, &error)) << error;
+    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(), &error)) << error;
     EXPECT_EQ(
         f.project.BuildTargets,
         (std::vector<std::string>{
@@ -205,8 +215,7 @@ TEST_F(PackagePreparationTest, DefaultSideFilesAndTheLanguageFile)
     ASSERT_EQ(Gather(), GatherResult::Gathered);
     std::string error;
     std::string uninstaller = f.dir.File("other-uninstaller.exe");
-    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, {f.dir.File("project"), uninstaller}, &error))
-        << error;
+    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(uninstaller), &error)) << error;
     EXPECT_EQ(f.project.BuildSources,
               (std::vector<std::string>{f.projectPath + ".Language", f.programDir + "/TopFramePicture.bmp",
                                         f.programDir + "/WelcomeWndPicture.bmp", uninstaller,
@@ -222,8 +231,248 @@ TEST_F(PackagePreparationTest, DefaultSideFilesAndTheLanguageFile)
     EXPECT_EQ(CountPackedFiles(f.project), 2u);
 
     std::filesystem::remove(f.programDir + "/Config/Installer-409.ini");
-    EXPECT_FALSE(PrepareSideFiles(f.project, f.project, {f.dir.File("project"), {}}, &error));
+    EXPECT_FALSE(PrepareSideFiles(f.project, f.project, Folders(), &error));
     EXPECT_NE(error.find("Installer-409.ini"), std::string::npos) << error;
+}
+
+TEST_F(PackagePreparationTest, UsableTargets)
+{
+    struct Case
+    {
+        const char* target;
+        bool file;
+        bool folder;
+    };
+    const Case kCases[] = {
+        {"[InstallDir]\\a.txt", true, true},
+        {"[InstallDir]\\sub\\a.txt", true, true},
+        {"[Start Menu]\\My Programs", true, true},
+        {"[InstallDir]", false, true},
+        {"[InstallDir]\\..\\x", false, false},
+        {"[InstallDir]\\.\\x", false, false},
+        {"[InstallDir]\\a:b", false, false},
+        {"[InstallDir]x", false, false},
+        {"[InstallDir]\\", false, false},
+        {"[InstallDir]\\a\\\\b", false, false},
+        {"[InstallDir]\\aux.exe", false, false},
+        {"[InstallDir]\\CON", false, false},
+        {"[installdir]\\a", false, false},
+        {"[Bogus]\\a", false, false},
+        {"a.txt", false, false},
+        {"", false, false},
+    };
+    for (const Case& c : kCases) {
+        EXPECT_EQ(IsUsableTarget(c.target, false), c.file) << c.target;
+        EXPECT_EQ(IsUsableTarget(c.target, true), c.folder) << c.target;
+    }
+}
+
+TEST_F(PackagePreparationTest, TargetsFromProjectFieldsAreChecked)
+{
+    f.WritePayload("app.exe", "app");
+    // Bound-folder targets, named with their source.
+    for (const char* token : {"[InstallDir]\\..\\x", "[InstallDir]\\a:b", "[InstallDir]x", "[installdir]"}) {
+        SCOPED_TRACE(token);
+        f.project.FindTask(kTaskBoundFolders)->GetSubTask(0)->Clear();
+        BindFolder(f.project, token, "payload");
+        std::string error;
+        EXPECT_EQ(Gather(&error), GatherResult::Failed);
+        EXPECT_NE(error.find(token), std::string::npos) << error;
+        EXPECT_NE(error.find("bound folder"), std::string::npos) << error;
+    }
+    f.project.FindTask(kTaskBoundFolders)->GetSubTask(0)->Clear();
+    BindFolder(f.project, "[InstallDir]", "payload");
+    ASSERT_EQ(Gather(), GatherResult::Gathered);
+
+    // The uninstall extension program's name.
+    for (const char* name : {"un:ex.exe", "aux.exe", "CON", "trail."}) {
+        SCOPED_TRACE(name);
+        WriteFile(f.dir.File("project/x.exe"), "x");
+        SetProjectValue(f.project, kTaskUninstall, stGetValue, ftUnInstallEx,
+                        std::string("/nowhere/") + name);
+        CInstallProject copy(true);
+        copy.ParseProjectText(f.project.ToText(), false, 0);
+        ASSERT_EQ(GatherBoundFolders(copy, Folders(), nullptr), GatherResult::Gathered);
+        std::string error;
+        EXPECT_FALSE(PrepareSideFiles(copy, f.project, Folders(), &error));
+        EXPECT_NE(error.find(std::string("[InstallDir]\\") + name), std::string::npos) << error;
+        EXPECT_NE(error.find("UnInstallEx"), std::string::npos) << error;
+    }
+}
+
+TEST_F(PackagePreparationTest, FilteredFilesNeedNoUsableName)
+{
+    f.WritePayload("aux.h", "");
+    f.WritePayload("sub/a:b.txt", "");
+    f.WritePayload("keep.txt", "k");
+    ::mkfifo(f.PayloadPath("pipe").c_str(), 0600);
+    AddListValue(f.project, kTaskFileFilter, "[InstallDir]\\aux.h");
+    AddListValue(f.project, kTaskFileFilter, "[InstallDir]\\sub\\A:B.TXT");
+    AddListValue(f.project, kTaskFileFilter, "[InstallDir]\\pipe");
+    std::string error;
+    ASSERT_EQ(Gather(&error), GatherResult::Gathered) << error;
+    EXPECT_EQ(f.project.BuildTargets, std::vector<std::string>{"[InstallDir]\\keep.txt"});
+}
+
+TEST_F(PackagePreparationTest, SameWindowsTargetsMergeOrFail)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> files; // payload path, bytes
+        std::vector<std::string> extraFolders;
+        bool ok;
+        std::vector<std::string> targets; // after the merge
+        std::vector<std::string> named;   // in the message
+    };
+    const Case kCases[] = {
+        {"names differing in case, other bytes",
+         {{"A.txt", "one"}, {"a.txt", "two"}},
+         {},
+         false,
+         {},
+         {"payload/A.txt", "payload/a.txt"}},
+        {"names differing in case, same bytes",
+         {{"A.txt", "same"}, {"a.txt", "same"}},
+         {},
+         true,
+         {"[InstallDir]\\A.txt"},
+         {}},
+        {"folders differing in case",
+         {{"Sub/x.txt", "x"}, {"sub/y.txt", "y"}},
+         {},
+         false,
+         {},
+         {"[InstallDir]\\Sub", "[InstallDir]\\sub"}},
+        {"a file and a folder",
+         {{"x", "file"}},
+         {"[InstallDir]\\X"},
+         false,
+         {},
+         {"[InstallDir]\\X", "payload/x"}},
+        {"distinct names",
+         {{"a.txt", "1"}, {"b.txt", "1"}},
+         {},
+         true,
+         {"[InstallDir]\\a.txt", "[InstallDir]\\b.txt"},
+         {}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(f.payload);
+        std::filesystem::create_directories(f.payload);
+        for (const auto& [path, bytes] : c.files)
+            f.WritePayload(path, bytes);
+        ASSERT_EQ(Gather(), GatherResult::Gathered);
+        for (const std::string& folder : c.extraFolders)
+            f.project.BuildFolders.push_back(folder);
+        std::string error;
+        EXPECT_EQ(MergeSameTargets(f.project, &error), c.ok) << error;
+        if (c.ok) {
+            EXPECT_EQ(f.project.BuildTargets, c.targets);
+            EXPECT_EQ(f.project.BuildSources.size(), c.targets.size());
+            EXPECT_EQ(f.project.BuildFlags.size(), c.targets.size());
+        }
+        for (const std::string& name : c.named)
+            EXPECT_NE(error.find(name), std::string::npos) << name << " in " << error;
+    }
+}
+
+TEST_F(PackagePreparationTest, ATargetReachedTwiceKeepsItsFirstEntry)
+{
+    // The uninstall extension program also lies in the bound folder: identical bytes give one
+    // record, the first (flag E); different bytes fail, naming both sources.
+    f.WritePayload("unx.exe", "extension");
+    WriteFile(f.dir.File("project/unx.exe"), "extension");
+    SetProjectValue(f.project, kTaskUninstall, stGetValue, ftUnInstallEx, "unx.exe");
+    ASSERT_EQ(Gather(), GatherResult::Gathered);
+    std::string error;
+    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(), &error)) << error;
+    ASSERT_TRUE(MergeSameTargets(f.project, &error)) << error;
+    EXPECT_EQ(
+        std::count(f.project.BuildTargets.begin(), f.project.BuildTargets.end(), "[InstallDir]\\unx.exe"), 1);
+    EXPECT_EQ(f.project.BuildFlags.back(), "E");
+
+    WriteFile(f.dir.File("project/unx.exe"), "another extension");
+    ASSERT_EQ(Gather(), GatherResult::Gathered);
+    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(), &error)) << error;
+    EXPECT_FALSE(MergeSameTargets(f.project, &error));
+    EXPECT_NE(error.find(f.dir.File("project/unx.exe")), std::string::npos) << error;
+    EXPECT_NE(error.find(f.PayloadPath("unx.exe")), std::string::npos) << error;
+}
+
+TEST_F(PackagePreparationTest, SideFilesMustBeRegularFiles)
+{
+    f.WritePayload("app.exe", "app");
+    std::filesystem::create_directories(f.dir.File("project/pictures"));
+    ::mkfifo(f.dir.File("project/fifo.bmp").c_str(), 0600);
+    struct Case
+    {
+        const char* name;
+        const char* taskId;
+        std::uint8_t subTask;
+        std::uint8_t field;
+        std::string value;
+        const char* expect;
+    };
+    const Case kCases[] = {
+        {"a pipe as picture", kTaskProperties, stGetAllVar, ftAdPicture, "fifo.bmp", "neither a file"},
+        {"a device as document", kTaskLicence, stShowSoftDoc, ftFile, "/dev/zero", "neither a file"},
+        {"a folder as picture", kTaskWelcome, stShowBitmap, ftFile, "pictures", "is a folder"},
+        {"a folder as program", kTaskProperties, stGetAllVar, ftProvideForInstall, "pictures", "is a folder"},
+        {"a pipe as extension", kTaskUninstall, stGetValue, ftUnInstallEx, "fifo.bmp", "neither a file"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CInstallProject copy(true);
+        copy.ParseProjectText(f.project.ToText(), false, 0);
+        SetProjectValue(copy, c.taskId, c.subTask, c.field, c.value);
+        ASSERT_EQ(GatherBoundFolders(copy, Folders(), nullptr), GatherResult::Gathered);
+        std::string error;
+        EXPECT_FALSE(PrepareSideFiles(copy, f.project, Folders(), &error));
+        EXPECT_NE(error.find(c.expect), std::string::npos) << error;
+        EXPECT_EQ(error.find("Success"), std::string::npos) << error;
+    }
+}
+
+TEST_F(PackagePreparationTest, LanguagesOutsideTheCatalogueAreRefused)
+{
+    f.WritePayload("app.exe", "app");
+    for (const char* value : {"999", "409,999"}) {
+        SCOPED_TRACE(value);
+        SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftLanguage, value);
+        ASSERT_EQ(Gather(), GatherResult::Gathered);
+        std::string error;
+        EXPECT_FALSE(PrepareSideFiles(f.project, f.project, Folders(), &error));
+        EXPECT_NE(error.find(BuildText(kMsgImportLanguageError)), std::string::npos) << error;
+    }
+}
+
+TEST_F(PackagePreparationTest, TheBuildsOwnOutputIsLeftOut)
+{
+    // The project folder is bound and the installer goes to its Release folder.
+    BindFolder(f.project, "[InstallDir]", f.dir.File("project"));
+    WriteFile(f.dir.File("project/Release/Demo.exe"), "half-written installer");
+    WriteFile(f.dir.File("project/Release/Setup2.Cab"), "volume");
+    WriteFile(f.dir.File("project/Release/notes.txt"), "the author's file");
+    WriteFile(f.dir.File("project/tmp/Project.QBS.~TempFile"), "temporary");
+    f.WritePayload("app.exe", "app");
+    SourceFolders folders = Folders();
+    folders.installerPath = f.dir.File("project/Release/Demo.exe");
+    folders.tempFolder = f.dir.File("project/tmp");
+    std::vector<std::string> leftOut;
+    ASSERT_EQ(GatherBoundFolders(f.project, folders, nullptr, &leftOut), GatherResult::Gathered);
+    EXPECT_EQ(leftOut, (std::vector<std::string>{f.dir.File("project/Release/Demo.exe"),
+                                                 f.dir.File("project/Release/Setup2.Cab"),
+                                                 f.dir.File("project/tmp")}));
+    for (const std::string& source : f.project.BuildSources) {
+        EXPECT_EQ(source.find("Demo.exe"), std::string::npos) << source;
+        EXPECT_EQ(source.find("Setup2.Cab"), std::string::npos) << source;
+        EXPECT_EQ(source.find("project/tmp/"), std::string::npos) << source;
+    }
+    EXPECT_NE(std::find(f.project.BuildSources.begin(), f.project.BuildSources.end(),
+                        f.dir.File("project/Release/notes.txt")),
+              f.project.BuildSources.end());
 }
 
 TEST_F(PackagePreparationTest, ComponentFilesFollowTheirDescription)

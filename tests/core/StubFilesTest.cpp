@@ -2,6 +2,7 @@
 #include "package/StubFiles.h"
 
 #include "PackageFixture.h"
+#include "package/PackageLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -16,24 +17,53 @@ using test::ReadFile;
 using test::TempDir;
 using test::WriteFile;
 
-TEST(StubFilesTest, DeleteOldVolumesRemovesOnlyVolumeFiles)
+// Bytes ending in a trailer with the build tag `tag`.
+std::string WithTrailer(const std::string& bytes, const std::string& tag)
+{
+    PackageTrailer trailer;
+    trailer.buildTag = tag;
+    std::uint8_t encoded[kTrailerSize];
+    EncodeTrailer(trailer, encoded);
+    return bytes + std::string(reinterpret_cast<const char*>(encoded), kTrailerSize);
+}
+
+TEST(StubFilesTest, OnlyTheReplacedInstallersVolumesAreDeleted)
 {
     TempDir dir;
+    WriteFile(dir.File("Demo.exe"), WithTrailer("stub", "123420260101000000"));
     const char* kept[] = {"Setup.dll",    "Setup.exe",  "Setup2.Cab.txt",
                           "MySetup2.Cab", "Setupx.Cab", "Demo.exe"};
-    const char* removed[] = {"Setup2.Cab", "setup3.cab", "SETUP12.CAB"};
     for (const char* name : kept)
-        WriteFile(dir.File(name), "x");
-    for (const char* name : removed)
-        WriteFile(dir.File(name), "x");
+        if (std::string(name) != "Demo.exe")
+            WriteFile(dir.File(name), "x");
+    const char* own[] = {"Setup2.Cab", "setup3.cab"};
+    for (const char* name : own)
+        WriteFile(dir.File(name), WithTrailer("data", "123420260101000000"));
+    // Another package's volume, an unreadable one and one without a trailer are not ours.
+    WriteFile(dir.File("SETUP12.CAB"), WithTrailer("data", "999920260101000000"));
+    WriteFile(dir.File("Setup5.Cab"), "x");
     std::filesystem::create_directory(dir.File("Setup4.Cab"));
-    EXPECT_EQ(DeleteOldVolumes(dir.Path()), 3);
+
+    std::vector<std::string> ownFound;
+    std::vector<std::string> others;
+    FindVolumeFiles(dir.Path(), dir.File("Demo.exe"), ownFound, others);
+    EXPECT_EQ(ownFound, (std::vector<std::string>{dir.File("Setup2.Cab"), dir.File("setup3.cab")}));
+    EXPECT_EQ(others, (std::vector<std::string>{dir.File("SETUP12.CAB"), dir.File("Setup4.Cab"),
+                                                dir.File("Setup5.Cab")}));
+
+    EXPECT_EQ(DeleteOldVolumes(dir.Path(), dir.File("Demo.exe")), 2);
     for (const char* name : kept)
         EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
-    for (const char* name : removed)
+    for (const char* name : own)
         EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
-    EXPECT_TRUE(std::filesystem::is_directory(dir.File("Setup4.Cab")));
-    EXPECT_EQ(DeleteOldVolumes(dir.File("missing")), 0);
+    for (const char* name : {"SETUP12.CAB", "Setup5.Cab", "Setup4.Cab"})
+        EXPECT_TRUE(std::filesystem::exists(dir.File(name))) << name;
+
+    // Without the installer every volume file is somebody else's.
+    FindVolumeFiles(dir.Path(), dir.File("Other.exe"), ownFound, others);
+    EXPECT_TRUE(ownFound.empty());
+    EXPECT_EQ(others.size(), 3u);
+    EXPECT_EQ(DeleteOldVolumes(dir.File("missing"), dir.File("missing/Demo.exe")), 0);
 }
 
 TEST(StubFilesTest, ReplaceStubIconOverwritesTheFirstMatchingImage)

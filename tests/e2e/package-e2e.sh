@@ -95,13 +95,26 @@ volumes)
     cp "$work/project/payload/random.bin" "$work/project/payload/sub/deeper/copy.bin"
     printf 'x' > "$work/project/payload/sub/deeper/one.txt"
     : > "$work/project/payload/.hidden"
-    # Volume files of an earlier, larger build go; the other files of the folder stay.
+    # Volume files of an earlier, larger build of this installer go; other files of the folder stay.
     mkdir -p "$work/out"
-    echo old > "$work/out/Setup9.Cab"
     echo keep > "$work/out/Setup.dll"
+    head -c 200000 /dev/urandom > "$work/project/payload/extra.bin"
+    build "$work/project/Sample.QBS" -o "$work/out" > /dev/null
+    larger=$(count_volumes "$work/out")
+    rm "$work/project/payload/extra.bin"
     build "$work/project/Sample.QBS" -o "$work/out" > "$work/build.txt"
-    [ ! -e "$work/out/Setup9.Cab" ] || fail "an old volume file was left"
+    [ "$(count_volumes "$work/out")" -lt "$larger" ] || fail "the earlier build's extra volume files were left"
     [ "$(cat "$work/out/Setup.dll")" = keep ] || fail "Setup.dll was touched"
+    # A volume file of another package is never deleted: the build refuses, naming it.
+    echo "another package" > "$work/out/Setup99.Cab"
+    cp "$work/out/Sample.exe" "$work/Sample.before"
+    if build "$work/project/Sample.QBS" -o "$work/out" 2> "$work/err.txt" > /dev/null; then
+        fail "built beside another package's volume file"
+    fi
+    grep -q 'Setup99.Cab' "$work/err.txt" || fail "the other volume file is not named: $(cat "$work/err.txt")"
+    cmp "$work/out/Sample.exe" "$work/Sample.before" || fail "the refused build changed the installer"
+    [ "$(cat "$work/out/Setup99.Cab")" = "another package" ] || fail "another package's volume was touched"
+    rm "$work/out/Setup99.Cab"
     volumes=$(count_volumes "$work/out")
     [ "$volumes" -ge 3 ] || fail "expected several volume files, got $volumes"
     grep -q "and $volumes volume files" "$work/build.txt" || fail "the summary does not count the volumes"
@@ -158,20 +171,27 @@ failures)
     ;;
 interrupt)
     make_runtime
-    make_project 671088640
-    mkdir -p "$work/project/payload"
+    make_project 1000000
+    mkdir -p "$work/project/payload" "$work/tmp"
     for i in $(seq 1 60); do head -c 400000 /dev/urandom > "$work/project/payload/f$i.bin"; done
-    "$cli" build "$work/project/Sample.QBS" -o "$work/out" --stub "$work/stub.dll" \
-        --uninstaller "$work/uninstall.exe" 2> "$work/err.txt" > /dev/null &
-    pid=$!
-    for _ in $(seq 1 500); do grep -q '10%' "$work/err.txt" 2>/dev/null && break; sleep 0.01; done
-    kill -INT "$pid"
-    rc=0
-    wait "$pid" || rc=$?
-    [ "$rc" -eq 130 ] || fail "an interrupted build gave exit code $rc: $(cat "$work/err.txt")"
-    grep -q 'cancelled' "$work/err.txt" || fail "no cancel message"
-    [ ! -e "$work/out/Sample.exe" ] || fail "the interrupted build left its installer"
-    [ "$(count_volumes "$work/out")" -eq 0 ] || fail "the interrupted build left volume files"
+    # SIGINT, SIGTERM and SIGHUP cancel alike; a second signal, which ends the process at once,
+    # still removes everything the build made: installer, volume files and temporary files.
+    for signals in INT TERM HUP "INT INT" "TERM HUP"; do
+        TMPDIR="$work/tmp" "$cli" build "$work/project/Sample.QBS" -o "$work/out" --stub "$work/stub.dll" \
+            --uninstaller "$work/uninstall.exe" 2> "$work/err.txt" > /dev/null &
+        pid=$!
+        for _ in $(seq 1 500); do grep -q '10%' "$work/err.txt" 2>/dev/null && break; sleep 0.01; done
+        for signal in $signals; do kill -"$signal" "$pid"; done
+        rc=0
+        wait "$pid" || rc=$?
+        [ "$rc" -eq 130 ] || fail "a build ended by $signals gave exit code $rc: $(cat "$work/err.txt")"
+        if [ "$signals" = "${signals% *}" ]; then
+            grep -q 'cancelled' "$work/err.txt" || fail "no cancel message after $signals"
+        fi
+        [ ! -e "$work/out/Sample.exe" ] || fail "the build ended by $signals left its installer"
+        [ "$(count_volumes "$work/out")" -eq 0 ] || fail "the build ended by $signals left volume files"
+        [ -z "$(ls -A "$work/tmp")" ] || fail "the build ended by $signals left temporary files: $(ls -A "$work/tmp")"
+    done
     ;;
 *)
     fail "unknown scenario $scenario"

@@ -4,7 +4,7 @@
 #include "common/PublicFunctions.h"
 #include "package/BuildState.h"
 #include "package/BuildThread.h"
-#include "platform/FileSystem.h"
+#include "package/ProjectCopy.h"
 #include "project/InstallProject.h"
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
@@ -39,18 +39,14 @@ bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
 {
     if (m_worker.joinable())
         return false;
-    // The worker's copy goes through the project's file form, as the build copy does.
+    // The worker's copy goes through the project's file form, as the build copy does, in a
+    // private temporary folder rather than beside the project file.
     std::string error;
-    if (!edited.Save(true, &error)) {
-        ShowMessageBox(owner, error, {}, false);
-        return false;
-    }
     m_snapshot = std::make_unique<CInstallProject>(false);
     m_snapshot->NewProject();
-    bool loaded = m_snapshot->Load(edited.GetTempFileName());
-    RemoveFile(edited.GetTempFileName());
-    if (!loaded) {
+    if (!CopyProjectThroughFile(edited, *m_snapshot, {}, &error)) {
         m_snapshot.reset();
+        ShowMessageBox(owner, error, {}, false);
         return false;
     }
     m_snapshot->SetFileName(edited.GetFileName());
