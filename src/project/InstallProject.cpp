@@ -14,7 +14,9 @@
 #include "texts/TextHelpers.h"
 #include "texts/TextResources.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <iterator>
 
 namespace qb {
@@ -324,13 +326,24 @@ void CInstallProject::ParseProjectText(std::string_view text, bool upgrade, int 
             accumulated += kCrLf;
             auto task = std::make_unique<CTask>();
             task->LoadFromXml(accumulated);
-            bool isFonts = task->GetID() == kTaskFonts;
             m_tasks.push_back(std::move(task));
             inside = false;
-            if (isFonts)
-                for (const char* id : added)
-                    AppendEmptyTask(DefaultTaskIndex(id));
         }
+    }
+    // The tasks an older version lacks go after the first task 2407, each only when the file
+    // does not hold it anywhere (a mislabelled newer file must not get a second, empty copy).
+    auto fonts = std::find_if(m_tasks.begin(), m_tasks.end(),
+                              [](const TaskPtr& task) { return task->GetID() == kTaskFonts; });
+    if (fonts == m_tasks.end())
+        return;
+    size_t insertAt = static_cast<size_t>(fonts - m_tasks.begin()) + 1;
+    for (const char* id : added) {
+        if (FindTask(id))
+            continue;
+        AppendEmptyTask(DefaultTaskIndex(id));
+        TaskPtr task = std::move(m_tasks.back());
+        m_tasks.pop_back();
+        m_tasks.insert(m_tasks.begin() + static_cast<std::ptrdiff_t>(insertAt++), std::move(task));
     }
 }
 

@@ -120,6 +120,14 @@ TEST_F(ProjectFileTest, UpgradeTable)
         EXPECT_EQ(TaskIds(copy), (std::vector<std::string>{"2401", "2407", "2408"}));
     }
 
+    // Tasks the file already holds are not added again, wherever they stand.
+    WriteFile(dir.File("mislabelled.QBS"),
+              FileWithVersion("<Version>Quillbundle5.0</Version>", {"2401", "2407", "2408", "2414", "2407"}));
+    CInstallProject mislabelled;
+    ASSERT_TRUE(mislabelled.Load(dir.File("mislabelled.QBS")));
+    EXPECT_EQ(TaskIds(mislabelled),
+              (std::vector<std::string>{"2401", "2407", "2415", "2413", "2408", "2414", "2407"}));
+
     // Without task 2407 nothing is added.
     WriteFile(dir.File("no2407.QBS"), FileWithVersion("<Version>Quillbundle5.0</Version>", {"2401", "2408"}));
     CInstallProject old;
