@@ -287,7 +287,7 @@ bool CInstallProject::Save(bool toTempFile, std::string* error)
         return false;
     }
     std::string bytes;
-    if (!Utf8ToGb18030(ToText(), bytes)) {
+    if (!Utf8ToGb18030Escaped(ToText(), bytes)) {
         Report(error, "The project holds text that is not valid UTF-8 and cannot be saved.");
         return false;
     }
@@ -380,8 +380,8 @@ bool CInstallProject::Load(const std::string& path)
     std::string message;
     if (!ReadWholeFile(path, bytes, kMaxProjectFileSize, &message))
         return false;
-    std::string text;
-    Gb18030ToUtf8(bytes, text);
+    // Every byte survives: what does not decode is carried as escapes and written back.
+    std::string text = Gb18030ToUtf8Escaped(bytes);
     std::vector<std::string> lines = SplitLines(text);
     if (lines.size() < 3) {
         Report(nullptr, "\"" + path + "\" is not a project file: it has fewer than three lines.");

@@ -1,4 +1,5 @@
 // The platform layer: encodings, the settings file and the locale.
+#include "platform/ByteEscape.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 #include "platform/SystemLocale.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <random>
 
 namespace qb {
 namespace {
@@ -36,6 +38,62 @@ TEST(CodePage, RoundTrips)
     EXPECT_EQ(utf8, "a\xEF\xBF\xBD");
     EXPECT_FALSE(Utf8ToGb18030("bad \xFF", utf8));
     EXPECT_FALSE(Utf16LeToUtf8(std::string("A\0B", 3), utf8)); // odd length
+}
+
+// Every byte sequence survives a reading and a writing; what does not decode is visible as
+// byte escapes, and no real character is ever taken for one.
+TEST(CodePage, EscapedRoundTripKeepsEveryByte)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        std::string utf8; // the reading; empty: not checked
+    };
+    std::string euro;
+    AppendByteEscape(euro, 0x80);
+    std::string realEscapePoint; // U+EF80 in GB18030, escaped byte by byte
+    AppendByteEscape(realEscapePoint, 0x83);
+    realEscapePoint += '8';
+    AppendByteEscape(realEscapePoint, 0x89);
+    realEscapePoint += '9';
+    const Case kCases[] = {
+        {"plain", "a=b", "a=b"},
+        {"Chinese", "\xD6\xD0\xCE\xC4", "中文"},
+        {"Windows euro byte", "price 5\x80", "price 5" + euro},
+        {"lone 0xFF", "\xFF", ""},
+        {"lead byte at the end", "ab\x81", ""},
+        {"lead byte before ASCII", "\x81<x", ""},
+        {"UTF-8 edited file", "caf\xC3\xA9 \xE4\xB8\xAD", ""},
+        {"real U+EF80", "\x83\x38\x89\x39", realEscapePoint},
+        {"real private-use character", "\xAA\xA1", "\xEE\x80\x80"}, // U+E000
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        std::string utf8 = Gb18030ToUtf8Escaped(c.bytes);
+        if (!c.utf8.empty()) {
+            EXPECT_EQ(utf8, c.utf8);
+        }
+        std::string back;
+        ASSERT_TRUE(Utf8ToGb18030Escaped(utf8, back));
+        EXPECT_EQ(back, c.bytes);
+        EXPECT_EQ(Gb18030ToUtf8Escaped(back), utf8);
+    }
+
+    // Random bytes of every kind.
+    std::mt19937 random(7);
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes(random() % 64, '\0');
+        for (char& b : bytes)
+            b = static_cast<char>(random());
+        std::string back;
+        ASSERT_TRUE(Utf8ToGb18030Escaped(Gb18030ToUtf8Escaped(bytes), back));
+        ASSERT_EQ(back, bytes) << round;
+    }
+
+    // The writer still refuses text that is not UTF-8.
+    std::string out;
+    EXPECT_FALSE(Utf8ToGb18030Escaped("bad \xFF", out));
 }
 
 TEST(SettingsFile, CaseInsensitiveAtomicAndEscaped)

@@ -1,4 +1,5 @@
 // Saving and loading project files, with the version upgrade.
+#include "platform/ByteEscape.h"
 #include "platform/CodePage.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
@@ -82,6 +83,35 @@ TEST_F(ProjectFileTest, SavedFileReadsBackAndResavesIdentically)
     EXPECT_EQ(reread.GetProjectName(), "演示程序");
     EXPECT_EQ(reread.ToText(), project.ToText());
     std::string again = dir.File("Again.QBS");
+    reread.SetFileName(again);
+    ASSERT_TRUE(reread.Save());
+    EXPECT_EQ(ReadFile(again), bytes);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
+// Bytes that are not GB18030 (the Windows euro byte 0x80, a value edited as UTF-8, a stray
+// lead byte) and real characters of the escape range come back unchanged after open and save.
+TEST_F(ProjectFileTest, EveryByteSurvivesOpenAndSave)
+{
+    std::string path = dir.File("bytes.QBS");
+    project.SetFileName(path);
+    ASSERT_TRUE(project.Save());
+    std::string bytes = ReadFile(path);
+    const std::string odd = "5\x80 caf\xC3\xA9 \xE4\xB8\xAD \x81 \x83\x38\x89\x39 \xAA\xA1 \xFF";
+    const std::string marker = "<ProductVersion>";
+    size_t at = bytes.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    at += marker.size();
+    bytes.replace(at, bytes.find('<', at) - at, odd);
+    WriteFile(path, bytes);
+
+    CInstallProject reread;
+    ASSERT_TRUE(reread.Load(path));
+    std::string euro;
+    AppendByteEscape(euro, 0x80);
+    EXPECT_EQ(reread.GetFieldValue("2401", stGetAllVar, ftProductVersion).substr(0, 1 + euro.size()),
+              "5" + euro);
+    std::string again = dir.File("again.QBS");
     reread.SetFileName(again);
     ASSERT_TRUE(reread.Save());
     EXPECT_EQ(ReadFile(again), bytes);
