@@ -6,6 +6,7 @@
 #include "common/PublicFunctions.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/ProjectTemplate.h"
@@ -347,7 +348,7 @@ void CInstallProject::ParseProjectText(std::string_view text, bool upgrade, int 
     }
 }
 
-bool CInstallProject::LoadEmptyFile(const std::string& path)
+bool CInstallProject::LoadEmptyFile(const std::string& path, EmptyFile emptyFile)
 {
     std::string baseName = BaseNameUpToFirstDot(path);
     CTask task;
@@ -364,17 +365,21 @@ bool CInstallProject::LoadEmptyFile(const std::string& path)
     ReplaceTask(task);
     SetProjectName(baseName);
     SetFileName(path);
-    Save(false);
+    if (emptyFile == EmptyFile::WriteAtOnce)
+        Save(false);
     return true;
 }
 
-bool CInstallProject::Load(const std::string& path)
+bool CInstallProject::Load(const std::string& path, EmptyFile emptyFile)
 {
+    // A pipe would block the reading and a device (/dev/null) would look like an empty file.
+    if (GetFileKind(path) != FileKind::Regular)
+        return false;
     std::int64_t size = GetFileSize(path);
     if (size < 0)
         return false;
     if (size == 0)
-        return LoadEmptyFile(path);
+        return LoadEmptyFile(path, emptyFile);
 
     std::string bytes;
     std::string message;

@@ -1,11 +1,15 @@
 // Saving and loading project files, with the version upgrade.
 #include "platform/ByteEscape.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -213,6 +217,37 @@ TEST_F(ProjectFileTest, EmptyFileBecomesANamedProject)
     EXPECT_EQ(project.GetTaskCount(), 23u); // the rest of the template stays
     EXPECT_TRUE(project.IsSaved());
     EXPECT_NE(ReadFile(path).find("<Version>Quillbundle5.40</Version>"), std::string::npos);
+}
+
+// Commands that only read leave an empty file empty; pipes and devices are neither read
+// (a pipe would block) nor written over.
+TEST_F(ProjectFileTest, ReadingNeverWritesOverEmptyOrSpecialFiles)
+{
+    std::string path = dir.File("Quiet.QBS");
+    WriteFile(path, "");
+    ASSERT_TRUE(project.Load(path, CInstallProject::EmptyFile::LeaveUnwritten));
+    EXPECT_EQ(project.GetProjectName(), "Quiet");
+    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftInstallPath), "[Program Files]\\Quiet");
+    EXPECT_FALSE(project.IsSaved());
+    EXPECT_EQ(ReadFile(path), "");
+
+    std::string before = project.ToText();
+    std::string fifo = dir.File("pipe.QBS");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // /dev/null through a link, so that a faulty save replaces the link, not the device.
+    std::string null = dir.File("null.QBS");
+    ASSERT_EQ(::symlink("/dev/null", null.c_str()), 0);
+    for (const std::string& special : {fifo, null}) {
+        SCOPED_TRACE(special);
+        EXPECT_FALSE(project.Load(special));
+        EXPECT_EQ(GetFileKind(special), FileKind::Other);
+        EXPECT_EQ(project.ToText(), before);
+    }
+    project.SetFileName(fifo);
+    std::string error;
+    EXPECT_FALSE(project.Save(false, &error));
+    EXPECT_EQ(GetFileKind(fifo), FileKind::Other);
+    EXPECT_TRUE(IsSymbolicLink(null));
 }
 
 TEST_F(ProjectFileTest, LanguagesAndComponentsFollowTheFile)
