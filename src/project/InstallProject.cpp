@@ -121,34 +121,17 @@ std::string CInstallProject::GetFieldValue(std::string_view taskId, std::uint8_t
                                            std::uint8_t fieldType) const
 {
     const CTask* task = FindTask(taskId);
-    if (!task)
-        return {};
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        const CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != subTaskType)
-            continue;
-        for (size_t f = 0; f < subTask->GetFieldCount(); ++f)
-            if (subTask->GetField(f)->GetType() == fieldType)
-                return subTask->GetField(f)->GetValue();
-    }
-    return {};
+    const std::string* value = task ? task->FindFirstValue(subTaskType, fieldType) : nullptr;
+    return value ? *value : std::string();
 }
 
 void CInstallProject::GetFieldValues(std::string_view taskId, std::uint8_t subTaskType,
                                      std::uint8_t fieldType, std::vector<std::string>& list) const
 {
     list.clear();
-    const CTask* task = FindTask(taskId);
-    if (!task)
-        return;
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        const CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != subTaskType)
-            continue;
-        for (size_t f = 0; f < subTask->GetFieldCount(); ++f)
-            if (subTask->GetField(f)->GetType() == fieldType)
-                list.push_back(subTask->GetField(f)->GetValue());
-    }
+    if (const CTask* task = FindTask(taskId))
+        task->ForEachField(subTaskType, fieldType,
+                           [&list](const CTaskField& field) { list.push_back(field.GetValue()); });
 }
 
 void CInstallProject::AddFieldValues(std::string_view taskId, std::uint8_t subTaskType,
@@ -157,13 +140,9 @@ void CInstallProject::AddFieldValues(std::string_view taskId, std::uint8_t subTa
     CTask* task = FindTask(taskId);
     if (!task)
         return;
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != subTaskType)
-            continue;
+    for (CSubTask& subTask : task->SubTasksOfType(subTaskType))
         for (const std::string& value : list)
-            subTask->AddField(fieldType, value);
-    }
+            subTask.AddField(fieldType, value);
 }
 
 void CInstallProject::GetBoundFolders(std::vector<std::string>& list, bool namesOnly) const
@@ -172,17 +151,13 @@ void CInstallProject::GetBoundFolders(std::vector<std::string>& list, bool names
     const CTask* task = FindTask(kTaskBoundFolders);
     if (!task)
         return;
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        const CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != stGetAllVar)
-            continue;
+    for (const CSubTask& subTask : task->SubTasksOfType(stGetAllVar)) {
         std::string token;
-        for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-            const CTaskField* field = subTask->GetField(f);
-            if (field->GetType() == ftPathDesc)
-                token = field->GetValue();
-            else if (field->GetType() == ftPathValue)
-                list.push_back(namesOnly ? token : token + "=" + field->GetValue());
+        for (const CTaskField& field : subTask.Fields()) {
+            if (field.GetType() == ftPathDesc)
+                token = field.GetValue();
+            else if (field.GetType() == ftPathValue)
+                list.push_back(namesOnly ? token : token + "=" + field.GetValue());
         }
     }
 }
@@ -259,18 +234,15 @@ std::string CInstallProject::ToText() const
 
 bool CheckProjectValues(const CInstallProject& project, std::string* error)
 {
-    for (size_t t = 0; t < project.GetTaskCount(); ++t) {
-        const CTask* task = project.GetTask(t);
-        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-            const CSubTask* subTask = task->GetSubTask(s);
-            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-                const std::string& value = subTask->GetField(f)->GetValue();
+    for (const CTask& task : project.Tasks()) {
+        for (const CSubTask& subTask : task.SubTasks()) {
+            for (const CTaskField& field : subTask.Fields()) {
+                const std::string& value = field.GetValue();
                 if (value.find_first_of("<\r\n") == std::string::npos)
                     continue;
                 if (error) {
-                    std::string name = task->GetName().empty() ? "" : " (" + task->GetName() + ")";
-                    *error = "Task " + task->GetID() + name + ", field " +
-                             GetFieldTypeName(subTask->GetField(f)->GetType()) +
+                    std::string name = task.GetName().empty() ? "" : " (" + task.GetName() + ")";
+                    *error = "Task " + task.GetID() + name + ", field " + GetFieldTypeName(field.GetType()) +
                              ": a value cannot hold \"<\" or a line break: " + value;
                 }
                 return false;
@@ -418,33 +390,21 @@ bool CInstallProject::Load(const std::string& path, EmptyFile emptyFile)
 void CInstallProject::ApplyLoadedChoices()
 {
     if (const CTask* task = FindTask(kTaskProperties)) {
-        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-            const CSubTask* subTask = task->GetSubTask(s);
-            if (subTask->GetType() != stGetAllVar)
-                continue;
-            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-                const CTaskField* field = subTask->GetField(f);
-                if (field->GetType() == ftProjectName)
-                    SetProjectName(field->GetValue());
-                else if (field->GetType() == ftLanguage && !field->GetValue().empty())
-                    m_languages.CheckFromList(field->GetValue());
+        for (const CSubTask& subTask : task->SubTasksOfType(stGetAllVar)) {
+            for (const CTaskField& field : subTask.Fields()) {
+                if (field.GetType() == ftProjectName)
+                    SetProjectName(field.GetValue());
+                else if (field.GetType() == ftLanguage && !field.GetValue().empty())
+                    m_languages.CheckFromList(field.GetValue());
             }
         }
     }
     if (const CTask* task = FindTask(kTaskComponents)) {
-        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-            const CSubTask* subTask = task->GetSubTask(s);
-            if (subTask->GetType() != stGetValue)
-                continue;
-            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-                const CTaskField* field = subTask->GetField(f);
-                if (field->GetType() == ftComList) {
-                    m_components.CheckFromList("");
-                    if (!field->GetValue().empty())
-                        m_components.CheckFromList(field->GetValue());
-                }
-            }
-        }
+        task->ForEachField(stGetValue, ftComList, [this](const CTaskField& field) {
+            m_components.CheckFromList("");
+            if (!field.GetValue().empty())
+                m_components.CheckFromList(field.GetValue());
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     // The first task whose ID equals `id` exactly; null when none.
     CTask* FindTask(std::string_view id) const;
     void AddTask(TaskPtr task);
+    // The tasks in order, as `const CTask&`.
+    auto Tasks() const
+    {
+        return m_tasks | std::views::transform([](const TaskPtr& task) -> const CTask& { return *task; });
+    }
     CTask* GetTask(size_t index) const { return index < m_tasks.size() ? m_tasks[index].get() : nullptr; }
     size_t GetTaskCount() const { return m_tasks.size(); }
     void ClearTasks() { m_tasks.clear(); }

@@ -132,16 +132,16 @@ void CSubTask::LoadFromXml(std::string_view text)
 
 bool HasUnstorableValue(const CSubTask& subTask)
 {
-    for (size_t f = 0; f < subTask.GetFieldCount(); ++f)
-        if (subTask.GetField(f)->GetValue().find_first_of("<\r\n") != std::string::npos)
+    for (const CTaskField& field : subTask.Fields())
+        if (field.GetValue().find_first_of("<\r\n") != std::string::npos)
             return true;
     return false;
 }
 
 bool HasUnstorableValue(const CTask& task)
 {
-    for (size_t s = 0; s < task.GetSubTaskCount(); ++s)
-        if (HasUnstorableValue(*task.GetSubTask(s)))
+    for (const CSubTask& subTask : task.SubTasks())
+        if (HasUnstorableValue(subTask))
             return true;
     return false;
 }
@@ -158,11 +158,9 @@ static CSubTask NormalisedCopy(const CSubTask& subTask)
     CSubTask copy;
     copy.SetID(subTask.GetID());
     copy.SetType(GetSubTaskTypeFromName(GetSubTaskTypeName(subTask.GetType())));
-    for (size_t f = 0; f < subTask.GetFieldCount(); ++f) {
-        const CTaskField* field = subTask.GetField(f);
-        copy.AddField(GetFieldTypeFromLine(std::string("<") + GetFieldTypeName(field->GetType()) + ">"),
-                      field->GetValue());
-    }
+    for (const CTaskField& field : subTask.Fields())
+        copy.AddField(GetFieldTypeFromLine(std::string("<") + GetFieldTypeName(field.GetType()) + ">"),
+                      field.GetValue());
     return copy;
 }
 
@@ -184,8 +182,8 @@ void CTask::CopyFrom(const CTask& other)
     SetName(GetResourceText(ResourceSection::FunctionPanel, m_id));
     SetType(GetTaskTypeFromName(GetTaskTypeName(other.GetType())));
     SetIsExec(other.GetIsExec());
-    for (size_t s = 0; s < other.GetSubTaskCount(); ++s)
-        AddSubTask(*other.GetSubTask(s));
+    for (const CSubTask& subTask : other.SubTasks())
+        AddSubTask(subTask);
 }
 
 std::string CTask::ToXml() const

@@ -210,6 +210,40 @@ TEST(TaskModel, StartLineAttributesAreReadByName)
     }
 }
 
+TEST(TaskModel, IterationHelpersVisitInOrder)
+{
+    CTask task;
+    task.LoadFromXml(
+        "<Task ID=\"2402\" Type=\"DataSetting\" IsExec=\"0\">\r\n"
+        "<SubTask ID=\"1\" Type=\"GetValue\">\r\n<File>a</File>\r\n</SubTask>\r\n"
+        "<SubTask ID=\"2\" Type=\"GetAllVar\">\r\n<File>b</File>\r\n<Folder>x</Folder>\r\n"
+        "<File>c</File>\r\n</SubTask>\r\n"
+        "<SubTask ID=\"3\" Type=\"GetAllVar\">\r\n<Folder>y</Folder>\r\n<File>d</File>\r\n</SubTask>\r\n"
+        "</Task>\r\n");
+    std::vector<std::string> ids;
+    for (const CSubTask& subTask : task.SubTasksOfType(stGetAllVar))
+        ids.push_back(subTask.GetID());
+    EXPECT_EQ(ids, (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(task.SubTasks().size(), 3u);
+
+    std::vector<std::string> files;
+    task.ForEachField(stGetAllVar, ftFile,
+                      [&files](const CTaskField& field) { files.push_back(field.GetValue()); });
+    EXPECT_EQ(files, (std::vector<std::string>{"b", "c", "d"}));
+
+    ASSERT_NE(task.FindFirstValue(stGetAllVar, ftFolder), nullptr);
+    EXPECT_EQ(*task.FindFirstValue(stGetAllVar, ftFolder), "x");
+    EXPECT_EQ(*task.FindFirstValue(stGetValue, ftFile), "a");
+    EXPECT_EQ(task.FindFirstValue(stGetValue, ftFolder), nullptr);
+    EXPECT_EQ(task.FindFirstValue(stOptions, ftFile), nullptr);
+
+    // Changing through the views changes the task.
+    for (CSubTask& subTask : task.SubTasksOfType(stGetAllVar))
+        for (CTaskField& field : subTask.FieldsOfType(ftFolder))
+            field.SetValue(field.GetValue() + "!");
+    EXPECT_EQ(task.GetSubTask(2)->GetField(0)->GetValue(), "y!");
+}
+
 TEST(TaskModel, ValuesTheTextFormCannotHoldAreKeptUntilSaved)
 {
     // Read back from text, such values change...
