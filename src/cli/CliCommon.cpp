@@ -2,7 +2,7 @@
 #include "cli/CliCommon.h"
 
 #include "common/MessageSink.h"
-#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "texts/TextResources.h"
 
 #include <cstdio>
@@ -45,11 +45,17 @@ void LoadTextsQuietly()
 
 bool LoadProjectFile(CInstallProject& project, const std::string& path, std::string& error)
 {
-    if (GetFileSize(path) < 0) {
+    FileKind kind = GetFileKind(path);
+    if (kind == FileKind::Missing) {
         error = "cannot open " + path;
         return false;
     }
-    if (!project.Load(path)) {
+    if (kind != FileKind::Regular) {
+        error = "cannot read " + path + ": it is not a regular file";
+        return false;
+    }
+    // Loading never writes: an empty file reads as a new project and stays empty.
+    if (!project.Load(path, CInstallProject::EmptyFile::LeaveUnwritten)) {
         error = "cannot read " + path + " as a project file";
         return false;
     }

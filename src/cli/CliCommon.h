@@ -16,7 +16,8 @@ int UsageError(const std::string& message);
 // makes names empty, so it is not an error for the command line.
 void LoadTextsQuietly();
 
-// Loads a project file, with a clear message on failure.
+// Loads a project file, with a clear message on failure. Never writes: an empty file reads as
+// a new project named after it and is left empty; pipes and devices are refused.
 bool LoadProjectFile(CInstallProject& project, const std::string& path, std::string& error);
 
 } // namespace qb::cli

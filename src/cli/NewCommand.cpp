@@ -28,15 +28,12 @@ int RunNewCommand(const Args& args)
     CInstallProject project;
     project.NewProject();
     // The template's first subtask of task 2401 holds the name and the path that follows from it.
-    if (CTask* properties = project.FindTask(kTaskProperties)) {
-        CSubTask* subTask = properties->GetSubTask(0);
-        for (size_t f = 0; subTask && f < subTask->GetFieldCount(); ++f) {
-            CTaskField* field = subTask->GetField(f);
-            if (field->GetType() == ftProjectName)
-                field->SetValue(name);
-            else if (field->GetType() == ftInstallPath)
-                field->SetValue(DefaultInstallPath(name));
-        }
+    CTask* properties = project.FindTask(kTaskProperties);
+    if (CSubTask* subTask = properties ? properties->GetSubTask(0) : nullptr) {
+        for (CTaskField& field : subTask->FieldsOfType(ftProjectName))
+            field.SetValue(name);
+        for (CTaskField& field : subTask->FieldsOfType(ftInstallPath))
+            field.SetValue(DefaultInstallPath(name));
     }
     project.SetProjectName(name);
     project.SetFileName(output);

@@ -29,17 +29,13 @@ int RunShowCommand(const Args& args)
                 project.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion).c_str());
 
     std::printf("\nTasks:\n");
-    for (size_t t = 0; t < project.GetTaskCount(); ++t) {
-        const CTask* task = project.GetTask(t);
-        std::printf("  %s %s%s %s\n", task->GetID().c_str(), GetTaskTypeName(task->GetType()),
-                    task->GetIsExec() ? " exec" : "", task->GetName().c_str());
-        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-            const CSubTask* subTask = task->GetSubTask(s);
-            std::printf("    %s %s\n", subTask->GetID().c_str(), GetSubTaskTypeName(subTask->GetType()));
-            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-                const CTaskField* field = subTask->GetField(f);
-                std::printf("      %s = %s\n", GetFieldTypeName(field->GetType()), field->GetValue().c_str());
-            }
+    for (const CTask& task : project.Tasks()) {
+        std::printf("  %s %s%s %s\n", task.GetID().c_str(), GetTaskTypeName(task.GetType()),
+                    task.GetIsExec() ? " exec" : "", task.GetName().c_str());
+        for (const CSubTask& subTask : task.SubTasks()) {
+            std::printf("    %s %s\n", subTask.GetID().c_str(), GetSubTaskTypeName(subTask.GetType()));
+            for (const CTaskField& field : subTask.Fields())
+                std::printf("      %s = %s\n", GetFieldTypeName(field.GetType()), field.GetValue().c_str());
         }
     }
 

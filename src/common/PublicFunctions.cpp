@@ -1,8 +1,10 @@
 // Implementation of the shared helpers.
 #include "common/PublicFunctions.h"
 
+#include "platform/NumberFormat.h"
+
 #include <cctype>
-#include <cstdlib>
+#include <charconv>
 
 namespace qb {
 
@@ -46,19 +48,37 @@ std::string FindValueByName(const std::vector<std::string>& lines, std::string_v
 
 bool IsNumberText(std::string_view text)
 {
-    if (text.empty())
+    return IsNumberText(text, GetDecimalSeparator());
+}
+
+bool IsNumberText(std::string_view text, std::string_view decimalSeparator)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    if (text.size() > 1 && text.front() == '+' && text[1] != '-')
+        text.remove_prefix(1);
+    if (text.empty() || decimalSeparator.empty())
         return false;
-    std::string copy(text);
-    // strtod accepts hexadecimal, "inf" and "nan", which are not decimal numbers here.
-    for (char c : copy)
-        if (!(std::isdigit(static_cast<unsigned char>(c)) || c == '.' || c == '-' || c == '+' || c == 'e' ||
-              c == 'E' || c == ' '))
+    // Only digits, one sign, an exponent and the user's separator; from_chars then reads the
+    // text with a full stop whatever the process locale is, and refuses hex, "inf" and "nan".
+    std::string copy;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (text.substr(i, decimalSeparator.size()) == decimalSeparator) {
+            copy += '.';
+            i += decimalSeparator.size() - 1;
+        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'e' ||
+                   c == 'E') {
+            copy += c;
+        } else {
             return false;
-    char* end = nullptr;
-    std::strtod(copy.c_str(), &end);
-    while (end && *end == ' ')
-        ++end;
-    return end && end != copy.c_str() && *end == '\0';
+        }
+    }
+    double value = 0;
+    auto [end, ec] = std::from_chars(copy.data(), copy.data() + copy.size(), value);
+    return ec == std::errc() && end == copy.data() + copy.size();
 }
 
 void ResetSubTaskID(int& counter)

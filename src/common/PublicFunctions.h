@@ -19,8 +19,11 @@ std::string SplitNameValue(std::string_view line, std::string* name = nullptr, s
 // The value of the first line whose name equals `name` exactly; empty when none.
 std::string FindValueByName(const std::vector<std::string>& lines, std::string_view name);
 
-// True when the whole text reads as a decimal floating-point number (full stop as separator).
+// True when the whole text reads as a decimal floating-point number written with the decimal
+// separator of the user's number format ("1,5" under German, "1.5" under English and C).
 bool IsNumberText(std::string_view text);
+// The same with a given decimal separator.
+bool IsNumberText(std::string_view text, std::string_view decimalSeparator);
 
 // Subtask numbering: the counter restarts at 10000 and gives "10001", "10002", ...
 void ResetSubTaskID(int& counter);

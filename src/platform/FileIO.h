@@ -12,9 +12,14 @@ namespace qb {
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t maxSize,
                    std::string* error = nullptr);
 
-// Writes `bytes` to a temporary file beside `path`, flushes it to disk and renames it over
-// `path`. On any failure the temporary file is removed, `path` is left as it was, and false
-// is given with `error` set.
+// Writes `bytes` to a new temporary file (short random name, created exclusively, never
+// through a link) beside the file, flushes it to disk and renames it over the file. A `path`
+// that is a symbolic link is saved through: the file it leads to is replaced and the link
+// stays. The replaced file's permissions are kept; a hard-linked file becomes a file of its
+// own (the other names keep the old content), the price of never leaving a half-written file.
+// Temporary files of this pattern that a killed program left in that folder are removed when
+// they are old and unlocked. Gives false, with `error` set and `path` left as it was, when the
+// file exists but is no regular file (a pipe, a device) or on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
 // The size of a file; -1 when it does not exist or cannot be examined.

@@ -6,6 +6,7 @@
 #include "common/PublicFunctions.h"
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
+#include "platform/FileSystem.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/ProjectTemplate.h"
@@ -14,7 +15,9 @@
 #include "texts/TextHelpers.h"
 #include "texts/TextResources.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <iterator>
 
 namespace qb {
@@ -118,34 +121,17 @@ std::string CInstallProject::GetFieldValue(std::string_view taskId, std::uint8_t
                                            std::uint8_t fieldType) const
 {
     const CTask* task = FindTask(taskId);
-    if (!task)
-        return {};
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        const CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != subTaskType)
-            continue;
-        for (size_t f = 0; f < subTask->GetFieldCount(); ++f)
-            if (subTask->GetField(f)->GetType() == fieldType)
-                return subTask->GetField(f)->GetValue();
-    }
-    return {};
+    const std::string* value = task ? task->FindFirstValue(subTaskType, fieldType) : nullptr;
+    return value ? *value : std::string();
 }
 
 void CInstallProject::GetFieldValues(std::string_view taskId, std::uint8_t subTaskType,
                                      std::uint8_t fieldType, std::vector<std::string>& list) const
 {
     list.clear();
-    const CTask* task = FindTask(taskId);
-    if (!task)
-        return;
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        const CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != subTaskType)
-            continue;
-        for (size_t f = 0; f < subTask->GetFieldCount(); ++f)
-            if (subTask->GetField(f)->GetType() == fieldType)
-                list.push_back(subTask->GetField(f)->GetValue());
-    }
+    if (const CTask* task = FindTask(taskId))
+        task->ForEachField(subTaskType, fieldType,
+                           [&list](const CTaskField& field) { list.push_back(field.GetValue()); });
 }
 
 void CInstallProject::AddFieldValues(std::string_view taskId, std::uint8_t subTaskType,
@@ -154,13 +140,9 @@ void CInstallProject::AddFieldValues(std::string_view taskId, std::uint8_t subTa
     CTask* task = FindTask(taskId);
     if (!task)
         return;
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != subTaskType)
-            continue;
+    for (CSubTask& subTask : task->SubTasksOfType(subTaskType))
         for (const std::string& value : list)
-            subTask->AddField(fieldType, value);
-    }
+            subTask.AddField(fieldType, value);
 }
 
 void CInstallProject::GetBoundFolders(std::vector<std::string>& list, bool namesOnly) const
@@ -169,17 +151,13 @@ void CInstallProject::GetBoundFolders(std::vector<std::string>& list, bool names
     const CTask* task = FindTask(kTaskBoundFolders);
     if (!task)
         return;
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        const CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != stGetAllVar)
-            continue;
+    for (const CSubTask& subTask : task->SubTasksOfType(stGetAllVar)) {
         std::string token;
-        for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-            const CTaskField* field = subTask->GetField(f);
-            if (field->GetType() == ftPathDesc)
-                token = field->GetValue();
-            else if (field->GetType() == ftPathValue)
-                list.push_back(namesOnly ? token : token + "=" + field->GetValue());
+        for (const CTaskField& field : subTask.Fields()) {
+            if (field.GetType() == ftPathDesc)
+                token = field.GetValue();
+            else if (field.GetType() == ftPathValue)
+                list.push_back(namesOnly ? token : token + "=" + field.GetValue());
         }
     }
 }
@@ -256,18 +234,15 @@ std::string CInstallProject::ToText() const
 
 bool CheckProjectValues(const CInstallProject& project, std::string* error)
 {
-    for (size_t t = 0; t < project.GetTaskCount(); ++t) {
-        const CTask* task = project.GetTask(t);
-        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-            const CSubTask* subTask = task->GetSubTask(s);
-            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-                const std::string& value = subTask->GetField(f)->GetValue();
+    for (const CTask& task : project.Tasks()) {
+        for (const CSubTask& subTask : task.SubTasks()) {
+            for (const CTaskField& field : subTask.Fields()) {
+                const std::string& value = field.GetValue();
                 if (value.find_first_of("<\r\n") == std::string::npos)
                     continue;
                 if (error) {
-                    std::string name = task->GetName().empty() ? "" : " (" + task->GetName() + ")";
-                    *error = "Task " + task->GetID() + name + ", field " +
-                             GetFieldTypeName(subTask->GetField(f)->GetType()) +
+                    std::string name = task.GetName().empty() ? "" : " (" + task.GetName() + ")";
+                    *error = "Task " + task.GetID() + name + ", field " + GetFieldTypeName(field.GetType()) +
                              ": a value cannot hold \"<\" or a line break: " + value;
                 }
                 return false;
@@ -285,7 +260,7 @@ bool CInstallProject::Save(bool toTempFile, std::string* error)
         return false;
     }
     std::string bytes;
-    if (!Utf8ToGb18030(ToText(), bytes)) {
+    if (!Utf8ToGb18030Escaped(ToText(), bytes)) {
         Report(error, "The project holds text that is not valid UTF-8 and cannot be saved.");
         return false;
     }
@@ -324,17 +299,28 @@ void CInstallProject::ParseProjectText(std::string_view text, bool upgrade, int 
             accumulated += kCrLf;
             auto task = std::make_unique<CTask>();
             task->LoadFromXml(accumulated);
-            bool isFonts = task->GetID() == kTaskFonts;
             m_tasks.push_back(std::move(task));
             inside = false;
-            if (isFonts)
-                for (const char* id : added)
-                    AppendEmptyTask(DefaultTaskIndex(id));
         }
+    }
+    // The tasks an older version lacks go after the first task 2407, each only when the file
+    // does not hold it anywhere (a mislabelled newer file must not get a second, empty copy).
+    auto fonts = std::find_if(m_tasks.begin(), m_tasks.end(),
+                              [](const TaskPtr& task) { return task->GetID() == kTaskFonts; });
+    if (fonts == m_tasks.end())
+        return;
+    size_t insertAt = static_cast<size_t>(fonts - m_tasks.begin()) + 1;
+    for (const char* id : added) {
+        if (FindTask(id))
+            continue;
+        AppendEmptyTask(DefaultTaskIndex(id));
+        TaskPtr task = std::move(m_tasks.back());
+        m_tasks.pop_back();
+        m_tasks.insert(m_tasks.begin() + static_cast<std::ptrdiff_t>(insertAt++), std::move(task));
     }
 }
 
-bool CInstallProject::LoadEmptyFile(const std::string& path)
+bool CInstallProject::LoadEmptyFile(const std::string& path, EmptyFile emptyFile)
 {
     std::string baseName = BaseNameUpToFirstDot(path);
     CTask task;
@@ -351,24 +337,28 @@ bool CInstallProject::LoadEmptyFile(const std::string& path)
     ReplaceTask(task);
     SetProjectName(baseName);
     SetFileName(path);
-    Save(false);
+    if (emptyFile == EmptyFile::WriteAtOnce)
+        Save(false);
     return true;
 }
 
-bool CInstallProject::Load(const std::string& path)
+bool CInstallProject::Load(const std::string& path, EmptyFile emptyFile)
 {
+    // A pipe would block the reading and a device (/dev/null) would look like an empty file.
+    if (GetFileKind(path) != FileKind::Regular)
+        return false;
     std::int64_t size = GetFileSize(path);
     if (size < 0)
         return false;
     if (size == 0)
-        return LoadEmptyFile(path);
+        return LoadEmptyFile(path, emptyFile);
 
     std::string bytes;
     std::string message;
     if (!ReadWholeFile(path, bytes, kMaxProjectFileSize, &message))
         return false;
-    std::string text;
-    Gb18030ToUtf8(bytes, text);
+    // Every byte survives: what does not decode is carried as escapes and written back.
+    std::string text = Gb18030ToUtf8Escaped(bytes);
     std::vector<std::string> lines = SplitLines(text);
     if (lines.size() < 3) {
         Report(nullptr, "\"" + path + "\" is not a project file: it has fewer than three lines.");
@@ -400,33 +390,21 @@ bool CInstallProject::Load(const std::string& path)
 void CInstallProject::ApplyLoadedChoices()
 {
     if (const CTask* task = FindTask(kTaskProperties)) {
-        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-            const CSubTask* subTask = task->GetSubTask(s);
-            if (subTask->GetType() != stGetAllVar)
-                continue;
-            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-                const CTaskField* field = subTask->GetField(f);
-                if (field->GetType() == ftProjectName)
-                    SetProjectName(field->GetValue());
-                else if (field->GetType() == ftLanguage && !field->GetValue().empty())
-                    m_languages.CheckFromList(field->GetValue());
+        for (const CSubTask& subTask : task->SubTasksOfType(stGetAllVar)) {
+            for (const CTaskField& field : subTask.Fields()) {
+                if (field.GetType() == ftProjectName)
+                    SetProjectName(field.GetValue());
+                else if (field.GetType() == ftLanguage && !field.GetValue().empty())
+                    m_languages.CheckFromList(field.GetValue());
             }
         }
     }
     if (const CTask* task = FindTask(kTaskComponents)) {
-        for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-            const CSubTask* subTask = task->GetSubTask(s);
-            if (subTask->GetType() != stGetValue)
-                continue;
-            for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-                const CTaskField* field = subTask->GetField(f);
-                if (field->GetType() == ftComList) {
-                    m_components.CheckFromList("");
-                    if (!field->GetValue().empty())
-                        m_components.CheckFromList(field->GetValue());
-                }
-            }
-        }
+        task->ForEachField(stGetValue, ftComList, [this](const CTaskField& field) {
+            m_components.CheckFromList("");
+            if (!field.GetValue().empty())
+                m_components.CheckFromList(field.GetValue());
+        });
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,11 @@ public:
     // The first task whose ID equals `id` exactly; null when none.
     CTask* FindTask(std::string_view id) const;
     void AddTask(TaskPtr task);
+    // The tasks in order, as `const CTask&`.
+    auto Tasks() const
+    {
+        return m_tasks | std::views::transform([](const TaskPtr& task) -> const CTask& { return *task; });
+    }
     CTask* GetTask(size_t index) const { return index < m_tasks.size() ? m_tasks[index].get() : nullptr; }
     size_t GetTaskCount() const { return m_tasks.size(); }
     void ClearTasks() { m_tasks.clear(); }
@@ -60,9 +66,18 @@ public:
 
     // Whole project.
     void NewProject();
-    // Reads a project file; false, with the project unchanged, when it cannot be read or
-    // is not a known version (a message is shown for the latter).
-    bool Load(const std::string& path);
+    // What Load does with a project file of size 0 (a new project made by a desktop's "New"
+    // menu): the window writes the named new project into it at once; commands that only read
+    // leave it as it is.
+    enum class EmptyFile
+    {
+        WriteAtOnce,
+        LeaveUnwritten,
+    };
+    // Reads a project file; false, with the project unchanged, when it cannot be read, is no
+    // regular file (a pipe or a device is never read or written) or is not a known version
+    // (a message is shown for the latter).
+    bool Load(const std::string& path, EmptyFile emptyFile = EmptyFile::WriteAtOnce);
     // Writes the project file to the file name, or to the temporary file name. Gives false
     // when a value cannot be stored or the file cannot be written: with `error` the reason
     // goes there, else it is shown as a message. The saved state then stays as it was.
@@ -82,7 +97,7 @@ public:
     std::string FilterNames;
 
 private:
-    bool LoadEmptyFile(const std::string& path);
+    bool LoadEmptyFile(const std::string& path, EmptyFile emptyFile);
     void ApplyLoadedChoices();
 
     bool m_isBuildCopy;

@@ -4,6 +4,8 @@
 #include "project/TaskField.h"
 
 #include <cstdint>
+#include <ranges>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +26,19 @@ public:
     const CTaskField* GetField(size_t index) const
     {
         return index < m_fields.size() ? &m_fields[index] : nullptr;
+    }
+
+    // The fields in order, and the fields of one type in order (a view into the subtask).
+    std::span<CTaskField> Fields() { return m_fields; }
+    std::span<const CTaskField> Fields() const { return m_fields; }
+    auto FieldsOfType(std::uint8_t type) { return m_fields | std::views::filter(OfType{type}); }
+    auto FieldsOfType(std::uint8_t type) const { return m_fields | std::views::filter(OfType{type}); }
+    // The value of the first field of `type`; null when there is none.
+    const std::string* FindFirstValue(std::uint8_t type) const
+    {
+        for (const CTaskField& field : FieldsOfType(type))
+            return &field.GetValue();
+        return nullptr;
     }
 
     // Appends a copy of the field.

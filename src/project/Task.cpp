@@ -7,6 +7,9 @@
 #include "texts/TextResources.h"
 #include "xml/FieldLine.h"
 
+#include <utility>
+#include <vector>
+
 namespace qb {
 namespace {
 
@@ -19,6 +22,66 @@ std::string StartWord(std::string_view line)
     if (blank == std::string_view::npos)
         return {};
     return UpperCase(line.substr(0, blank));
+}
+
+bool IsBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// The attributes of a start line such as `<Task ID="2401" Type="DataSetting" IsExec="0">`,
+// read by name whatever the spacing around them and around "="; names are upper-cased.
+// Values are quoted with " or '; an unquoted value runs to the next blank or ">".
+std::vector<std::pair<std::string, std::string>> StartLineAttributes(std::string_view line)
+{
+    std::vector<std::pair<std::string, std::string>> attributes;
+    size_t at = 0;
+    while (at < line.size() && !IsBlank(line[at]) && line[at] != '>')
+        ++at; // the element name
+    for (;;) {
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        if (at >= line.size() || line[at] == '>' || line[at] == '/')
+            break;
+        size_t nameStart = at;
+        while (at < line.size() && !IsBlank(line[at]) && line[at] != '=' && line[at] != '>')
+            ++at;
+        std::string name = UpperCase(line.substr(nameStart, at - nameStart));
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        if (at >= line.size() || line[at] != '=') {
+            attributes.emplace_back(std::move(name), std::string());
+            continue;
+        }
+        ++at;
+        while (at < line.size() && IsBlank(line[at]))
+            ++at;
+        std::string value;
+        if (at < line.size() && (line[at] == '"' || line[at] == '\'')) {
+            size_t close = line.find(line[at], at + 1);
+            if (close == std::string_view::npos)
+                break; // an unclosed quote: the rest of the line is no attribute
+            value = std::string(line.substr(at + 1, close - at - 1));
+            at = close + 1;
+        } else {
+            size_t valueStart = at;
+            while (at < line.size() && !IsBlank(line[at]) && line[at] != '>')
+                ++at;
+            value = std::string(line.substr(valueStart, at - valueStart));
+        }
+        attributes.emplace_back(std::move(name), std::move(value));
+    }
+    return attributes;
+}
+
+// The value of the first attribute named `upperName`; null when there is none.
+const std::string* FindAttribute(const std::vector<std::pair<std::string, std::string>>& attributes,
+                                 std::string_view upperName)
+{
+    for (const auto& [name, value] : attributes)
+        if (name == upperName)
+            return &value;
+    return nullptr;
 }
 
 } // namespace
@@ -58,39 +121,27 @@ void CSubTask::LoadFromXml(std::string_view text)
     std::vector<std::string> lines = SplitLines(text);
     if (lines.empty() || !IsSubTaskStartLine(lines[0]))
         return;
-    std::string_view first = lines[0];
-    size_t quote = first.find('"');
-    if (quote == std::string_view::npos)
-        return;
-    std::string_view kept = first.substr(quote + 1);
-    size_t close = kept.find('"');
-    if (close == std::string_view::npos)
-        return;
-    SetID(std::string(kept.substr(0, close)));
-    size_t eq = kept.find('=');
-    if (eq == std::string_view::npos)
-        return;
-    // The name starts after `="` and ends before the closing `">`.
-    std::string typeName;
-    if (eq + 2 <= kept.size() && kept.size() >= 2 && kept.size() - 2 > eq + 2)
-        typeName = std::string(kept.substr(eq + 2, kept.size() - 2 - (eq + 2)));
-    SetType(GetSubTaskTypeFromName(typeName));
+    auto attributes = StartLineAttributes(lines[0]);
+    const std::string* id = FindAttribute(attributes, "ID");
+    const std::string* type = FindAttribute(attributes, "TYPE");
+    SetID(id ? *id : std::string());
+    SetType(GetSubTaskTypeFromName(type ? *type : std::string()));
     for (size_t i = 1; i + 1 < lines.size(); ++i)
         m_fields.emplace_back(GetFieldTypeFromLine(lines[i]), GetFieldValueFromLine(lines[i]));
 }
 
 bool HasUnstorableValue(const CSubTask& subTask)
 {
-    for (size_t f = 0; f < subTask.GetFieldCount(); ++f)
-        if (subTask.GetField(f)->GetValue().find_first_of("<\r\n") != std::string::npos)
+    for (const CTaskField& field : subTask.Fields())
+        if (field.GetValue().find_first_of("<\r\n") != std::string::npos)
             return true;
     return false;
 }
 
 bool HasUnstorableValue(const CTask& task)
 {
-    for (size_t s = 0; s < task.GetSubTaskCount(); ++s)
-        if (HasUnstorableValue(*task.GetSubTask(s)))
+    for (const CSubTask& subTask : task.SubTasks())
+        if (HasUnstorableValue(subTask))
             return true;
     return false;
 }
@@ -107,11 +158,9 @@ static CSubTask NormalisedCopy(const CSubTask& subTask)
     CSubTask copy;
     copy.SetID(subTask.GetID());
     copy.SetType(GetSubTaskTypeFromName(GetSubTaskTypeName(subTask.GetType())));
-    for (size_t f = 0; f < subTask.GetFieldCount(); ++f) {
-        const CTaskField* field = subTask.GetField(f);
-        copy.AddField(GetFieldTypeFromLine(std::string("<") + GetFieldTypeName(field->GetType()) + ">"),
-                      field->GetValue());
-    }
+    for (const CTaskField& field : subTask.Fields())
+        copy.AddField(GetFieldTypeFromLine(std::string("<") + GetFieldTypeName(field.GetType()) + ">"),
+                      field.GetValue());
     return copy;
 }
 
@@ -133,8 +182,8 @@ void CTask::CopyFrom(const CTask& other)
     SetName(GetResourceText(ResourceSection::FunctionPanel, m_id));
     SetType(GetTaskTypeFromName(GetTaskTypeName(other.GetType())));
     SetIsExec(other.GetIsExec());
-    for (size_t s = 0; s < other.GetSubTaskCount(); ++s)
-        AddSubTask(*other.GetSubTask(s));
+    for (const CSubTask& subTask : other.SubTasks())
+        AddSubTask(subTask);
 }
 
 std::string CTask::ToXml() const
@@ -165,34 +214,14 @@ void CTask::LoadFromXml(std::string_view text)
     std::vector<std::string> lines = SplitLines(text);
     if (lines.empty() || !IsTaskStartLine(lines[0]))
         return;
-    std::string_view first = lines[0];
-
-    // Attribute values are taken by position; a missing "=" or quote stops at that step.
-    size_t q1 = first.find('"');
-    if (q1 == std::string_view::npos)
-        return;
-    size_t q2 = first.find('"', q1 + 1);
-    if (q2 == std::string_view::npos)
-        return;
-    SetID(std::string(first.substr(q1 + 1, q2 - q1 - 1)));
+    auto attributes = StartLineAttributes(lines[0]);
+    const std::string* id = FindAttribute(attributes, "ID");
+    const std::string* type = FindAttribute(attributes, "TYPE");
+    const std::string* isExec = FindAttribute(attributes, "ISEXEC");
+    SetID(id ? *id : std::string());
     SetName(GetResourceText(ResourceSection::FunctionPanel, m_id));
-
-    size_t eq = first.find('=', q2 + 1);
-    if (eq == std::string_view::npos || eq + 2 > first.size())
-        return;
-    size_t typeStart = eq + 2;
-    size_t typeEnd = first.find('"', typeStart);
-    if (typeEnd == std::string_view::npos)
-        return;
-    SetType(GetTaskTypeFromName(first.substr(typeStart, typeEnd - typeStart)));
-
-    size_t eq2 = first.find('=', typeEnd + 1);
-    if (eq2 == std::string_view::npos)
-        return;
-    std::string_view isExec;
-    if (eq2 + 2 <= first.size() && first.size() >= 2 && first.size() - 2 > eq2 + 2)
-        isExec = first.substr(eq2 + 2, first.size() - 2 - (eq2 + 2));
-    SetIsExec(isExec == "1");
+    SetType(GetTaskTypeFromName(type ? *type : std::string()));
+    SetIsExec(isExec && *isExec == "1");
 
     std::string accumulated;
     bool inside = false;

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <ranges>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,28 @@ public:
     const CSubTask* GetSubTask(size_t index) const
     {
         return index < m_subTasks.size() ? &m_subTasks[index] : nullptr;
+    }
+
+    // The subtasks in order, and the subtasks of one type in order (a view into the task).
+    std::span<CSubTask> SubTasks() { return m_subTasks; }
+    std::span<const CSubTask> SubTasks() const { return m_subTasks; }
+    auto SubTasksOfType(std::uint8_t type) { return m_subTasks | std::views::filter(OfType{type}); }
+    auto SubTasksOfType(std::uint8_t type) const { return m_subTasks | std::views::filter(OfType{type}); }
+    // Calls `visit(field)` for every field of `fieldType` in every subtask of `subTaskType`, in order.
+    template <class Visit>
+    void ForEachField(std::uint8_t subTaskType, std::uint8_t fieldType, Visit&& visit) const
+    {
+        for (const CSubTask& subTask : SubTasksOfType(subTaskType))
+            for (const CTaskField& field : subTask.FieldsOfType(fieldType))
+                visit(field);
+    }
+    // The value of the first field of `fieldType` in the subtasks of `subTaskType`; null when none.
+    const std::string* FindFirstValue(std::uint8_t subTaskType, std::uint8_t fieldType) const
+    {
+        for (const CSubTask& subTask : SubTasksOfType(subTaskType))
+            if (const std::string* value = subTask.FindFirstValue(fieldType))
+                return value;
+        return nullptr;
     }
 
     // Appends a copy made through the text form, so unknown field names come back as InvalidField.

@@ -25,4 +25,11 @@ private:
     std::string m_value;
 };
 
+// A filter for views: the fields, subtasks or tasks whose type code is `type`.
+struct OfType
+{
+    std::uint8_t type;
+    template <class Item> bool operator()(const Item& item) const { return item.GetType() == type; }
+};
+
 } // namespace qb

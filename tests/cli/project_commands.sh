@@ -42,6 +42,39 @@ cp "$work/Demo.QBS" "$work/Demo2.QBS"
 "$cli" upgrade "$work/Demo2.QBS" || fail "in-place re-save exited $?"
 cmp -s "$work/Demo.QBS" "$work/Demo2.QBS" || fail "in-place re-save changed bytes"
 
+# Reading never writes: show leaves an empty project file empty; upgrade writes only its output.
+: > "$work/Empty.QBS"
+out=$("$cli" show "$work/Empty.QBS") || fail "show of an empty file exited $?"
+grep -q '^Project: Empty$' <<<"$out" || fail "show of an empty file: project line"
+[ -s "$work/Empty.QBS" ] && fail "show wrote into an empty project file"
+"$cli" upgrade "$work/Empty.QBS" -o "$work/FromEmpty.QBS" || fail "upgrade of an empty file exited $?"
+[ -s "$work/Empty.QBS" ] && fail "upgrade -o wrote into its empty input"
+grep -q $'^<ProjectName>Empty</ProjectName>\r$' "$work/FromEmpty.QBS" || fail "upgrade of an empty file: name"
+
+# Saving through a symbolic link updates the file it leads to and keeps the link.
+mkdir "$work/real"
+cp "$fixtures/Legacy50.QBI" "$work/real/Linked.QBS"
+ln -s real/Linked.QBS "$work/Linked.QBS"
+"$cli" upgrade "$work/Linked.QBS" || fail "upgrade through a link exited $?"
+[ -L "$work/Linked.QBS" ] || fail "upgrade replaced the link"
+sed -n 3p "$work/real/Linked.QBS" | grep -q 'Quillbundle5.40' || fail "upgrade through a link: target not saved"
+[ "$(ls -A "$work/real")" = "Linked.QBS" ] || fail "upgrade through a link left files: $(ls -A "$work/real")"
+
+# Pipes and devices are never read as projects nor written over (timeout: a pipe must not block).
+# /dev/null is reached through a link, so that a faulty build replaces the link, not the device.
+mkfifo "$work/pipe.QBS"
+ln -s /dev/null "$work/null.QBS"
+for special in "$work/pipe.QBS" "$work/null.QBS"; do
+    for command in "show $special" "upgrade $special" "upgrade $fixtures/Legacy50.QBI -o $special" \
+                   "new Demo -o $special"; do
+        # shellcheck disable=SC2086
+        err=$(timeout 20 "$cli" $command 2>&1 >/dev/null) && fail "$command: exit code 0"
+        grep -q "not a regular file" <<<"$err" || fail "$command: message was '$err'"
+    done
+done
+[ -p "$work/pipe.QBS" ] || fail "the pipe was replaced"
+[ -L "$work/null.QBS" ] || fail "the link to /dev/null was replaced"
+
 # Errors: a clear message and a non-zero exit code.
 expect_error() {
     local what="$1" pattern="$2"; shift 2

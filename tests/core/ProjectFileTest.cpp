@@ -1,10 +1,15 @@
 // Saving and loading project files, with the version upgrade.
+#include "platform/ByteEscape.h"
 #include "platform/CodePage.h"
+#include "platform/FileSystem.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -88,6 +93,35 @@ TEST_F(ProjectFileTest, SavedFileReadsBackAndResavesIdentically)
     EXPECT_TRUE(messages.shown.empty());
 }
 
+// Bytes that are not GB18030 (the Windows euro byte 0x80, a value edited as UTF-8, a stray
+// lead byte) and real characters of the escape range come back unchanged after open and save.
+TEST_F(ProjectFileTest, EveryByteSurvivesOpenAndSave)
+{
+    std::string path = dir.File("bytes.QBS");
+    project.SetFileName(path);
+    ASSERT_TRUE(project.Save());
+    std::string bytes = ReadFile(path);
+    const std::string odd = "5\x80 caf\xC3\xA9 \xE4\xB8\xAD \x81 \x83\x38\x89\x39 \xAA\xA1 \xFF";
+    const std::string marker = "<ProductVersion>";
+    size_t at = bytes.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    at += marker.size();
+    bytes.replace(at, bytes.find('<', at) - at, odd);
+    WriteFile(path, bytes);
+
+    CInstallProject reread;
+    ASSERT_TRUE(reread.Load(path));
+    std::string euro;
+    AppendByteEscape(euro, 0x80);
+    EXPECT_EQ(reread.GetFieldValue("2401", stGetAllVar, ftProductVersion).substr(0, 1 + euro.size()),
+              "5" + euro);
+    std::string again = dir.File("again.QBS");
+    reread.SetFileName(again);
+    ASSERT_TRUE(reread.Save());
+    EXPECT_EQ(ReadFile(again), bytes);
+    EXPECT_TRUE(messages.shown.empty());
+}
+
 TEST_F(ProjectFileTest, UpgradeTable)
 {
     struct Case
@@ -119,6 +153,14 @@ TEST_F(ProjectFileTest, UpgradeTable)
         ASSERT_TRUE(copy.Load(path));
         EXPECT_EQ(TaskIds(copy), (std::vector<std::string>{"2401", "2407", "2408"}));
     }
+
+    // Tasks the file already holds are not added again, wherever they stand.
+    WriteFile(dir.File("mislabelled.QBS"),
+              FileWithVersion("<Version>Quillbundle5.0</Version>", {"2401", "2407", "2408", "2414", "2407"}));
+    CInstallProject mislabelled;
+    ASSERT_TRUE(mislabelled.Load(dir.File("mislabelled.QBS")));
+    EXPECT_EQ(TaskIds(mislabelled),
+              (std::vector<std::string>{"2401", "2407", "2415", "2413", "2408", "2414", "2407"}));
 
     // Without task 2407 nothing is added.
     WriteFile(dir.File("no2407.QBS"), FileWithVersion("<Version>Quillbundle5.0</Version>", {"2401", "2408"}));
@@ -175,6 +217,37 @@ TEST_F(ProjectFileTest, EmptyFileBecomesANamedProject)
     EXPECT_EQ(project.GetTaskCount(), 23u); // the rest of the template stays
     EXPECT_TRUE(project.IsSaved());
     EXPECT_NE(ReadFile(path).find("<Version>Quillbundle5.40</Version>"), std::string::npos);
+}
+
+// Commands that only read leave an empty file empty; pipes and devices are neither read
+// (a pipe would block) nor written over.
+TEST_F(ProjectFileTest, ReadingNeverWritesOverEmptyOrSpecialFiles)
+{
+    std::string path = dir.File("Quiet.QBS");
+    WriteFile(path, "");
+    ASSERT_TRUE(project.Load(path, CInstallProject::EmptyFile::LeaveUnwritten));
+    EXPECT_EQ(project.GetProjectName(), "Quiet");
+    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftInstallPath), "[Program Files]\\Quiet");
+    EXPECT_FALSE(project.IsSaved());
+    EXPECT_EQ(ReadFile(path), "");
+
+    std::string before = project.ToText();
+    std::string fifo = dir.File("pipe.QBS");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    // /dev/null through a link, so that a faulty save replaces the link, not the device.
+    std::string null = dir.File("null.QBS");
+    ASSERT_EQ(::symlink("/dev/null", null.c_str()), 0);
+    for (const std::string& special : {fifo, null}) {
+        SCOPED_TRACE(special);
+        EXPECT_FALSE(project.Load(special));
+        EXPECT_EQ(GetFileKind(special), FileKind::Other);
+        EXPECT_EQ(project.ToText(), before);
+    }
+    project.SetFileName(fifo);
+    std::string error;
+    EXPECT_FALSE(project.Save(false, &error));
+    EXPECT_EQ(GetFileKind(fifo), FileKind::Other);
+    EXPECT_TRUE(IsSymbolicLink(null));
 }
 
 TEST_F(ProjectFileTest, LanguagesAndComponentsFollowTheFile)

@@ -1,12 +1,42 @@
 // The shared helpers.
 #include "common/PublicFunctions.h"
+#include "platform/NumberFormat.h"
 #include "support/TestSupport.h"
 #include "texts/TextHelpers.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
+
 namespace qb {
 namespace {
+
+// Restores the named environment variables when it goes out of scope.
+class SavedEnvironment
+{
+public:
+    explicit SavedEnvironment(std::vector<std::string> names) : m_names(std::move(names))
+    {
+        for (const std::string& name : m_names) {
+            const char* value = std::getenv(name.c_str());
+            m_values.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+        }
+    }
+    ~SavedEnvironment()
+    {
+        for (size_t i = 0; i < m_names.size(); ++i) {
+            if (m_values[i])
+                ::setenv(m_names[i].c_str(), m_values[i]->c_str(), 1);
+            else
+                ::unsetenv(m_names[i].c_str());
+        }
+    }
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<std::optional<std::string>> m_values;
+};
 
 TEST(PublicFunctions, NameValueLines)
 {
@@ -32,10 +62,35 @@ TEST(PublicFunctions, PathsAndNumbers)
     EXPECT_EQ(ExtractFileName("C:\\x\\y.exe"), "y.exe");
     EXPECT_EQ(ExtractFileName("/x/y"), "y");
 
-    for (const char* good : {"1.5", "0", "-3", "921600", "1e3", " 7 "})
-        EXPECT_TRUE(IsNumberText(good)) << good;
-    for (const char* bad : {"", "1,5", "abc", "0x10", "inf", "nan", "1.5.5", "12a"})
-        EXPECT_FALSE(IsNumberText(bad)) << bad;
+    for (const char* good : {"1.5", "0", "-3", "+2", "921600", "1e3", " 7 ", ".5"})
+        EXPECT_TRUE(IsNumberText(good, ".")) << good;
+    for (const char* bad : {"", " ", "1,5", "abc", "0x10", "inf", "nan", "1.5.5", "12a", "+-3", "-"})
+        EXPECT_FALSE(IsNumberText(bad, ".")) << bad;
+    EXPECT_TRUE(IsNumberText("1,5", ","));
+    EXPECT_FALSE(IsNumberText("1.5", ","));
+}
+
+// The separator comes from the user's LC_NUMERIC, whatever the process locale is set to.
+TEST(PublicFunctions, NumbersFollowTheUserFormat)
+{
+    SavedEnvironment environment({"LC_ALL", "LC_NUMERIC", "LANG"});
+    ::unsetenv("LC_NUMERIC");
+    ::unsetenv("LANG");
+    ::setenv("LC_ALL", "C", 1);
+    EXPECT_TRUE(IsNumberText("1.5"));
+    EXPECT_FALSE(IsNumberText("1,5"));
+
+    ::setenv("LC_ALL", "de_DE.UTF-8", 1);
+    if (GetDecimalSeparator() != ",")
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup generates it)";
+    EXPECT_TRUE(IsNumberText("1,5"));
+    EXPECT_TRUE(IsNumberText("-0,25"));
+    EXPECT_FALSE(IsNumberText("1.5"));
+
+    ::unsetenv("LC_ALL");
+    ::setenv("LC_NUMERIC", "de_DE.UTF-8", 1);
+    ::setenv("LANG", "C", 1);
+    EXPECT_TRUE(IsNumberText("1,5"));
 }
 
 TEST(PublicFunctions, FileNameChecksAndMessages)

@@ -116,7 +116,7 @@ TEST(TaskModel, ReadingIsForgiving)
                      "<Description>Menu</Description>\r\n"
                      "</subtask>\r\n"
                      "</SubTask>\r\n"                                // end line outside a subtask
-                     "<SubTask ID=\"10002\" Type=\"Options\">  \r\n" // trailing blanks: bad type
+                     "<SubTask ID=\"10002\" Type=\"Options\">  \r\n" // trailing blanks
                      "<Foo>bar</Foo>\r\n"
                      "</SubTask>\r\n"
                      "</Task>\r\n");
@@ -126,7 +126,7 @@ TEST(TaskModel, ReadingIsForgiving)
     ASSERT_EQ(task.GetSubTaskCount(), 2u);
     EXPECT_EQ(task.GetSubTask(0)->GetType(), stGetValue);
     EXPECT_EQ(task.GetSubTask(0)->GetField(0)->GetValue(), "Menu");
-    EXPECT_EQ(task.GetSubTask(1)->GetType(), stInvalidType);
+    EXPECT_EQ(task.GetSubTask(1)->GetType(), stOptions);
     EXPECT_EQ(task.GetSubTask(1)->GetField(0)->GetType(), ftInvalidField);
 
     struct Case
@@ -158,6 +158,90 @@ TEST(TaskModel, ReadingIsForgiving)
         CSubTask s;
         s.LoadFromXml(text);
     }
+}
+
+// Hand-edited start lines: attributes are found by name, whatever the spacing and order.
+TEST(TaskModel, StartLineAttributesAreReadByName)
+{
+    struct Case
+    {
+        const char* taskLine;
+        const char* subTaskLine;
+        const char* id;
+        std::uint8_t type;
+        bool isExec;
+        const char* subTaskId;
+        std::uint8_t subTaskType;
+    };
+    const Case kCases[] = {
+        // As the program writes them.
+        {"<Task ID=\"2404\" Type=\"DataSetting\" IsExec=\"1\">", "<SubTask ID=\"10001\" Type=\"GetValue\">",
+         "2404", ttDataSetting, true, "10001", stGetValue},
+        {"<Task ID=\"2404\" Type=\"DataSetting\" IsExec=\"1\" >", "<SubTask ID=\"10001\" Type=\"GetValue\" >",
+         "2404", ttDataSetting, true, "10001", stGetValue},
+        {"<Task  ID = \"2404\"\tType= 'DataSetting'  IsExec =\"1\"  >",
+         "<SubTask   Type = \"GetValue\"  ID=\"10001\">", "2404", ttDataSetting, true, "10001", stGetValue},
+        {"<Task IsExec=\"1\" Type=\"ShowDialogBox\" ID=\"2002\">", "<SubTask ID=\"7\" Type=\"Options\">",
+         "2002", ttShowDialogBox, true, "7", stOptions},
+        // Missing attributes: the rest of the task is still read.
+        {"<Task ID=\"2404\" Type=\"DataSetting\">", "<SubTask ID=\"10001\">", "2404", ttDataSetting, false,
+         "10001", stInvalidType},
+        {"<Task Type=\"DataSetting\">", "<SubTask Type=\"GetValue\">", "", ttDataSetting, false, "",
+         stGetValue},
+        {"<Task ID=\"2404\" IsExec=\"1\">", "<SubTask ID=\"10001\" Type=\"GetValue\">", "2404", ttInvalidType,
+         true, "10001", stGetValue},
+        // A value that holds ">" or a blank stays whole.
+        {"<Task ID=\"a b>\" Type=\"DataSetting\" IsExec=\"0\">", "<SubTask ID=\"x>y\" Type=\"GetValue\">",
+         "a b>", ttDataSetting, false, "x>y", stGetValue},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.taskLine);
+        CTask task;
+        task.LoadFromXml(std::string(c.taskLine) + "\r\n" + c.subTaskLine +
+                         "\r\n<Description>Menu</Description>\r\n</SubTask>\r\n</Task>\r\n");
+        EXPECT_EQ(task.GetID(), c.id);
+        EXPECT_EQ(task.GetType(), c.type);
+        EXPECT_EQ(task.GetIsExec(), c.isExec);
+        ASSERT_EQ(task.GetSubTaskCount(), 1u);
+        EXPECT_EQ(task.GetSubTask(0)->GetID(), c.subTaskId);
+        EXPECT_EQ(task.GetSubTask(0)->GetType(), c.subTaskType);
+        ASSERT_EQ(task.GetSubTask(0)->GetFieldCount(), 1u);
+        EXPECT_EQ(task.GetSubTask(0)->GetField(0)->GetValue(), "Menu");
+    }
+}
+
+TEST(TaskModel, IterationHelpersVisitInOrder)
+{
+    CTask task;
+    task.LoadFromXml(
+        "<Task ID=\"2402\" Type=\"DataSetting\" IsExec=\"0\">\r\n"
+        "<SubTask ID=\"1\" Type=\"GetValue\">\r\n<File>a</File>\r\n</SubTask>\r\n"
+        "<SubTask ID=\"2\" Type=\"GetAllVar\">\r\n<File>b</File>\r\n<Folder>x</Folder>\r\n"
+        "<File>c</File>\r\n</SubTask>\r\n"
+        "<SubTask ID=\"3\" Type=\"GetAllVar\">\r\n<Folder>y</Folder>\r\n<File>d</File>\r\n</SubTask>\r\n"
+        "</Task>\r\n");
+    std::vector<std::string> ids;
+    for (const CSubTask& subTask : task.SubTasksOfType(stGetAllVar))
+        ids.push_back(subTask.GetID());
+    EXPECT_EQ(ids, (std::vector<std::string>{"2", "3"}));
+    EXPECT_EQ(task.SubTasks().size(), 3u);
+
+    std::vector<std::string> files;
+    task.ForEachField(stGetAllVar, ftFile,
+                      [&files](const CTaskField& field) { files.push_back(field.GetValue()); });
+    EXPECT_EQ(files, (std::vector<std::string>{"b", "c", "d"}));
+
+    ASSERT_NE(task.FindFirstValue(stGetAllVar, ftFolder), nullptr);
+    EXPECT_EQ(*task.FindFirstValue(stGetAllVar, ftFolder), "x");
+    EXPECT_EQ(*task.FindFirstValue(stGetValue, ftFile), "a");
+    EXPECT_EQ(task.FindFirstValue(stGetValue, ftFolder), nullptr);
+    EXPECT_EQ(task.FindFirstValue(stOptions, ftFile), nullptr);
+
+    // Changing through the views changes the task.
+    for (CSubTask& subTask : task.SubTasksOfType(stGetAllVar))
+        for (CTaskField& field : subTask.FieldsOfType(ftFolder))
+            field.SetValue(field.GetValue() + "!");
+    EXPECT_EQ(task.GetSubTask(2)->GetField(0)->GetValue(), "y!");
 }
 
 TEST(TaskModel, ValuesTheTextFormCannotHoldAreKeptUntilSaved)

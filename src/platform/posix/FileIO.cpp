@@ -1,12 +1,17 @@
 // POSIX file reading and atomic writing.
 #include "platform/FileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
+#include <ctime>
 
 namespace qb {
 namespace {
@@ -60,45 +65,181 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t ma
     return true;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+namespace {
+
+// Temporary files of a save: "." + kTempPrefix + kTempRandomLength letters or digits, short
+// whatever the length of the file name being saved.
+constexpr std::string_view kTempPrefix = ".~qb";
+constexpr size_t kTempRandomLength = 8;
+// A temporary file this old whose writer holds no lock on it was left by a killed program.
+constexpr time_t kStaleTempAge = 10 * 60;
+constexpr int kMaxLinkDepth = 40;
+
+std::string FolderOf(const std::string& path)
 {
-    std::string temp = path + ".~save" + std::to_string(::getpid());
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        SetError(error, "cannot create", temp, errno);
-        return false;
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// Follows symbolic links in the last part of `path` to the file they lead to (which may not
+// exist yet). False, with `error` set, on a loop or an unreadable link.
+bool ResolveLinks(const std::string& path, std::string& target, std::string* error)
+{
+    target = path;
+    for (int depth = 0; depth < kMaxLinkDepth; ++depth) {
+        struct stat st
+        {
+        };
+        if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return true;
+        char buffer[PATH_MAX];
+        ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+        if (n < 0 || static_cast<size_t>(n) >= sizeof buffer) {
+            SetError(error, "cannot read the link", target, n < 0 ? errno : ENAMETOOLONG);
+            return false;
+        }
+        std::string link(buffer, static_cast<size_t>(n));
+        target = !link.empty() && link[0] == '/' ? link : FolderOf(target) + "/" + link;
     }
+    SetError(error, "cannot follow the links of", path, ELOOP);
+    return false;
+}
+
+bool IsOurTempName(std::string_view name)
+{
+    if (name.size() != kTempPrefix.size() + kTempRandomLength ||
+        name.substr(0, kTempPrefix.size()) != kTempPrefix)
+        return false;
+    for (char c : name.substr(kTempPrefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+std::string RandomTempName()
+{
+    static constexpr char kAlphabet[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    unsigned char random[kTempRandomLength] = {};
+    if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        // Without the kernel's generator the name is still unlikely to be taken; O_EXCL decides.
+        auto seed = static_cast<unsigned>(::getpid()) ^ static_cast<unsigned>(::time(nullptr));
+        for (unsigned char& b : random)
+            b = static_cast<unsigned char>(seed = seed * 1103515245u + 12345u);
+    }
+    std::string name(kTempPrefix);
+    for (unsigned char b : random)
+        name += kAlphabet[b % (sizeof kAlphabet - 1)];
+    return name;
+}
+
+// Removes temporary files of our own pattern in `folder` that a killed save left behind: only
+// regular files of this user, older than kStaleTempAge, that no running save holds locked.
+void RemoveStaleTempFiles(const std::string& folder)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    time_t now = ::time(nullptr);
+    while (dirent* entry = ::readdir(dir)) {
+        if (!IsOurTempName(entry->d_name))
+            continue;
+        std::string path = folder + "/" + entry->d_name;
+        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime > kStaleTempAge && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlink(path.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
+bool WriteAll(int fd, std::string_view bytes)
+{
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int code = errno;
-            ::close(fd);
-            ::unlink(temp.c_str());
-            SetError(error, "cannot write", path, code);
             return false;
         }
         done += static_cast<size_t>(n);
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        int code = errno;
-        ::unlink(temp.c_str());
-        SetError(error, "cannot write", path, code);
+    return true;
+}
+
+} // namespace
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
+{
+    // A link is saved through: the new file replaces the file the link leads to.
+    std::string target;
+    if (!ResolveLinks(path, target, error))
         return false;
-    }
-    // Keep the permissions of the file being replaced.
-    struct stat st
+    struct stat old
     {
     };
-    if (::stat(path.c_str(), &st) == 0)
-        ::chmod(temp.c_str(), st.st_mode & 07777);
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
-        int code = errno;
-        ::unlink(temp.c_str());
-        SetError(error, "cannot replace", path, code);
+    bool replacing = ::stat(target.c_str(), &old) == 0;
+    if (replacing && !S_ISREG(old.st_mode)) {
+        if (error)
+            *error = "cannot write " + path + ": it is not a regular file";
         return false;
+    }
+    std::string folder = FolderOf(target);
+    RemoveStaleTempFiles(folder);
+
+    // Exclusive creation under a fresh name: never opens an existing file or follows a link.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/" + RandomTempName();
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        SetError(error, "cannot create a temporary file in", folder, errno);
+        return false;
+    }
+    // The lock tells the stale-file clean-up of another save that this file is in use.
+    ::flock(fd, LOCK_EX | LOCK_NB);
+    auto fail = [&](const char* what, int code) {
+        ::unlink(temp.c_str());
+        ::close(fd);
+        SetError(error, what, path, code);
+        return false;
+    };
+    if (!WriteAll(fd, bytes))
+        return fail("cannot write", errno);
+    // Keep the permissions and, where allowed, the owner of the file being replaced.
+    if (replacing) {
+        ::fchmod(fd, old.st_mode & 07777);
+        // Fails unless we may give the file away; it then stays ours, with the old permissions.
+        [[maybe_unused]] int owner = ::fchown(fd, old.st_uid, old.st_gid);
+    }
+    if (::fsync(fd) != 0)
+        return fail("cannot write", errno);
+    if (::rename(temp.c_str(), target.c_str()) != 0)
+        return fail("cannot replace", errno);
+    if (::close(fd) != 0) {
+        SetError(error, "cannot write", path, errno);
+        return false;
+    }
+    int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd >= 0) {
+        ::fsync(folderFd);
+        ::close(folderFd);
     }
     return true;
 }
