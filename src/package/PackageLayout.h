@@ -262,4 +262,54 @@ inline bool ParseFileRecord(std::string_view text, FileRecord& record)
     return !record.flag.empty();
 }
 
+// Checksums of the stored files (flag kFlagStored), carried in the build script: one more
+// subtask of the extracted-files task, after its FileList and FolderList, of the subtask type
+// kStoredChecksumSubTaskType ("GetValue"), holding one field of kStoredChecksumFieldType
+// ("Parameter") per stored record, in record order. Each value is "<index>,<crc>": index = the
+// record's 0-based position in the FileList, decimal without leading zeros; crc = the CRC-32
+// (the zlib/PNG one) of the file's bytes as exactly 8 upper-case hexadecimal digits. A package
+// with a stored record that has no checksum, a checksum that names no stored record, an index
+// given twice or a malformed value is damaged; one without stored records needs no subtask.
+inline constexpr std::uint8_t kStoredChecksumSubTaskType = 1; // the task model's stGetValue
+inline constexpr std::uint8_t kStoredChecksumFieldType = 40;  // the task model's ftParameter
+
+inline std::string FormatStoredChecksum(std::uint64_t index, std::uint32_t crc)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    std::string text = std::to_string(index);
+    text += ',';
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text += kDigits[(crc >> shift) & 0xF];
+    return text;
+}
+
+// Reads "<index>,<crc>" as FormatStoredChecksum writes it; false for anything else (leading
+// zeros, lower-case or missing digits, blanks).
+inline bool ParseStoredChecksum(std::string_view text, std::uint64_t& index, std::uint32_t& crc)
+{
+    std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos || text.size() - comma - 1 != 8)
+        return false;
+    std::string_view number = text.substr(0, comma);
+    if (number.size() > 1 && number.front() == '0')
+        return false;
+    std::uint64_t parsedIndex = 0;
+    if (!ParseDecimal(number, parsedIndex))
+        return false;
+    std::uint32_t value = 0;
+    for (char c : text.substr(comma + 1)) {
+        std::uint32_t digit = 0;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        else
+            return false;
+        value = (value << 4) | digit;
+    }
+    index = parsedIndex;
+    crc = value;
+    return true;
+}
+
 } // namespace qb

@@ -140,5 +140,24 @@ TEST(PackageLayoutTest, MalformedRecordsAreRefused)
     }
 }
 
+TEST(PackageLayoutTest, StoredChecksumValues)
+{
+    EXPECT_EQ(FormatStoredChecksum(0, 0), "0,00000000");
+    EXPECT_EQ(FormatStoredChecksum(12, 0xCBF43926u), "12,CBF43926");
+    std::uint64_t index = 7;
+    std::uint32_t crc = 7;
+    ASSERT_TRUE(ParseStoredChecksum("18446744073709551615,0A1B2C3D", index, crc));
+    EXPECT_EQ(index, 18446744073709551615ull);
+    EXPECT_EQ(crc, 0x0A1B2C3Du);
+    ASSERT_TRUE(ParseStoredChecksum("0,FFFFFFFF", index, crc));
+    EXPECT_EQ(index, 0u);
+    EXPECT_EQ(crc, 0xFFFFFFFFu);
+    for (const char* text :
+         {"", ",00000000", "1", "1,", "01,00000000", "1,0000000", "1,000000000", "1,abcdef00", "1, 0000000",
+          " 1,00000000", "1,0000000G", "-1,00000000", "1,00000000,", "18446744073709551616,00000000"}) {
+        EXPECT_FALSE(ParseStoredChecksum(text, index, crc)) << text;
+    }
+}
+
 } // namespace
 } // namespace qb
