@@ -2,6 +2,7 @@
 #include "package/PackageReader.h"
 
 #include "common/AppInfo.h"
+#include "common/EscapedText.h"
 #include "common/PublicFunctions.h"
 #include "package/WindowsNames.h"
 #include "platform/CodePage.h"
@@ -223,13 +224,7 @@ bool CPackageReader::ReadPackedFile(const FileRecord& record, std::uint32_t pass
 
 std::string Printable(std::string_view text, bool asciiOnly)
 {
-    std::string result(text);
-    for (char& c : result) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (asciiOnly && byte > 0x7E))
-            c = '?';
-    }
-    return result;
+    return EscapeControls(text, asciiOnly);
 }
 
 bool ParseBuildScript(const std::string& text, CInstallProject& script, std::vector<FileRecord>& records,

@@ -81,8 +81,9 @@ private:
 bool ParseBuildScript(const std::string& text, CInstallProject& script, std::vector<FileRecord>& records,
                       std::string* error = nullptr);
 
-// Text read from a package, fit for a message or a listing: control characters, and with
-// `asciiOnly` every byte above 0x7E, become "?", so a damaged package cannot drive a terminal.
+// Text read from a package, fit for a message or a listing: control characters (C0, DEL, C1)
+// and bytes that are not UTF-8, and with `asciiOnly` every character above U+007E, are
+// written out as escapes (EscapeControls), so a damaged package cannot drive a terminal.
 std::string Printable(std::string_view text, bool asciiOnly = false);
 
 // The Folder values of task 2412's FolderList: the folders the installer makes.
