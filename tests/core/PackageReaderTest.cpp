@@ -94,6 +94,8 @@ TEST_F(PackageReaderTest, DamagedContainersAreRefused)
         {"missing volume",
          [](const std::string&, const std::string& d) { std::filesystem::remove(d + "/Setup3.Cab"); },
          "missing volume file"},
+        {"volume without trailer",
+         [](const std::string&, const std::string& d) { Truncate(d + "/Setup2.Cab", 50); }, "cut short"},
         {"volume of another build",
          [](const std::string&, const std::string& d) {
              Patch(d + "/Setup2.Cab", TrailerAt(d + "/Setup2.Cab"), "x");
@@ -103,7 +105,13 @@ TEST_F(PackageReaderTest, DamagedContainersAreRefused)
          [](const std::string&, const std::string& d) {
              Patch(d + "/Setup2.Cab", TrailerAt(d + "/Setup2.Cab") + 84, std::string("\3", 1));
          },
-         "does not describe volume 2"},
+         "has no trailer of volume 2"},
+        {"last volume cut short",
+         [this](const std::string&, const std::string& d) {
+             std::string path = d + "/" + VolumeFileName(static_cast<std::uint32_t>(m_volumes + 1));
+             Truncate(path, std::filesystem::file_size(path) - 8);
+         },
+         "cut short"},
         {"volume short of its size",
          [](const std::string&, const std::string& d) {
              std::string path = d + "/Setup2.Cab";
