@@ -63,6 +63,25 @@ if "$cli" verify "$work/bad.exe" > /dev/null 2>&1; then fail "verify passed the 
 if "$cli" extract "$work/bad.exe" "$work/d4" 2> /dev/null; then fail "a damaged package was extracted"; fi
 [ ! -e "$work/d4" ] || [ "$(files_in "$work/d4")" = 0 ] || fail "damaged package: files were written"
 
+# More than the free space: refused before anything is written. Needs a small file system of
+# its own (a private tmpfs, which only root may mount); skipped elsewhere.
+mkdir -p "$work/small"
+if unshare -m true 2>/dev/null; then
+    unshare -m bash -c '
+        mount -t tmpfs -o size=64k tmpfs "$2" || exit 3
+        "$1" extract "$3" "$2/d" 2> "$2.err" && exit 1
+        grep -q "are free" "$2.err" || exit 2
+        [ "$(find "$2" -type f | wc -l)" = 0 ] || exit 4
+        exit 0' _ "$cli" "$work/small" "$installer"
+    case $? in
+        0) ;;
+        3) echo "skipped: no tmpfs for the free-space check" ;;
+        *) fail "free space: $(cat "$work/small.err" 2>/dev/null)" ;;
+    esac
+else
+    echo "skipped: no private mounts for the free-space check"
+fi
+
 # The sound case: every file arrives with its bytes.
 "$cli" extract "$installer" "$work/d5" > /dev/null || fail "plain extract exited $?"
 cmp -s "$example/payload/bin/demo.exe" "$work/d5/InstallDir/bin/demo.exe" || fail "plain extract: demo.exe differs"
