@@ -11,8 +11,10 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace qb {
 namespace {
@@ -283,6 +285,52 @@ TEST_F(PackageValidationTest, AScriptThatExpandsFarBeyondItsSizeIsRefused)
     EXPECT_FALSE(reader.ReadScript(text, GetCompressPassword(), &error));
     EXPECT_NE(error.find("decodes to more than"), std::string::npos) << error;
     EXPECT_TRUE(text.empty());
+}
+
+TEST_F(PackageValidationTest, StoredChecksumsReadIndependently)
+{
+    // Without the task model or the reader: the script's lines, the records' fields split at
+    // their last four commas, the stored bytes taken from the installer file (one data file
+    // here) and zlib's CRC-32.
+    std::vector<std::string> lines = test::ScriptLines(test::ReadScriptBytes(f.Installer()));
+    const std::string installer = ReadFile(f.Installer());
+    std::vector<std::string> records;
+    std::map<std::string, std::string> checksums; // index -> crc text
+    bool inFileList = false;
+    for (const std::string& line : lines) {
+        if (line.find("Type=\"FileList\"") != std::string::npos)
+            inFileList = true;
+        else if (line == "</SubTask>")
+            inFileList = false;
+        else if (inFileList && line.rfind("<File>", 0) == 0)
+            records.push_back(line.substr(6, line.size() - 13));
+        if (line.rfind("<Parameter>", 0) == 0) {
+            std::string value = line.substr(11, line.size() - 23);
+            checksums[value.substr(0, value.find(','))] = value.substr(value.find(',') + 1);
+        }
+    }
+    std::size_t stored = 0;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        std::vector<std::string> parts;
+        std::string rest = records[i];
+        for (int k = 0; k < 4; ++k) {
+            parts.insert(parts.begin(), rest.substr(rest.rfind(',') + 1));
+            rest.erase(rest.rfind(','));
+        }
+        if (parts[2] != "N") {
+            EXPECT_EQ(checksums.count(std::to_string(i)), 0u) << records[i];
+            continue;
+        }
+        ++stored;
+        const std::size_t position = std::stoul(parts[0]), length = std::stoul(parts[1]);
+        const uLong crc =
+            crc32(0, reinterpret_cast<const Bytef*>(installer.data() + position), static_cast<uInt>(length));
+        char text[9];
+        std::snprintf(text, sizeof text, "%08lX", crc);
+        EXPECT_EQ(checksums[std::to_string(i)], text) << records[i];
+    }
+    EXPECT_EQ(stored, 1u);
+    EXPECT_EQ(checksums.size(), stored);
 }
 
 TEST(PackageValidationTimeTest, RecordTimesMustBeRealTimes)
