@@ -258,8 +258,9 @@ bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, Validat
     for (const auto& [range, users] : ranges) {
         const FileRecord& first = records[users.front()];
         std::uint32_t crc = 0;
-        auto sink = [&crc, &range](const std::uint8_t* bytes, std::size_t count) {
-            if (range.stored)
+        const bool stored = range.stored;
+        auto sink = [&crc, stored](const std::uint8_t* bytes, std::size_t count) {
+            if (stored)
                 crc = libdeflate_crc32(crc, bytes, count);
             return true;
         };
