@@ -10,3 +10,9 @@ if(QB_SANITIZE)
     target_compile_options(qb_common_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
     target_link_options(qb_common_flags INTERFACE -fsanitize=address,undefined)
 endif()
+if(QB_FUZZ)
+    # Coverage for libFuzzer in every object, with the sanitizers that turn faults into findings.
+    target_compile_options(qb_common_flags INTERFACE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(qb_common_flags INTERFACE -fsanitize=address,undefined)
+endif()

@@ -2,6 +2,7 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 
+#include "common/EscapedText.h"
 #include "common/MessageSink.h"
 #include "common/ProgramDir.h"
 #include "package/BuildPreparation.h"
@@ -94,7 +95,7 @@ public:
         std::string text = request.text;
         for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
             text.replace(at, 2, "\n  ");
-        std::fprintf(stderr, "quillbundle-cli: %s\n", text.c_str());
+        std::fprintf(stderr, "quillbundle-cli: %s\n", EscapeControlsKeepingLines(text).c_str());
         return request.defaultAnswer;
     }
 
@@ -134,7 +135,7 @@ private:
                       static_cast<unsigned long long>(m_filesTotal), Megabytes(m_bytesDone).c_str(),
                       Megabytes(m_bytesTotal).c_str());
         line += numbers;
-        line += m_status;
+        line += EscapeControls(m_status);
         size_t width = static_cast<size_t>(std::max(m_columns - 1, 20));
         if (line.size() > width)
             line.resize(width);
@@ -239,7 +240,7 @@ int RunBuildCommand(const Args& args)
     if (!PrepareBuild(edited, options, nullptr, &notice))
         return 1;
     if (!notice.empty())
-        std::fprintf(stderr, "quillbundle-cli: warning: %s\n", notice.c_str());
+        std::fprintf(stderr, "quillbundle-cli: warning: %s\n", EscapeControlsKeepingLines(notice).c_str());
     std::string installer = GetInstallerPath();
     SetInterruptCleanupPath(installer.c_str());
     struct CleanupGuard
@@ -266,7 +267,7 @@ int RunBuildCommand(const Args& args)
         std::uint32_t volumes = 0;
         for (std::int64_t size; (size = GetFileSize(folder + VolumeFileName(volumes + 2))) >= 0; ++volumes)
             output += size;
-        std::printf("%s: %zu files, %s bytes packed into %lld bytes", installer.c_str(),
+        std::printf("%s: %zu files, %s bytes packed into %lld bytes", EscapeControls(installer).c_str(),
                     buildCopy.BuildSources.size(),
                     buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize).c_str(),
                     static_cast<long long>(output));

@@ -1,6 +1,7 @@
 // Shared pieces of the command-line commands.
 #include "cli/CliCommon.h"
 
+#include "common/EscapedText.h"
 #include "common/MessageSink.h"
 #include "platform/FileSystem.h"
 #include "texts/TextResources.h"
@@ -16,8 +17,8 @@ class CliMessageSink : public IMessageSink
 public:
     MessageAnswer Show(const MessageRequest& request) override
     {
-        std::fprintf(stderr, "quillbundle-cli: %s%s%s\n", request.caption.c_str(),
-                     request.caption.empty() ? "" : ": ", request.text.c_str());
+        std::fprintf(stderr, "quillbundle-cli: %s%s%s\n", EscapeControls(request.caption).c_str(),
+                     request.caption.empty() ? "" : ": ", EscapeControlsKeepingLines(request.text).c_str());
         return request.defaultAnswer;
     }
 };
@@ -26,13 +27,14 @@ public:
 
 int Fail(const std::string& message)
 {
-    std::fprintf(stderr, "quillbundle-cli: %s\n", message.c_str());
+    std::fprintf(stderr, "quillbundle-cli: %s\n", EscapeControlsKeepingLines(message).c_str());
     return 1;
 }
 
 int UsageError(const std::string& message)
 {
-    std::fprintf(stderr, "quillbundle-cli: %s\nTry 'quillbundle-cli help'.\n", message.c_str());
+    std::fprintf(stderr, "quillbundle-cli: %s\nTry 'quillbundle-cli help'.\n",
+                 EscapeControlsKeepingLines(message).c_str());
     return 2;
 }
 

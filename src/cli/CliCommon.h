@@ -7,7 +7,7 @@
 
 namespace qb::cli {
 
-// Prints "quillbundle-cli: message" on standard error and gives exit code 1.
+// Prints "quillbundle-cli: message" on standard error, control characters escaped, and gives exit code 1.
 int Fail(const std::string& message);
 // Prints a usage error and gives exit code 2.
 int UsageError(const std::string& message);

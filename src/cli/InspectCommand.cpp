@@ -22,7 +22,7 @@ int RunInspectCommand(const Args& args)
         return Fail(error);
 
     const PackageTrailer& trailer = reader.GetTrailer();
-    std::printf("Installer: %s (%llu bytes)\n", args[0].c_str(),
+    std::printf("Installer: %s (%llu bytes)\n", Printable(args[0]).c_str(),
                 static_cast<unsigned long long>(reader.GetInstallerSize()));
     std::printf("Build tag: %s\n", Printable(trailer.buildTag, true).c_str());
     std::printf("Trailer: script at %llu, script length %lld, count %u, number %u\n",
@@ -34,7 +34,7 @@ int RunInspectCommand(const Args& args)
         std::printf("Volume size: %llu\n", static_cast<unsigned long long>(reader.GetVolumeSize()));
         std::printf("Volumes:\n");
         for (const VolumeInfo& volume : reader.GetVolumes())
-            std::printf("  %u %s: %llu stream bytes\n", volume.number, volume.path.c_str(),
+            std::printf("  %u %s: %llu stream bytes\n", volume.number, Printable(volume.path).c_str(),
                         static_cast<unsigned long long>(volume.dataSize));
     }
     std::printf("Stream end: %llu\n", static_cast<unsigned long long>(reader.GetStreamEnd()));

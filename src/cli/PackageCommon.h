@@ -2,6 +2,7 @@
 #pragma once
 
 #include "package/PackageReader.h"
+#include "package/PackageValidation.h"
 #include "project/InstallProject.h"
 
 #include <string>
@@ -12,5 +13,10 @@ namespace qb::cli {
 // Opens the package and reads its build script and file records; false with `error` set.
 bool OpenPackage(const std::string& path, CPackageReader& reader, CInstallProject& script,
                  std::vector<FileRecord>& records, std::string& error);
+
+// Opens the package and validates all of it (ValidatePackage). On failure prints every problem
+// found on standard error and gives false with `error` saying that the package is damaged.
+bool OpenValidPackage(const std::string& path, CPackageReader& reader, CInstallProject& script,
+                      ValidatedPackage& package, std::string& error);
 
 } // namespace qb::cli

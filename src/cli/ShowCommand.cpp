@@ -2,6 +2,7 @@
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 
+#include "common/EscapedText.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "texts/TextHelpers.h"
@@ -20,22 +21,25 @@ int RunShowCommand(const Args& args)
     if (!LoadProjectFile(project, args[0], error))
         return Fail(error);
 
-    std::printf("Project: %s\n", project.GetProjectName().c_str());
+    std::printf("Project: %s\n", EscapeControls(project.GetProjectName()).c_str());
     std::printf("Install path: %s\n",
-                project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath).c_str());
+                EscapeControls(project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath)).c_str());
     std::printf("Publisher: %s\n",
-                project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc).c_str());
-    std::printf("Version: %s\n",
-                project.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion).c_str());
+                EscapeControls(project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc)).c_str());
+    std::printf(
+        "Version: %s\n",
+        EscapeControls(project.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion)).c_str());
 
     std::printf("\nTasks:\n");
     for (const CTask& task : project.Tasks()) {
-        std::printf("  %s %s%s %s\n", task.GetID().c_str(), GetTaskTypeName(task.GetType()),
-                    task.GetIsExec() ? " exec" : "", task.GetName().c_str());
+        std::printf("  %s %s%s %s\n", EscapeControls(task.GetID()).c_str(), GetTaskTypeName(task.GetType()),
+                    task.GetIsExec() ? " exec" : "", EscapeControls(task.GetName()).c_str());
         for (const CSubTask& subTask : task.SubTasks()) {
-            std::printf("    %s %s\n", subTask.GetID().c_str(), GetSubTaskTypeName(subTask.GetType()));
+            std::printf("    %s %s\n", EscapeControls(subTask.GetID()).c_str(),
+                        GetSubTaskTypeName(subTask.GetType()));
             for (const CTaskField& field : subTask.Fields())
-                std::printf("      %s = %s\n", GetFieldTypeName(field.GetType()), field.GetValue().c_str());
+                std::printf("      %s = %s\n", GetFieldTypeName(field.GetType()),
+                            EscapeControls(field.GetValue()).c_str());
         }
     }
 
@@ -43,18 +47,20 @@ int RunShowCommand(const Args& args)
     std::vector<std::string> folders;
     project.GetBoundFolders(folders, false);
     for (const std::string& line : folders)
-        std::printf("  %s\n", line.c_str());
+        std::printf("  %s\n", EscapeControls(line).c_str());
 
     std::printf("\nLanguages:\n");
     CLanguageList& languages = project.GetLanguageList();
     for (size_t i = 0; i < languages.GetCount(); ++i)
-        std::printf("  [%c] %s %s\n", languages.IsChecked(i) ? 'x' : ' ', languages.GetCode(i).c_str(),
-                    GetLanguageCaption(languages.GetCode(i)).c_str());
+        std::printf("  [%c] %s %s\n", languages.IsChecked(i) ? 'x' : ' ',
+                    EscapeControls(languages.GetCode(i)).c_str(),
+                    EscapeControls(GetLanguageCaption(languages.GetCode(i))).c_str());
 
     std::printf("\nComponents:\n");
     CComList& components = project.GetComponentList();
     for (size_t i = 0; i < components.GetCount(); ++i)
-        std::printf("  [%c] %s\n", components.IsChecked(i) ? 'x' : ' ', components.GetName(i).c_str());
+        std::printf("  [%c] %s\n", components.IsChecked(i) ? 'x' : ' ',
+                    EscapeControls(components.GetName(i)).c_str());
     return 0;
 }
 

@@ -3,8 +3,6 @@
 #include "cli/Commands.h"
 #include "cli/PackageCommon.h"
 
-#include "package/CompressSettings.h"
-
 #include <cstdio>
 
 namespace qb::cli {
@@ -15,18 +13,12 @@ int RunVerifyCommand(const Args& args)
         return UsageError("usage: verify INSTALLER.exe");
     CPackageReader reader;
     CInstallProject script(true);
-    std::vector<FileRecord> records;
+    ValidatedPackage package;
     std::string error;
-    if (!OpenPackage(args[0], reader, script, records, error))
+    if (!OpenValidPackage(args[0], reader, script, package, error))
         return Fail(error);
-    std::vector<std::string> problems;
-    if (!VerifyPackage(reader, script, records, GetCompressPassword(), problems)) {
-        for (const std::string& problem : problems)
-            std::fprintf(stderr, "quillbundle-cli: %s\n", problem.c_str());
-        return Fail(args[0] + " is damaged: " + std::to_string(problems.size()) + " problems");
-    }
-    std::printf("%s: OK, %zu files in the installer and %zu volume files\n", args[0].c_str(), records.size(),
-                reader.GetVolumes().size());
+    std::printf("%s: OK, %zu files in the installer and %zu volume files\n", Printable(args[0]).c_str(),
+                package.records.size(), reader.GetVolumes().size());
     return 0;
 }
 

@@ -2,6 +2,7 @@
 #include "package/PackageReader.h"
 
 #include "common/AppInfo.h"
+#include "common/EscapedText.h"
 #include "common/PublicFunctions.h"
 #include "package/WindowsNames.h"
 #include "platform/CodePage.h"
@@ -44,7 +45,73 @@ bool ReadTrailerOf(CFile& file, std::uint64_t size, PackageTrailer& trailer)
            DecodeTrailer(bytes, trailer);
 }
 
+// The start of the certificate table of a signed Windows program: the PE header's security
+// directory names it by file offset, and signing appends it at the very end of the file. False
+// for a file that is not a signed PE file.
+bool FindCertificateTable(CFile& file, std::uint64_t fileSize, std::uint64_t& tableStart)
+{
+    std::uint8_t dos[64];
+    if (fileSize < sizeof dos || !ReadAt(file, 0, dos, sizeof dos) || dos[0] != 'M' || dos[1] != 'Z')
+        return false;
+    const std::uint64_t pe = GetLittleEndian(dos + 0x3C, 4);
+    // Signature (4), file header (20), then the optional header up to its data directories.
+    std::uint8_t header[24 + 240];
+    if (pe > fileSize || sizeof header > fileSize - pe || !ReadAt(file, pe, header, sizeof header) ||
+        std::string_view(reinterpret_cast<const char*>(header), 4) != std::string_view("PE\0\0", 4))
+        return false;
+    const std::uint8_t* optional = header + 24;
+    const std::uint64_t magic = GetLittleEndian(optional, 2);
+    std::size_t countAt = 0;
+    if (magic == 0x10B)
+        countAt = 92; // PE32
+    else if (magic == 0x20B)
+        countAt = 108; // PE32+
+    else
+        return false;
+    constexpr std::uint64_t kSecurityDirectory = 4;
+    if (GetLittleEndian(optional + countAt, 4) <= kSecurityDirectory)
+        return false;
+    const std::uint8_t* entry = optional + countAt + 4 + 8 * kSecurityDirectory;
+    const std::uint64_t start = GetLittleEndian(entry, 4);
+    const std::uint64_t size = GetLittleEndian(entry + 4, 4);
+    if (size == 0 || start > fileSize || size != fileSize - start)
+        return false;
+    tableStart = start;
+    return true;
+}
+
 } // namespace
+
+bool CPackageReader::LocateTrailer(std::string* error)
+{
+    // Unsigned: the trailer ends the file.
+    std::uint64_t tableStart = 0;
+    if (!FindCertificateTable(m_installer, m_installerSize, tableStart)) {
+        m_packageEnd = m_installerSize;
+        if (!ReadTrailerOf(m_installer, m_installerSize, m_trailer))
+            return SetError(error, Printable(m_installerPath) + " has no package trailer");
+        return true;
+    }
+    // Signed: the trailer ends where the certificate table starts, or up to 7 zero bytes before it
+    // when the signing tool aligned the table to 8 bytes. The trailer that describes a package
+    // ending right there is the one.
+    std::uint8_t tail[kTrailerSize + 7];
+    if (tableStart < sizeof tail || !ReadAt(m_installer, tableStart - sizeof tail, tail, sizeof tail))
+        return SetError(error, Printable(m_installerPath) + " has no package trailer before its signature");
+    for (std::uint64_t padding = 0; padding < 8; ++padding) {
+        if (padding > 0 && tail[sizeof tail - padding] != 0)
+            break;
+        const std::uint64_t end = tableStart - padding;
+        PackageTrailer trailer;
+        if (DecodeTrailer(tail + 7 - padding, trailer) && trailer.size > 0 && trailer.offset < end &&
+            static_cast<std::uint64_t>(trailer.size) == end - kTrailerSize - trailer.offset) {
+            m_trailer = trailer;
+            m_packageEnd = end;
+            return true;
+        }
+    }
+    return SetError(error, Printable(m_installerPath) + " has no package trailer before its signature");
+}
 
 bool CPackageReader::Open(const std::string& installerPath, std::string* error)
 {
@@ -58,9 +125,9 @@ bool CPackageReader::Open(const std::string& installerPath, std::string* error)
     if (!m_installer.Open(installerPath, CFile::kRead))
         return SetError(error, "cannot open " + m_installer.LastError());
     m_installerSize = m_installer.GetSize();
-    if (!ReadTrailerOf(m_installer, m_installerSize, m_trailer))
-        return SetError(error, installerPath + " has no package trailer");
-    const std::uint64_t beforeTrailer = m_installerSize - kTrailerSize;
+    if (!LocateTrailer(error))
+        return false;
+    const std::uint64_t beforeTrailer = m_packageEnd - kTrailerSize;
     if (m_trailer.number != 1 || m_trailer.count < 2)
         return SetError(error, installerPath + ": the trailer is not that of an installer file (number " +
                                    std::to_string(m_trailer.number) + ", count " +
@@ -83,16 +150,17 @@ bool CPackageReader::OpenVolumes(std::string* error)
         if (!file.Open(volume.path, CFile::kRead))
             return SetError(error, "missing volume file: cannot open " + file.LastError());
         std::uint64_t size = file.GetSize();
-        if (size <= kTrailerSize || !ReadTrailerOf(file, size, volume.trailer))
-            return SetError(error, volume.path + " has no volume trailer");
         const PackageTrailer& t = volume.trailer;
+        // A file cut short or damaged at its end has no trailer of its own, whatever its last
+        // bytes happen to hold; only a whole volume trailer can say the file is of another build.
+        if (size <= kTrailerSize || !ReadTrailerOf(file, size, volume.trailer) || t.offset != 0 ||
+            t.count != number || t.number != number || t.size <= 0)
+            return SetError(error, Printable(volume.path) + " has no trailer of volume " +
+                                       std::to_string(number) + ": the file is cut short or damaged");
         if (t.buildTag != m_trailer.buildTag)
-            return SetError(error, volume.path + " belongs to another build (tag " +
+            return SetError(error, Printable(volume.path) + " belongs to another build (tag " +
                                        Printable(t.buildTag, true) + ", expected " +
                                        Printable(m_trailer.buildTag, true) + ")");
-        if (t.offset != 0 || t.count != number || t.number != number || t.size <= 0)
-            return SetError(error,
-                            volume.path + ": the trailer does not describe volume " + std::to_string(number));
         std::uint64_t volumeSize = static_cast<std::uint64_t>(t.size);
         if (m_volumeSize != 0 && volumeSize != m_volumeSize)
             return SetError(error, volume.path + ": the volume size differs from the other volume files");
@@ -166,8 +234,9 @@ bool CPackageReader::ReadScript(std::string& text, std::uint32_t password, std::
     };
     std::string bytes;
     bool tooLarge = false;
-    auto sink = [&bytes, &tooLarge](const std::uint8_t* data, std::size_t count) {
-        if (bytes.size() + count > kMaxBuildScriptSize) {
+    const std::uint64_t limit = MaxBuildScriptSize(static_cast<std::uint64_t>(m_trailer.size));
+    auto sink = [&bytes, &tooLarge, limit](const std::uint8_t* data, std::size_t count) {
+        if (bytes.size() + count > limit) {
             tooLarge = true;
             return false;
         }
@@ -176,7 +245,9 @@ bool CPackageReader::ReadScript(std::string& text, std::uint32_t password, std::
     };
     std::string reason;
     if (!m_decoder.Decode(read, static_cast<std::uint64_t>(m_trailer.size), password, sink, nullptr, &reason))
-        return SetError(error, tooLarge ? std::string("the build script is too large")
+        return SetError(error, tooLarge ? "the build script decodes to more than " + std::to_string(limit) +
+                                              " bytes, too much for its " + std::to_string(m_trailer.size) +
+                                              " compressed bytes"
                                         : "the build script cannot be decoded: " + reason);
     if (!Gb18030ToUtf8(bytes, text))
         return SetError(error, "the build script is not GB18030 text");
@@ -223,19 +294,21 @@ bool CPackageReader::ReadPackedFile(const FileRecord& record, std::uint32_t pass
 
 std::string Printable(std::string_view text, bool asciiOnly)
 {
-    std::string result(text);
-    for (char& c : result) {
-        unsigned char byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || (asciiOnly && byte > 0x7E))
-            c = '?';
-    }
-    return result;
+    return EscapeControls(text, asciiOnly);
 }
 
 bool ParseBuildScript(const std::string& text, CInstallProject& script, std::vector<FileRecord>& records,
                       std::string* error)
 {
     records.clear();
+    // The builder ends every line with CR LF; a lone CR or LF means the script was altered.
+    for (std::size_t at = text.find_first_of("\r\n"); at != std::string::npos;
+         at = text.find_first_of("\r\n", at + 2)) {
+        if (text[at] != '\r' || at + 1 >= text.size() || text[at + 1] != '\n')
+            return SetError(error, "the build script has a line that does not end in CR LF");
+    }
+    if (!text.empty() && text.back() != '\n')
+        return SetError(error, "the build script does not end with a line end");
     std::vector<std::string> lines = SplitLines(text);
     if (lines.size() < 4 || lines[1] != "<InstallProject>" || lines[2] != kCurrentVersionLine ||
         lines.back() != "</InstallProject>")
@@ -302,43 +375,6 @@ bool TargetToRelativePath(const std::string& target, std::string& relative, std:
         start = next + 1;
     }
     return true;
-}
-
-bool VerifyPackage(CPackageReader& reader, const CInstallProject& script,
-                   const std::vector<FileRecord>& records, std::uint32_t password,
-                   std::vector<std::string>& problems, const std::function<void(std::size_t)>& onFile)
-{
-    size_t before = problems.size();
-    std::uint64_t totalSize = 0;
-    auto discard = [](const std::uint8_t*, std::size_t) { return true; };
-    for (size_t i = 0; i < records.size(); ++i) {
-        const FileRecord& record = records[i];
-        std::string name = "record " + std::to_string(i + 1) + " (" + Printable(record.target) + "): ";
-        std::string reason;
-        if (!IsKnownFlag(record.flag))
-            problems.push_back(name + "unknown flag \"" + Printable(record.flag) + "\"");
-        std::string relative;
-        if (!TargetToRelativePath(record.target, relative, &reason))
-            problems.push_back(name + reason);
-        std::uint64_t size = 0;
-        if (!reader.ReadPackedFile(record, password, discard, &size, &reason))
-            problems.push_back(name + reason);
-        totalSize += size;
-        if (onFile)
-            onFile(i);
-    }
-    size_t sideFiles = 0;
-    while (sideFiles < records.size() && records[sideFiles].flag == std::string(1, kFlagSideFile))
-        ++sideFiles;
-    std::string softwareSize = script.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize);
-    std::string fileQty = script.GetFieldValue(kTaskProperties, stGetAllVar, ftFileQty);
-    if (softwareSize != std::to_string(totalSize))
-        problems.push_back("SoftwareSize is " + softwareSize + " but the files hold " +
-                           std::to_string(totalSize) + " bytes");
-    if (fileQty != std::to_string(records.size() - sideFiles))
-        problems.push_back("FileQty is " + fileQty + " but " + std::to_string(records.size() - sideFiles) +
-                           " files are not side files");
-    return problems.size() == before;
 }
 
 } // namespace qb

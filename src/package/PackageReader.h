@@ -16,6 +16,19 @@ namespace qb {
 
 // The build script is refused beyond this size once decoded.
 inline constexpr std::uint64_t kMaxBuildScriptSize = 512ull << 20;
+// Below kMaxBuildScriptSize, a script may decode to at most kScriptSizeAllowance bytes plus
+// kScriptExpansionLimit times its compressed length: real scripts compress to a tenth or so,
+// while a crafted one can expand a thousandfold and exhaust the memory of whoever parses it.
+inline constexpr std::uint64_t kScriptSizeAllowance = 1ull << 20;
+inline constexpr std::uint64_t kScriptExpansionLimit = 64;
+
+// The largest decoded build script accepted for a compressed script of `compressedLength` bytes.
+inline std::uint64_t MaxBuildScriptSize(std::uint64_t compressedLength)
+{
+    if (compressedLength > (kMaxBuildScriptSize - kScriptSizeAllowance) / kScriptExpansionLimit)
+        return kMaxBuildScriptSize;
+    return kScriptSizeAllowance + compressedLength * kScriptExpansionLimit;
+}
 
 struct VolumeInfo
 {
@@ -29,6 +42,7 @@ class CPackageReader
 {
 public:
     // Opens an installer file and its volume files and checks their trailers: one build tag,
+    // the installer's trailer at its end or, in a signed installer, before the certificate table,
     // volume numbers 2 .. count - 1 in a row, every volume but the last holding exactly V
     // stream bytes. Gives false, with `error` set, for a file that is not a complete package.
     bool Open(const std::string& installerPath, std::string* error = nullptr);
@@ -36,6 +50,9 @@ public:
     const std::string& GetInstallerPath() const { return m_installerPath; }
     const PackageTrailer& GetTrailer() const { return m_trailer; }
     std::uint64_t GetInstallerSize() const { return m_installerSize; }
+    // Where the package ends in the installer file: its size, or for a signed installer the
+    // start of the certificate table the signature appended (less the alignment bytes).
+    std::uint64_t GetPackageEnd() const { return m_packageEnd; }
     // The volume size V; 0 when the package has no volume files.
     std::uint64_t GetVolumeSize() const { return m_volumeSize; }
     const std::vector<VolumeInfo>& GetVolumes() const { return m_volumes; }
@@ -47,7 +64,8 @@ public:
     bool ReadStream(std::uint64_t position, std::uint8_t* buffer, std::size_t count,
                     std::string* error = nullptr);
 
-    // The build script as UTF-8 text; false, with `error` set, when it cannot be read or decoded.
+    // The build script as UTF-8 text; false, with `error` set, when it cannot be read or decoded
+    // or decodes to more than MaxBuildScriptSize of its compressed length.
     bool ReadScript(std::string& text, std::uint32_t password, std::string* error = nullptr);
 
     // Gives the original bytes of a packed file to `sink`: the stream bytes of a stored file
@@ -57,6 +75,7 @@ public:
                         std::uint64_t* size = nullptr, std::string* error = nullptr);
 
 private:
+    bool LocateTrailer(std::string* error);
     bool OpenVolumes(std::string* error);
     // The file holding data file `number` (1: the installer), opened on demand.
     CFile* DataFile(std::uint32_t number, std::string* error);
@@ -65,6 +84,7 @@ private:
     std::string m_folder;
     PackageTrailer m_trailer;
     std::uint64_t m_installerSize = 0;
+    std::uint64_t m_packageEnd = 0;
     std::uint64_t m_volumeSize = 0;
     std::uint64_t m_streamEnd = 0;
     std::vector<VolumeInfo> m_volumes;
@@ -76,13 +96,14 @@ private:
 };
 
 // Reads the build script text: the project (into `script`, a build copy) and the records of
-// task 2412's FileList in order. False, with `error` set, when the text is not a build script
-// of this version or a record is malformed.
+// the extracted-files task's FileList in order. False, with `error` set, when the text is not a
+// build script of this version (every line ended by CR LF) or a record is malformed.
 bool ParseBuildScript(const std::string& text, CInstallProject& script, std::vector<FileRecord>& records,
                       std::string* error = nullptr);
 
-// Text read from a package, fit for a message or a listing: control characters, and with
-// `asciiOnly` every byte above 0x7E, become "?", so a damaged package cannot drive a terminal.
+// Text read from a package, fit for a message or a listing: control characters (C0, DEL, C1)
+// and bytes that are not UTF-8, and with `asciiOnly` every character above U+007E, are
+// written out as escapes (EscapeControls), so a damaged package cannot drive a terminal.
 std::string Printable(std::string_view text, bool asciiOnly = false);
 
 // The Folder values of task 2412's FolderList: the folders the installer makes.
@@ -95,10 +116,10 @@ std::vector<std::string> GetScriptFolders(const CInstallProject& script);
 bool TargetToRelativePath(const std::string& target, std::string& relative, std::string* error = nullptr,
                           bool isFolder = false);
 
-// Checks a package through `reader`: every record (flag, target, range) and every file read
-// through all volumes with each chunk's CRC, and that SoftwareSize and FileQty of the script
-// match the files. Appends one line per problem to `problems`; gives true when there is none.
-// `onFile` (may be empty) is called after each record with its index.
+// Checks a package through `reader` with the script and records already read: the checks of
+// ValidateParsedScript, then those of ValidatePackageData (PackageValidation.h). Appends one
+// line per problem to `problems`; gives true when there is none. `onFile` (may be empty) is
+// called after each distinct stream range is read, with the count read before it.
 bool VerifyPackage(CPackageReader& reader, const CInstallProject& script,
                    const std::vector<FileRecord>& records, std::uint32_t password,
                    std::vector<std::string>& problems, const std::function<void(std::size_t)>& onFile = {});

@@ -1,6 +1,8 @@
 // The package reader on good and damaged packages, and the targets it lets extraction write.
 #include "package/PackageReader.h"
 
+#include "package/PackageValidation.h"
+
 #include "PackageFixture.h"
 #include "package/CompressSettings.h"
 #include "project/DefaultTasks.h"
@@ -8,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace qb {
 namespace {
@@ -34,6 +38,68 @@ void Truncate(const std::string& path, std::uint64_t size)
 std::uint64_t TrailerAt(const std::string& path)
 {
     return std::filesystem::file_size(path) - kTrailerSize;
+}
+
+// A minimal 32-bit Windows program of 1024 bytes: headers and one section, no security directory.
+std::string MakePeStub()
+{
+    std::string bytes(1024, '\0');
+    auto put = [&bytes](std::size_t at, std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes[at + static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+    };
+    bytes[0] = 'M';
+    bytes[1] = 'Z';
+    put(0x3C, 0x40, 4);
+    bytes.replace(0x40, 4, std::string("PE\0\0", 4));
+    put(0x44, 0x14C, 2);  // i386
+    put(0x46, 1, 2);      // one section
+    put(0x54, 224, 2);    // optional header size
+    put(0x56, 0x0102, 2); // executable, 32-bit
+    const std::size_t opt = 0x58;
+    put(opt, 0x10B, 2); // PE32
+    put(opt + 4, 0x200, 4);
+    put(opt + 16, 0x1000, 4); // entry point
+    put(opt + 20, 0x1000, 4);
+    put(opt + 24, 0x1000, 4);
+    put(opt + 28, 0x400000, 4); // image base
+    put(opt + 32, 0x1000, 4);   // section alignment
+    put(opt + 36, 0x200, 4);    // file alignment
+    put(opt + 40, 4, 2);
+    put(opt + 48, 4, 2);
+    put(opt + 56, 0x2000, 4); // image size
+    put(opt + 60, 0x200, 4);  // header size
+    put(opt + 68, 2, 2);      // GUI
+    put(opt + 72, 0x100000, 4);
+    put(opt + 76, 0x1000, 4);
+    put(opt + 80, 0x100000, 4);
+    put(opt + 84, 0x1000, 4);
+    put(opt + 92, 16, 4); // data directories
+    const std::size_t section = opt + 224;
+    bytes.replace(section, 5, ".text");
+    put(section + 8, 0x200, 4);
+    put(section + 12, 0x1000, 4);
+    put(section + 16, 0x200, 4);
+    put(section + 20, 0x200, 4);
+    put(section + 36, 0x60000020, 4);
+    bytes[0x200] = '\xC3';
+    return bytes;
+}
+
+// Signs an installer the way signing tools lay it out: zero bytes up to a multiple of 8, then a
+// certificate table of `tableSize` bytes, named by the security directory of the PE header.
+void AppendCertificateTable(const std::string& path, std::size_t tableSize)
+{
+    std::string bytes = ReadFile(path);
+    bytes.append((8 - bytes.size() % 8) % 8, '\0');
+    const std::uint64_t start = bytes.size();
+    bytes += test::NoiseBytes(tableSize, 3);
+    const std::size_t entry = 0x58 + 96 + 4 * 8;
+    for (int i = 0; i < 4; ++i) {
+        bytes[entry + static_cast<std::size_t>(i)] = static_cast<char>(start >> (8 * i));
+        bytes[entry + 4 + static_cast<std::size_t>(i)] = static_cast<char>(tableSize >> (8 * i));
+    }
+    WriteFile(path, bytes);
 }
 
 class PackageReaderTest : public ::testing::Test
@@ -94,6 +160,8 @@ TEST_F(PackageReaderTest, DamagedContainersAreRefused)
         {"missing volume",
          [](const std::string&, const std::string& d) { std::filesystem::remove(d + "/Setup3.Cab"); },
          "missing volume file"},
+        {"volume without trailer",
+         [](const std::string&, const std::string& d) { Truncate(d + "/Setup2.Cab", 50); }, "cut short"},
         {"volume of another build",
          [](const std::string&, const std::string& d) {
              Patch(d + "/Setup2.Cab", TrailerAt(d + "/Setup2.Cab"), "x");
@@ -103,7 +171,13 @@ TEST_F(PackageReaderTest, DamagedContainersAreRefused)
          [](const std::string&, const std::string& d) {
              Patch(d + "/Setup2.Cab", TrailerAt(d + "/Setup2.Cab") + 84, std::string("\3", 1));
          },
-         "does not describe volume 2"},
+         "has no trailer of volume 2"},
+        {"last volume cut short",
+         [this](const std::string&, const std::string& d) {
+             std::string path = d + "/" + VolumeFileName(static_cast<std::uint32_t>(m_volumes + 1));
+             Truncate(path, std::filesystem::file_size(path) - 8);
+         },
+         "cut short"},
         {"volume short of its size",
          [](const std::string&, const std::string& d) {
              std::string path = d + "/Setup2.Cab";
@@ -261,6 +335,68 @@ TEST(PackageReaderScriptTest, TargetsStayBelowTheExtractionFolder)
         << "a folder may be the token alone";
     EXPECT_EQ(relative, "InstallDir");
     EXPECT_FALSE(TargetToRelativePath("[InstallDir]\\..", relative, nullptr, true));
+}
+
+TEST(PackageReaderSignedTest, SignedInstallersAreReadUpToTheirCertificateTable)
+{
+    // Packages of several sizes, so that the table is aligned with and without zero bytes.
+    std::set<std::uint64_t> paddings;
+    for (std::size_t extra = 0; extra < 8; ++extra) {
+        SCOPED_TRACE(extra);
+        BuildFixture f;
+        WriteFile(f.programDir + "/Setup.dll", MakePeStub());
+        f.WritePayload("noise.bin", test::NoiseBytes(20000 + extra, 5));
+        f.WritePayload("text.txt", std::string(30000, 't'));
+        test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "9000");
+        ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+        const std::uint64_t size = std::filesystem::file_size(f.Installer());
+        paddings.insert((8 - size % 8) % 8);
+        AppendCertificateTable(f.Installer(), 1464);
+
+        CPackageReader reader;
+        std::string error;
+        ASSERT_TRUE(reader.Open(f.Installer(), &error)) << error;
+        EXPECT_EQ(reader.GetPackageEnd(), size);
+        EXPECT_FALSE(reader.GetVolumes().empty());
+        CInstallProject script(true);
+        ValidatedPackage package;
+        std::vector<std::string> problems;
+        EXPECT_TRUE(ValidatePackage(reader, GetCompressPassword(), script, package, problems))
+            << (problems.empty() ? "" : problems.front());
+
+        // A security directory that does not reach the end of the file names no signature.
+        WriteFile(f.Installer(), ReadFile(f.Installer()) + "x");
+        EXPECT_FALSE(reader.Open(f.Installer(), &error));
+        EXPECT_NE(error.find("no package trailer"), std::string::npos) << error;
+    }
+    EXPECT_GT(paddings.size(), 1u);
+}
+
+TEST(PackageReaderSignedTest, InstallersSignedByOsslsigncodeAreRead)
+{
+    if (std::system("command -v osslsigncode >/dev/null 2>&1 && command -v openssl >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "osslsigncode or openssl is not installed";
+    BuildFixture f;
+    WriteFile(f.programDir + "/Setup.dll", MakePeStub());
+    f.WritePayload("text.txt", std::string(30000, 't'));
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    const std::string key = f.dir.File("key.pem"), cert = f.dir.File("cert.pem");
+    const std::string signedPath = f.output + "/Signed.exe";
+    const std::string command =
+        "openssl req -x509 -newkey rsa:2048 -nodes -keyout '" + key + "' -out '" + cert +
+        "' -days 2 -subj /CN=QuillbundleTest >/dev/null 2>&1 && osslsigncode sign -certs '" + cert +
+        "' -key '" + key + "' -in '" + f.Installer() + "' -out '" + signedPath + "' >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ASSERT_GT(std::filesystem::file_size(signedPath), std::filesystem::file_size(f.Installer()));
+    CPackageReader reader;
+    std::string error;
+    ASSERT_TRUE(reader.Open(signedPath, &error)) << error;
+    EXPECT_EQ(reader.GetPackageEnd(), std::filesystem::file_size(f.Installer()));
+    CInstallProject script(true);
+    ValidatedPackage package;
+    std::vector<std::string> problems;
+    EXPECT_TRUE(ValidatePackage(reader, GetCompressPassword(), script, package, problems))
+        << (problems.empty() ? "" : problems.front());
 }
 
 } // namespace
