@@ -35,6 +35,9 @@ struct StreamSpan
     std::uint32_t storedCrc = 0; // of a file stored without compression
 };
 
+// The most volume files a build makes; more come only from a volume size far too small.
+constexpr std::uint64_t kMaxVolumeFiles = 10000;
+
 static_assert(kStoredChecksumSubTaskType == stGetValue && kStoredChecksumFieldType == ftParameter,
               "the stored-file checksums are GetValue subtask, Parameter fields");
 
@@ -68,6 +71,9 @@ private:
     void Status(const std::string& text);
     void ReportProgress(std::uint64_t bytesDone, std::uint64_t filesDone);
     bool ReadVolumeSize(std::uint64_t& volumeSize);
+    // The sizes and times of the files to pack, for the progress totals, the build tag and the
+    // volume estimate; a file that cannot be examined counts as empty (it fails when packed).
+    std::vector<BuildInput> MeasureInputs();
     BuildOutcome PackFiles(CSubTask& fileList);
     BuildOutcome PackFilesInTurn(CSubTask& fileList);
     BuildOutcome PackFilesAhead(CSubTask& fileList);
@@ -154,16 +160,25 @@ bool CBuildRun::ReadVolumeSize(std::uint64_t& volumeSize)
     return true;
 }
 
-BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
+std::vector<BuildInput> CBuildRun::MeasureInputs()
 {
     const std::vector<std::string>& sources = m_buildCopy.BuildSources;
-    m_filesTotal = sources.size();
-    for (const std::string& source : sources) {
-        std::int64_t seconds = 0;
-        std::uint64_t size = 0;
-        if (GetFileTimeAndSize(source, seconds, size))
-            m_bytesTotal += size;
+    std::vector<BuildInput> inputs(sources.size());
+    m_bytesTotal = 0;
+    for (size_t j = 0; j < sources.size(); ++j) {
+        BuildInput& input = inputs[j];
+        input.target = m_buildCopy.BuildTargets[j];
+        input.flag = m_buildCopy.BuildFlags[j];
+        if (!GetFileTimeAndSize(sources[j], input.writeTime, input.size))
+            input = BuildInput{input.target, input.flag, 0, 0};
+        m_bytesTotal += input.size;
     }
+    m_filesTotal = sources.size();
+    return inputs;
+}
+
+BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
+{
     ReportProgress(0, 0);
     return m_options.packFilesInTurn ? PackFilesInTurn(fileList) : PackFilesAhead(fileList);
 }
@@ -349,8 +364,8 @@ BuildOutcome CBuildRun::Execute()
     std::uint64_t volumeSize = 0;
     if (!ReadVolumeSize(volumeSize))
         return BuildOutcome::Failed;
+    const CalendarTime startTime = BuildStartTime();
     PackageTrailer& trailer = m_packer.Trailer();
-    trailer.buildTag = CurrentBuildTag();
     trailer.offset = 0;
     trailer.size = static_cast<std::int64_t>(volumeSize);
     trailer.count = 1;
@@ -389,6 +404,19 @@ BuildOutcome CBuildRun::Execute()
     // Targets that Windows takes for one file or folder.
     if (!MergeSameTargets(m_buildCopy, &reason))
         return Fail(reason);
+    // The build tag tells this package from any other by what it packs, so a volume of another
+    // build never passes for one of this. A package that would need more volume files than
+    // anybody could handle is refused before any data is written.
+    const std::vector<BuildInput> inputs = MeasureInputs();
+    trailer.buildTag = MakeBuildTag(BuildContentNumber(m_buildCopy.ToText(), inputs), startTime);
+    // The installer file holds the stub and at least V stream positions; volumes the rest.
+    const std::uint64_t inInstaller = std::max(volumeSize, m_stubSize);
+    const std::uint64_t streamEnd = m_stubSize + m_bytesTotal;
+    const std::uint64_t estimatedVolumes =
+        streamEnd > inInstaller ? (streamEnd - inInstaller - 1) / volumeSize + 1 : 0;
+    if (estimatedVolumes > kMaxVolumeFiles)
+        return Fail(
+            BuildText(kMsgTooManyVolumes, std::to_string(volumeSize), std::to_string(estimatedVolumes)));
     std::string startMenu = m_buildCopy.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription);
     std::string startMenuFolder = SpecialFolderToken(sfStartMenu) + "\\" + startMenu;
     if (!startMenu.empty() && !IsUsableTarget(startMenuFolder, true))
