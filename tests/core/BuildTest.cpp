@@ -475,7 +475,7 @@ TEST(BuildTest, InstallerGoesToTheReleaseFolderOrTheOutputFolder)
     std::filesystem::create_directory(options.outputFolder);
     ASSERT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
     EXPECT_TRUE(std::filesystem::exists(options.outputFolder + "/Demo.exe"));
-    EXPECT_EQ(GetInstallerPath(), options.outputFolder + "/Demo.exe");
+    EXPECT_EQ(f.job.installerPath, options.outputFolder + "/Demo.exe");
 }
 
 TEST(BuildTest, ProjectIconGoesIntoTheStub)
@@ -629,6 +629,47 @@ TEST(BuildTest, StoredFilesCarryTheirChecksums)
     std::vector<FileRecord> records;
     f.ReadPackage(reader, script, records);
     EXPECT_EQ(script.FindTask(kTaskExtractFiles)->GetSubTaskCount(), 2u);
+}
+
+TEST(BuildTest, EachBuildKeepsItsOwnInstallerAndObserver)
+{
+    // Two builds prepared one after the other in one process: each run writes the installer
+    // its own preparation placed and reports to its own observer.
+    BuildFixture f;
+    WriteSmallPayload(f);
+    std::string error;
+    ASSERT_TRUE(f.project.Save(false, &error)) << error;
+    BuildOptions first;
+    first.outputFolder = f.dir.File("first");
+    BuildOptions second;
+    second.outputFolder = f.dir.File("second");
+    std::filesystem::create_directories(first.outputFolder);
+    std::filesystem::create_directories(second.outputFolder);
+    RecordingObserver firstObserver;
+    RecordingObserver secondObserver;
+    BuildJob firstJob;
+    firstJob.observer = &firstObserver;
+    BuildJob secondJob;
+    secondJob.observer = &secondObserver;
+    ASSERT_TRUE(PrepareBuild(f.project, first, nullptr, firstJob));
+    ASSERT_TRUE(PrepareBuild(f.project, second, nullptr, secondJob));
+    EXPECT_EQ(firstJob.installerPath, first.outputFolder + "/Demo.exe");
+    EXPECT_EQ(secondJob.installerPath, second.outputFolder + "/Demo.exe");
+
+    TCCSuperDataCompress compressor;
+    compressor.SetPass(GetCompressPassword());
+    CInstallProject buildCopy(true);
+    ASSERT_EQ(RunBuild(f.project, buildCopy, compressor, first, firstJob, nullptr), BuildOutcome::Succeeded)
+        << f.Messages();
+    EXPECT_GT(ReadFile(firstJob.installerPath).size(), f.stubBytes.size());
+    EXPECT_EQ(ReadFile(secondJob.installerPath), f.stubBytes) << "the other build's stub is untouched";
+    EXPECT_FALSE(firstObserver.statuses.empty());
+    EXPECT_TRUE(secondObserver.statuses.empty());
+    CInstallProject otherCopy(true);
+    ASSERT_EQ(RunBuild(f.project, otherCopy, compressor, second, secondJob, nullptr), BuildOutcome::Succeeded)
+        << f.Messages();
+    EXPECT_EQ(firstObserver.ended.size(), 1u);
+    EXPECT_EQ(secondObserver.ended, std::vector<BuildOutcome>{BuildOutcome::Succeeded});
 }
 
 TEST(BuildTest, TheBuildsOwnOutputIsNeverPacked)
