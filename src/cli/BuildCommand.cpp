@@ -237,11 +237,14 @@ int RunBuildCommand(const Args& args)
     } sinkGuard;
     CatchInterrupts(&OnInterrupt);
     std::string notice;
-    if (!PrepareBuild(edited, options, nullptr, &notice))
+    BuildJob job;
+    job.observer = &view;
+    if (!PrepareBuild(edited, options, nullptr, job, &notice))
         return 1;
     if (!notice.empty())
-        std::fprintf(stderr, "quillbundle-cli: warning: %s\n", EscapeControlsKeepingLines(notice).c_str());
-    std::string installer = GetInstallerPath();
+        std::fprintf(stderr, "quillbundle-cli: warning: %s
+", EscapeControlsKeepingLines(notice).c_str());
+    const std::string& installer = job.installerPath;
     SetInterruptCleanupPath(installer.c_str());
     struct CleanupGuard
     {
@@ -256,7 +259,7 @@ int RunBuildCommand(const Args& args)
     compressor.SetPass(GetCompressPassword());
     compressor.SetLevel(level != 0 ? level : GetCompressLevel());
     CInstallProject buildCopy(true);
-    BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, &view, nullptr);
+    BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, job, nullptr);
     switch (outcome) {
     case BuildOutcome::Succeeded: {
         if (g_interrupted.load())

@@ -33,7 +33,8 @@ std::string ProjectFolderOf(const CInstallProject& project)
     return FolderOfPath(project.GetFileName());
 }
 
-bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* owner, std::string* notice)
+bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* owner, BuildJob& job,
+                  std::string* notice)
 {
     if (notice)
         notice->clear();
@@ -71,7 +72,7 @@ bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* ow
         installer = JoinPath(options.outputFolder, installerName);
     else if (!outputPath.empty())
         installer = JoinPath(ResolveSourcePath(projectFolder, outputPath), installerName);
-    SetInstallerPath(installer);
+    job.installerPath = installer;
 
     // Volume files keep their fixed names, so only those of the package this build replaces may
     // go; any other would be taken for a volume of the new package, or be lost.

@@ -1,6 +1,7 @@
 // The build command without its window: checks the project, names the installer file and places the stub.
 #pragma once
 
+#include "package/BuildObserver.h"
 #include "project/InstallProject.h"
 
 #include <string>
@@ -17,17 +18,27 @@ struct BuildOptions
     bool packFilesInTurn = false;
 };
 
+// One build: the installer file that PrepareBuild placed and the observer its run reports to.
+// Each build has its own, so builds in one process do not meet; only the running and cancel
+// flags of BuildState.h are shared with the window.
+struct BuildJob
+{
+    std::string installerPath;          // set by PrepareBuild
+    IBuildObserver* observer = nullptr; // status, progress and cancel requests; may be null, not owned
+};
+
 // The folder of the project file, with no final separator; "." for a bare file name.
 std::string ProjectFolderOf(const CInstallProject& project);
 
 // Does what the build command does before it starts the build thread: requires a saved
 // project, makes the project folder's Release folder (unless `options` names an output
-// folder), checks the publisher, the languages and the project name, sets InstallerPath,
-// removes old volume files beside it, copies the stub there and puts the project's icon into
-// it. Gives false after showing a message (owned by `owner`) when the build cannot start;
-// does nothing and gives false while a build runs. `notice` receives a remark that does not
-// stop the build (the icon could not be used), empty otherwise.
-bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* owner,
+// folder), checks the publisher, the languages and the project name, names the installer file
+// in `job`, removes the old volume files of that installer (refusing when other volume files
+// lie beside it), copies the stub there and puts the project's icon into it. Gives false after
+// showing a message (owned by `owner`) when the build cannot start; does nothing and gives
+// false while a build runs. `notice` receives a remark that does not stop the build (the icon
+// could not be used), empty otherwise.
+bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* owner, BuildJob& job,
                   std::string* notice = nullptr);
 
 } // namespace qb

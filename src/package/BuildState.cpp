@@ -9,7 +9,6 @@ namespace {
 
 std::atomic<bool> g_buildRunning{false};
 std::atomic<bool> g_buildCancel{true};
-std::atomic<IBuildObserver*> g_observer{nullptr};
 std::mutex g_pathMutex;
 std::string g_installerPath;
 
@@ -35,22 +34,6 @@ bool IsBuildCancelled()
 void SetBuildCancel(bool cancel)
 {
     g_buildCancel.store(cancel);
-}
-
-void SetBuildStatus(const std::string& text)
-{
-    if (IBuildObserver* observer = g_observer.load())
-        observer->SetStatus(text);
-}
-
-void SetBuildObserver(IBuildObserver* observer)
-{
-    g_observer.store(observer);
-}
-
-IBuildObserver* GetBuildObserver()
-{
-    return g_observer.load();
 }
 
 std::string GetInstallerPath()

@@ -1,7 +1,7 @@
-// The process-wide state of the build: the running and cancel flags, the status line and the installer path.
+// The process-wide state of the build that the window shares with it: the running and cancel
+// flags, and the installer of the window's latest build. Everything else of a build belongs to
+// its own run (BuildJob).
 #pragma once
-
-#include "package/BuildObserver.h"
 
 #include <string>
 
@@ -16,14 +16,8 @@ void SetBuildRunning(bool running);
 bool IsBuildCancelled();
 void SetBuildCancel(bool cancel);
 
-// Passes a status text to the observer of the running build, if any.
-void SetBuildStatus(const std::string& text);
-
-// The observer of the running build; null when none. Not owned.
-void SetBuildObserver(IBuildObserver* observer);
-IBuildObserver* GetBuildObserver();
-
-// The full path of the installer file of the latest build.
+// The full path of the installer file of the window's latest build, for its test run; the
+// build itself takes its installer from its BuildJob.
 std::string GetInstallerPath();
 void SetInstallerPath(const std::string& path);
 

@@ -5,20 +5,33 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace qb {
 
 // Environment variable that fixes the build time (seconds since 1970) for reproducible packages.
 inline constexpr const char* kSourceDateEpochVariable = "SOURCE_DATE_EPOCH";
 
-// Decimal (fileSystemId folded to 32 bits, XOR kBuildTagKey) followed by the 14 digits
-// yyyymmddhhmmss of `time`.
-std::string MakeBuildTag(std::uint64_t fileSystemId, const CalendarTime& time);
+// What the build tag knows of one packed file before it is packed.
+struct BuildInput
+{
+    std::string target;
+    std::string flag;
+    std::uint64_t size = 0;
+    std::int64_t writeTime = 0; // seconds since 1970
+};
+
+// A number that tells builds apart by what they pack: 64-bit FNV-1a, started from the offset
+// basis XOR kBuildTagKey, over "project", the project text, then for each file in packing order
+// its target, flag, size and write time (decimal), each part followed by a zero byte. Equal
+// projects and files give equal numbers, so builds stay reproducible.
+std::uint64_t BuildContentNumber(std::string_view projectText, const std::vector<BuildInput>& inputs);
+
+// Decimal `number` followed by the 14 digits yyyymmddhhmmss of `time`.
+std::string MakeBuildTag(std::uint64_t number, const CalendarTime& time);
 
 // The time of the build: SOURCE_DATE_EPOCH as UTC when it is set to a decimal number, else now as local time.
 CalendarTime BuildStartTime();
-
-// The build tag of a build starting now on this computer (the file system of the root folder).
-std::string CurrentBuildTag();
 
 } // namespace qb

@@ -57,7 +57,6 @@ constexpr Fallback kFallbacks[] = {
                          "10000. Choose a larger volume size."},
     {kMsgForeignVolumes, "The output folder holds volume files that do not belong to the installer this "
                          "build replaces: [1]. Move or delete them, or build into another folder."},
-    {kMsgCancelledAtEnd, "The build was cancelled before the package was completed."},
 };
 
 } // namespace

@@ -43,7 +43,6 @@ inline constexpr const char* kMsgOwnOutputLeftOut = "OwnOutputLeftOut";
 inline constexpr const char* kMsgSizeChanged = "SourceSizeChanged";
 inline constexpr const char* kMsgTooManyVolumes = "TooManyVolumesError";
 inline constexpr const char* kMsgForeignVolumes = "ForeignVolumesError";
-inline constexpr const char* kMsgCancelledAtEnd = "BuildCancelledAtEnd";
 
 // The Message text of `key`; the built-in English text when the loaded texts lack it.
 std::string BuildText(std::string_view key);

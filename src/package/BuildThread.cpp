@@ -35,6 +35,9 @@ struct StreamSpan
     std::uint32_t storedCrc = 0; // of a file stored without compression
 };
 
+// The most volume files a build makes; more come only from a volume size far too small.
+constexpr std::uint64_t kMaxVolumeFiles = 10000;
+
 static_assert(kStoredChecksumSubTaskType == stGetValue && kStoredChecksumFieldType == ftParameter,
               "the stored-file checksums are GetValue subtask, Parameter fields");
 
@@ -68,7 +71,28 @@ private:
     void Status(const std::string& text);
     void ReportProgress(std::uint64_t bytesDone, std::uint64_t filesDone);
     bool ReadVolumeSize(std::uint64_t& volumeSize);
+    // The sizes and times of the files to pack, for the progress totals, the build tag and the
+    // volume estimate; a file that cannot be examined counts as empty (it fails when packed).
+    std::vector<BuildInput> MeasureInputs();
     BuildOutcome PackFiles(CSubTask& fileList);
+    // One file's turn in packing order: what both packing paths share. BeginTurn polls the
+    // cancel (false when cancelled), shows the file and starts its record at the next stream
+    // position; TakeTwinsBytes gives it the bytes of an identical earlier file;
+    // StoreOrCompress packs it through the component or stored (-1 on failure); EndTurn
+    // remembers its bytes and checksum, counts its progress, polls the cancel and adds its record.
+    struct FileTurn
+    {
+        size_t index = 0;
+        FileRecord record;
+        std::string readError;
+        bool stored = false;
+        std::uint32_t storedCrc = 0;
+        std::uint64_t before = 0; // bytes of the earlier files
+    };
+    bool BeginTurn(size_t index, FileTurn& turn);
+    void TakeTwinsBytes(FileTurn& turn, size_t earlier, std::uint64_t size);
+    std::int64_t StoreOrCompress(FileTurn& turn, NativeFileHandle source, bool compress, std::uint64_t size);
+    BuildOutcome EndTurn(FileTurn& turn, std::uint64_t size, CSubTask& fileList);
     BuildOutcome PackFilesInTurn(CSubTask& fileList);
     BuildOutcome PackFilesAhead(CSubTask& fileList);
     void WriteTotals();
@@ -88,6 +112,8 @@ private:
     std::string m_tempFolder;
     std::string m_languageFile;
     std::vector<std::string> m_storedChecksums; // "<index>,<crc>" of each stored record, in order
+    std::vector<StreamSpan> m_packed;           // by file index
+    std::uint64_t m_bytesDone = 0;              // source bytes of the files packed so far
 };
 
 void CBuildRun::Created(const std::string& path)
@@ -124,7 +150,8 @@ BuildOutcome CBuildRun::Fail(const std::string& text, std::string_view captionKe
 
 void CBuildRun::Status(const std::string& text)
 {
-    SetBuildStatus(text);
+    if (m_observer)
+        m_observer->SetStatus(text);
 }
 
 void CBuildRun::ReportProgress(std::uint64_t bytesDone, std::uint64_t filesDone)
@@ -154,18 +181,83 @@ bool CBuildRun::ReadVolumeSize(std::uint64_t& volumeSize)
     return true;
 }
 
-BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
+std::vector<BuildInput> CBuildRun::MeasureInputs()
 {
     const std::vector<std::string>& sources = m_buildCopy.BuildSources;
-    m_filesTotal = sources.size();
-    for (const std::string& source : sources) {
-        std::int64_t seconds = 0;
-        std::uint64_t size = 0;
-        if (GetFileTimeAndSize(source, seconds, size))
-            m_bytesTotal += size;
+    std::vector<BuildInput> inputs(sources.size());
+    m_bytesTotal = 0;
+    for (size_t j = 0; j < sources.size(); ++j) {
+        BuildInput& input = inputs[j];
+        input.target = m_buildCopy.BuildTargets[j];
+        input.flag = m_buildCopy.BuildFlags[j];
+        if (!GetFileTimeAndSize(sources[j], input.writeTime, input.size))
+            input = BuildInput{input.target, input.flag, 0, 0};
+        m_bytesTotal += input.size;
     }
+    m_filesTotal = sources.size();
+    return inputs;
+}
+
+BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
+{
     ReportProgress(0, 0);
     return m_options.packFilesInTurn ? PackFilesInTurn(fileList) : PackFilesAhead(fileList);
+}
+
+bool CBuildRun::BeginTurn(size_t index, FileTurn& turn)
+{
+    if (Cancelled())
+        return false;
+    const std::string& source = m_buildCopy.BuildSources[index];
+    Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
+    turn.index = index;
+    turn.record = FileRecord{};
+    turn.record.target = m_buildCopy.BuildTargets[index];
+    turn.record.flag = m_buildCopy.BuildFlags[index];
+    turn.record.position = m_packer.GetNextOffset();
+    turn.stored = turn.record.flag == std::string(1, kFlagStored);
+    turn.readError = BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
+    turn.storedCrc = 0;
+    turn.before = m_bytesDone;
+    return true;
+}
+
+void CBuildRun::TakeTwinsBytes(FileTurn& turn, size_t earlier, std::uint64_t size)
+{
+    m_packer.AddInputSize(size);
+    turn.record.position = m_packed[earlier].position;
+    turn.record.length = m_packed[earlier].length;
+    turn.storedCrc = m_packed[earlier].storedCrc;
+}
+
+std::int64_t CBuildRun::StoreOrCompress(FileTurn& turn, NativeFileHandle source, bool compress,
+                                        std::uint64_t size)
+{
+    const size_t index = turn.index;
+    const std::uint64_t before = turn.before;
+    m_packer.SetInputProgress([this, before, index, size](std::uint64_t read) {
+        ReportProgress(before + std::min(read, size), index);
+    });
+    std::int64_t length = m_packer.PackFile(source, compress, size);
+    m_packer.SetInputProgress(nullptr);
+    if (length >= 0) {
+        turn.record.length = static_cast<std::uint64_t>(length);
+        turn.storedCrc = compress ? 0 : m_packer.LastStoredCrc();
+    }
+    return length;
+}
+
+BuildOutcome CBuildRun::EndTurn(FileTurn& turn, std::uint64_t size, CSubTask& fileList)
+{
+    m_packed.push_back({turn.record.position, turn.record.length, turn.storedCrc});
+    if (turn.stored)
+        m_storedChecksums.push_back(FormatStoredChecksum(turn.index, turn.storedCrc));
+    m_bytesDone += size;
+    ReportProgress(m_bytesDone, turn.index + 1);
+    if (Cancelled())
+        return BuildOutcome::Cancelled;
+    fileList.AddField(ftFile, FormatFileRecord(turn.record));
+    return BuildOutcome::Succeeded;
 }
 
 // One file at a time: open, look for an identical earlier file, pack through the component.
@@ -173,55 +265,28 @@ BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
 {
     const std::vector<std::string>& sources = m_buildCopy.BuildSources;
     CDuplicateFinder duplicates;
-    std::vector<StreamSpan> packed; // by file index
-    std::uint64_t bytesDone = 0;
+    FileTurn turn;
     for (size_t j = 0; j < sources.size(); ++j) {
-        if (Cancelled())
+        if (!BeginTurn(j, turn))
             return BuildOutcome::Cancelled;
         const std::string& source = sources[j];
-        Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
-        FileRecord record;
-        record.target = m_buildCopy.BuildTargets[j];
-        record.flag = m_buildCopy.BuildFlags[j];
-        record.position = m_packer.GetNextOffset();
-        std::string readError =
-            BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
         CFile file;
         if (!file.Open(source, CFile::kRead))
-            return Fail(readError + "\r\n" + file.LastError());
-        GetFileMarks(source, record.hidden, record.readOnly);
+            return Fail(turn.readError + "\r\n" + file.LastError());
+        GetFileMarks(source, turn.record.hidden, turn.record.readOnly);
         std::uint64_t size = file.GetOpenSize();
-        bool compress = record.flag != std::string(1, kFlagStored);
         std::size_t earlier = 0;
-        std::uint32_t storedCrc = 0;
-        if (duplicates.Find(file.GetHandle(), size, compress, earlier)) {
-            m_packer.AddInputSize(size);
-            record.position = packed[earlier].position;
-            record.length = packed[earlier].length;
-            storedCrc = packed[earlier].storedCrc;
+        if (duplicates.Find(file.GetHandle(), size, !turn.stored, earlier)) {
+            TakeTwinsBytes(turn, earlier, size);
         } else {
-            std::uint64_t before = bytesDone;
-            m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
-                ReportProgress(before + std::min(read, size), j);
-            });
-            std::int64_t length = m_packer.PackFile(file.GetHandle(), compress, size);
-            m_packer.SetInputProgress(nullptr);
-            if (length < 0)
-                return PackFailure(source, size, readError, {});
-            record.length = static_cast<std::uint64_t>(length);
-            duplicates.Remember(source, size, compress, j);
-            storedCrc = m_packer.LastStoredCrc();
+            if (StoreOrCompress(turn, file.GetHandle(), !turn.stored, size) < 0)
+                return PackFailure(source, size, turn.readError, {});
+            duplicates.Remember(source, size, !turn.stored, j);
         }
-        packed.push_back({record.position, record.length, storedCrc});
-        if (!compress)
-            m_storedChecksums.push_back(FormatStoredChecksum(j, storedCrc));
-        record.time = file.GetTimeText();
+        turn.record.time = file.GetTimeText();
         file.Close();
-        bytesDone += size;
-        ReportProgress(bytesDone, j + 1);
-        if (Cancelled())
-            return BuildOutcome::Cancelled;
-        fileList.AddField(ftFile, FormatFileRecord(record));
+        if (BuildOutcome ended = EndTurn(turn, size, fileList); ended != BuildOutcome::Succeeded)
+            return ended;
     }
     return BuildOutcome::Succeeded;
 }
@@ -235,46 +300,27 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
     for (size_t j = 0; j < sources.size(); ++j)
         compressed[j] = m_buildCopy.BuildFlags[j] != std::string(1, kFlagStored);
     CCompressPipeline pipeline(sources, compressed, m_compressor.GetPass(), m_compressor.GetLevel());
-    std::vector<StreamSpan> packed; // by file index
-    packed.reserve(sources.size());
-    std::uint64_t bytesDone = 0;
+    m_packed.reserve(sources.size());
+    FileTurn turn;
     for (size_t j = 0; j < sources.size(); ++j) {
-        if (Cancelled())
+        if (!BeginTurn(j, turn))
             return BuildOutcome::Cancelled;
         const std::string& source = sources[j];
-        Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
-        FileRecord record;
-        record.target = m_buildCopy.BuildTargets[j];
-        record.flag = m_buildCopy.BuildFlags[j];
-        record.position = m_packer.GetNextOffset();
-        std::string readError =
-            BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
         const CCompressPipeline::FileInfo& file = pipeline.NextFile();
         if (!file.opened)
-            return Fail(readError + "\r\n" + file.openError);
-        GetFileMarks(source, record.hidden, record.readOnly);
+            return Fail(turn.readError + "\r\n" + file.openError);
+        GetFileMarks(source, turn.record.hidden, turn.record.readOnly);
         const std::uint64_t size = file.size;
-        const std::uint64_t before = bytesDone;
-        std::uint32_t storedCrc = 0;
         if (file.duplicateOf != CCompressPipeline::kNoFile) {
-            m_packer.AddInputSize(size);
-            record.position = packed[file.duplicateOf].position;
-            record.length = packed[file.duplicateOf].length;
-            storedCrc = packed[file.duplicateOf].storedCrc;
-        } else if (!compressed[j]) {
-            m_packer.SetInputProgress([this, before, j, size](std::uint64_t read) {
-                ReportProgress(before + std::min(read, size), j);
-            });
-            std::int64_t length = m_packer.PackFile(file.handle, false, size);
-            m_packer.SetInputProgress(nullptr);
-            if (length < 0)
-                return PackFailure(source, size, readError, {});
-            record.length = static_cast<std::uint64_t>(length);
-            storedCrc = m_packer.LastStoredCrc();
+            TakeTwinsBytes(turn, file.duplicateOf, size);
+        } else if (turn.stored) {
+            if (StoreOrCompress(turn, file.handle, false, size) < 0)
+                return PackFailure(source, size, turn.readError, {});
         } else {
             if (!m_packer.BeginFile(size))
-                return PackFailure(source, size, readError, {});
+                return PackFailure(source, size, turn.readError, {});
             std::string reason;
+            const std::uint64_t before = turn.before;
             std::int64_t length = pipeline.WriteStream(
                 [this](const std::uint8_t* bytes, std::size_t count) {
                     return m_packer.WriteFileData(bytes, count);
@@ -284,24 +330,18 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
                 },
                 &reason);
             if (length < 0)
-                return PackFailure(source, size, readError, reason);
-            record.length = static_cast<std::uint64_t>(length);
+                return PackFailure(source, size, turn.readError, reason);
+            turn.record.length = static_cast<std::uint64_t>(length);
         }
-        packed.push_back({record.position, record.length, storedCrc});
-        if (!compressed[j])
-            m_storedChecksums.push_back(FormatStoredChecksum(j, storedCrc));
-        record.time = file.timeText;
+        turn.record.time = file.timeText;
         pipeline.FinishFile();
-        bytesDone += size;
-        ReportProgress(bytesDone, j + 1);
-        if (Cancelled())
-            return BuildOutcome::Cancelled;
-        fileList.AddField(ftFile, FormatFileRecord(record));
+        if (BuildOutcome ended = EndTurn(turn, size, fileList); ended != BuildOutcome::Succeeded)
+            return ended;
     }
     return BuildOutcome::Succeeded;
 }
 
-// SoftwareSize and FileQty of task 2401; values of an earlier build are replaced.
+// SoftwareSize and FileQty of the project properties; values of an earlier build are replaced.
 void CBuildRun::WriteTotals()
 {
     if (CTask* properties = m_buildCopy.FindTask(kTaskProperties)) {
@@ -349,8 +389,8 @@ BuildOutcome CBuildRun::Execute()
     std::uint64_t volumeSize = 0;
     if (!ReadVolumeSize(volumeSize))
         return BuildOutcome::Failed;
+    const CalendarTime startTime = BuildStartTime();
     PackageTrailer& trailer = m_packer.Trailer();
-    trailer.buildTag = CurrentBuildTag();
     trailer.offset = 0;
     trailer.size = static_cast<std::int64_t>(volumeSize);
     trailer.count = 1;
@@ -389,6 +429,19 @@ BuildOutcome CBuildRun::Execute()
     // Targets that Windows takes for one file or folder.
     if (!MergeSameTargets(m_buildCopy, &reason))
         return Fail(reason);
+    // The build tag tells this package from any other by what it packs, so a volume of another
+    // build never passes for one of this. A package that would need more volume files than
+    // anybody could handle is refused before any data is written.
+    const std::vector<BuildInput> inputs = MeasureInputs();
+    trailer.buildTag = MakeBuildTag(BuildContentNumber(m_buildCopy.ToText(), inputs), startTime);
+    // The installer file holds the stub and at least V stream positions; volumes the rest.
+    const std::uint64_t inInstaller = std::max(volumeSize, m_stubSize);
+    const std::uint64_t streamEnd = m_stubSize + m_bytesTotal;
+    const std::uint64_t estimatedVolumes =
+        streamEnd > inInstaller ? (streamEnd - inInstaller - 1) / volumeSize + 1 : 0;
+    if (estimatedVolumes > kMaxVolumeFiles)
+        return Fail(
+            BuildText(kMsgTooManyVolumes, std::to_string(volumeSize), std::to_string(estimatedVolumes)));
     std::string startMenu = m_buildCopy.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription);
     std::string startMenuFolder = SpecialFolderToken(sfStartMenu) + "\\" + startMenu;
     if (!startMenu.empty() && !IsUsableTarget(startMenuFolder, true))
@@ -507,12 +560,13 @@ void CBuildRun::Discard()
 } // namespace
 
 BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-                      const BuildOptions& options, IBuildObserver* observer, void* owner)
+                      const BuildOptions& options, const BuildJob& job, void* owner)
 {
     // The stub is in place.
-    std::string installer = GetInstallerPath();
+    const std::string& installer = job.installerPath;
+    IBuildObserver* observer = job.observer;
     CFile stub;
-    if (!stub.Open(installer, CFile::kRead)) {
+    if (installer.empty() || !stub.Open(installer, CFile::kRead)) {
         ShowBuildMessage(owner, BuildText(kMsgCreatePackageError) + "\r\n" + stub.LastError());
         return BuildOutcome::NotStarted;
     }
@@ -521,7 +575,6 @@ BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSu
 
     SetBuildRunning(true);
     SetBuildCancel(false);
-    SetBuildObserver(observer);
     if (observer)
         observer->BuildStarted();
 
@@ -536,14 +589,12 @@ BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSu
 
     SetBuildRunning(false);
     SetBuildCancel(true);
-    if (outcome == BuildOutcome::Succeeded) {
-        if (observer)
-            observer->SetButtonCaption(BuildText(kMsgRunApp));
-        SetBuildStatus(BuildText(kMsgBuildFinished));
+    if (outcome == BuildOutcome::Succeeded && observer) {
+        observer->SetButtonCaption(BuildText(kMsgRunApp));
+        observer->SetStatus(BuildText(kMsgBuildFinished));
     }
     if (observer)
         observer->BuildEnded(outcome);
-    SetBuildObserver(nullptr);
     return outcome;
 }
 

@@ -8,15 +8,16 @@
 
 namespace qb {
 
-// Runs a build whose stub PrepareBuild has placed at GetInstallerPath(): saves `edited` to its
-// temporary file and loads `buildCopy` (a build copy) from it, gathers the files, packs them
-// through `compressor` into the installer file and volume files, records them in task 2412 of
-// `buildCopy`, packs `buildCopy` as the build script and writes the trailer. Status, progress
-// and cancel requests go through `observer` (may be null) and the build flags; messages are
-// owned by `owner`. After a failure or cancel the installer file and the volume files of this
-// build are removed. Gives NotStarted (with a message) when the installer file cannot be opened.
-// Meant to run on a worker thread; `edited` must not change while it saves it.
+// Runs a build whose stub PrepareBuild has placed at `job.installerPath`: copies `edited`
+// through its file form into `buildCopy` (a build copy) in a private temporary folder, gathers
+// the files, packs them through `compressor` into the installer file and volume files, records
+// them in the extracted-files task of `buildCopy`, packs `buildCopy` as the build script and
+// writes the trailer. Status, progress and cancel requests go through `job.observer` (may be
+// null) and the build flags; messages are owned by `owner`. After a failure or cancel the
+// installer file and the volume files of this build are removed. Gives NotStarted (with a
+// message) when the installer file cannot be opened. Meant to run on a worker thread; `edited`
+// must not change while it is copied.
 BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-                      const BuildOptions& options, IBuildObserver* observer, void* owner);
+                      const BuildOptions& options, const BuildJob& job, void* owner);
 
 } // namespace qb

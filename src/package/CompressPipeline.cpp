@@ -2,6 +2,7 @@
 // identical ones and cuts the others into chunks; workers compress the chunks; the build thread
 // takes the finished chunks file by file, in order.
 #include "package/CompressPipeline.h"
+#include "package/ReadUpTo.h"
 
 #include "package/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
@@ -20,21 +21,6 @@ namespace {
 // Chunk buffers come in sizes of powers of two from kSmallestBuffer to a whole chunk, so a run
 // of small files does not hold whole-chunk buffers and buffers are reused without page faults.
 constexpr std::size_t kSmallestBuffer = 4096;
-
-// Reads until `size` bytes are in or the input ends; gives the count read, or -1 on a read error.
-std::int64_t ReadFull(NativeFileHandle handle, std::uint8_t* buffer, std::size_t size)
-{
-    std::size_t done = 0;
-    while (done < size) {
-        std::int64_t n = ReadNativeFile(handle, buffer + done, size - done);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
-}
 
 unsigned WorkerCount(unsigned wanted)
 {
@@ -223,7 +209,7 @@ bool CCompressPipeline::ReadChunks(Entry& entry)
             chunk->input = TakeBuffer(chunk->capacity);
             chunk->output = TakeBuffer(chunk->capacity);
         }
-        std::int64_t n = ReadFull(handle, chunk->input.get() + kChunkHeaderSize, want);
+        std::int64_t n = ReadUpTo(handle, chunk->input.get() + kChunkHeaderSize, want);
         // Exactly the size measured at the open is packed: a file that holds more or fewer
         // bytes now would not match its record.
         const bool changed =

@@ -1,6 +1,7 @@
 // The compression component: a reader thread that cuts the input into chunks, two workers that
 // deflate and scramble them, and in-order delivery of the finished chunks to the write callback.
 #include "package/DataCompress.h"
+#include "package/ReadUpTo.h"
 
 #include "package/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
@@ -58,21 +59,6 @@ struct Job
     CompressCompleteCallBack complete = nullptr;
     void* completeContext = nullptr;
 };
-
-// Reads until `size` bytes are in or the input ends; gives the count read, or -1 on a read error.
-std::int64_t ReadFull(NativeFileHandle handle, std::uint8_t* buffer, std::uint32_t size)
-{
-    std::uint32_t done = 0;
-    while (done < size) {
-        std::int64_t n = ReadNativeFile(handle, buffer + done, size - done);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::uint32_t>(n);
-    }
-    return done;
-}
 
 } // namespace
 
@@ -271,7 +257,7 @@ bool TCCSuperDataCompress::Impl::RunJob(const Job& current, std::uint64_t& input
         const std::uint32_t inFlight = nextRead - nextEmit;
         if (!inputEnded && inFlight < kSlotCount) {
             Slot& slot = m_slots[nextRead % kSlotCount];
-            std::int64_t n = ReadFull(current.input, slot.input.data() + kChunkHeaderSize, kChunkInputSize);
+            std::int64_t n = ReadUpTo(current.input, slot.input.data() + kChunkHeaderSize, kChunkInputSize);
             if (n < 0) {
                 reason = kInputReadError + LastSystemError();
                 ok = false;

@@ -1,5 +1,6 @@
 // Identical-file detection of the build: size, then a fast hash, then the bytes.
 #include "package/DuplicateFinder.h"
+#include "package/ReadUpTo.h"
 
 #include "package/File.h"
 #include "platform/FileSystem.h"
@@ -12,20 +13,6 @@ namespace {
 constexpr std::size_t kBlockSize = 1 << 16;
 
 // Reads until `count` bytes or the end; gives the count read, or -1 on error.
-std::int64_t ReadFull(NativeFileHandle handle, std::uint8_t* buffer, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        std::int64_t n = ReadNativeFile(handle, buffer + done, count - done);
-        if (n < 0)
-            return -1;
-        if (n == 0)
-            break;
-        done += static_cast<std::size_t>(n);
-    }
-    return static_cast<std::int64_t>(done);
-}
-
 std::uint64_t Mix(std::uint64_t h, std::uint64_t word)
 {
     h ^= word * 0x9E3779B97F4A7C15ull;
@@ -43,7 +30,7 @@ bool CDuplicateFinder::HashFile(NativeFileHandle handle, std::uint64_t& hash)
     std::uint64_t h = 0x27D4EB2F165667C5ull;
     std::uint64_t total = 0;
     for (;;) {
-        std::int64_t n = ReadFull(handle, buffer.data(), buffer.size());
+        std::int64_t n = ReadUpTo(handle, buffer.data(), buffer.size());
         if (n < 0)
             return false;
         std::size_t count = static_cast<std::size_t>(n);
@@ -74,8 +61,8 @@ bool CDuplicateFinder::SameBytes(NativeFileHandle a, NativeFileHandle b)
     std::vector<std::uint8_t> bufferA(kBlockSize);
     std::vector<std::uint8_t> bufferB(kBlockSize);
     for (;;) {
-        std::int64_t na = ReadFull(a, bufferA.data(), kBlockSize);
-        std::int64_t nb = ReadFull(b, bufferB.data(), kBlockSize);
+        std::int64_t na = ReadUpTo(a, bufferA.data(), kBlockSize);
+        std::int64_t nb = ReadUpTo(b, bufferB.data(), kBlockSize);
         if (na < 0 || nb < 0 || na != nb)
             return false;
         if (std::memcmp(bufferA.data(), bufferB.data(), static_cast<std::size_t>(na)) != 0)

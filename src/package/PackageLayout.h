@@ -48,8 +48,8 @@ inline bool IsKnownFlag(std::string_view flag)
 inline constexpr std::size_t kStoreBlockSize = 40960;
 inline constexpr std::size_t kWriteBlockSize = 163840;
 
-// The build tag: decimal (file system id folded to 32 bits XOR kBuildTagKey), then the build
-// date and time as 14 digits (yyyymmddhhmmss).
+// The build tag: decimal of a number derived from what is built (package/BuildTag.h, mixed with
+// kBuildTagKey), then the build date and time as 14 digits (yyyymmddhhmmss).
 inline constexpr std::uint32_t kBuildTagKey = 0x51D6A3C5u;
 
 // The time text of a file whose time is unknown, and the write time (UTC) given to the language file.

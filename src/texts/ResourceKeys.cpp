@@ -255,6 +255,15 @@ constexpr ResourceKey kKeys[] = {
     {Message, "ProjectNameError"},
     {Message, "SaveProjectFirst"},
     {Message, "SaveTempProjectError"},
+    {Message, "InvalidTargetError"},
+    {Message, "SameTargetError"},
+    {Message, "SameFolderError"},
+    {Message, "SourceIsFolderError"},
+    {Message, "UnknownLanguageError"},
+    {Message, "OwnOutputLeftOut"},
+    {Message, "SourceSizeChanged"},
+    {Message, "TooManyVolumesError"},
+    {Message, "ForeignVolumesError"},
     // Dialog page preview.
     {Message, "PreviewPictureError"},
 };

@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -199,8 +200,10 @@ TEST(BuildTest, VolumeSizesAroundTheBoundaries)
         SCOPED_TRACE(c.volumeSize);
         BuildFixture f;
         WriteSmallPayload(f);
-        if (c.volumeSize == 1) // every stream byte is a volume file: keep the stream short
+        if (c.volumeSize == 1) { // every stream byte is a volume file: keep the stream short
             std::filesystem::remove(f.PayloadPath("bin/data.bin"));
+            std::filesystem::remove(f.PayloadPath("bin/app.exe"));
+        }
         SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, std::to_string(c.volumeSize));
         ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
         CPackageReader reader;
@@ -401,6 +404,26 @@ TEST(BuildTest, VolumeSizeMustBeAPositiveWholeNumber)
     }
 }
 
+TEST(BuildTest, MoreThanTenThousandVolumeFilesAreRefused)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    f.WritePayload("big.bin", NoiseBytes(1100000, 6));
+    for (const char* size : {"100", "1"}) {
+        SCOPED_TRACE(size);
+        SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, size);
+        RecordingObserver observer;
+        EXPECT_EQ(f.Build(&observer), BuildOutcome::Failed);
+        EXPECT_NE(f.Messages().find("at most 10000"), std::string::npos) << f.Messages();
+        EXPECT_EQ(f.OutputFiles(), std::vector<std::string>{}) << "nothing is left, no volume was written";
+        EXPECT_EQ(observer.lastBytes, 0u) << "no file was packed";
+        f.sink.shown.clear();
+    }
+    // Just within the limit the build goes ahead.
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "200000");
+    EXPECT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+}
+
 TEST(BuildTest, ChecksBeforeTheStubIsPlaced)
 {
     struct Case
@@ -452,7 +475,7 @@ TEST(BuildTest, InstallerGoesToTheReleaseFolderOrTheOutputFolder)
     std::filesystem::create_directory(options.outputFolder);
     ASSERT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
     EXPECT_TRUE(std::filesystem::exists(options.outputFolder + "/Demo.exe"));
-    EXPECT_EQ(GetInstallerPath(), options.outputFolder + "/Demo.exe");
+    EXPECT_EQ(f.job.installerPath, options.outputFolder + "/Demo.exe");
 }
 
 TEST(BuildTest, ProjectIconGoesIntoTheStub)
@@ -529,8 +552,37 @@ TEST(BuildTest, SourceDateEpochMakesBuildsByteIdentical)
     EXPECT_GE(files, 3u);
     CPackageReader reader;
     ASSERT_TRUE(reader.Open(first.outputFolder + "/Demo.exe"));
-    EXPECT_EQ(reader.GetTrailer().buildTag.substr(reader.GetTrailer().buildTag.size() - 14),
-              "20231114221320");
+    const std::string tag = reader.GetTrailer().buildTag;
+    EXPECT_EQ(tag.substr(tag.size() - 14), "20231114221320");
+
+    // Other content at the same time gives another tag: a volume of one build never passes
+    // for one of the other. A changed size, write time or project value each count.
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    auto tagOfBuild = [&f](const std::string& folder) {
+        BuildOptions options;
+        options.outputFolder = f.dir.File(folder);
+        std::filesystem::create_directories(options.outputFolder);
+        EXPECT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
+        CPackageReader other;
+        EXPECT_TRUE(other.Open(options.outputFolder + "/Demo.exe"));
+        return other.GetTrailer().buildTag;
+    };
+    f.WritePayload("docs/readme.txt", "read me!\r\n");
+    const std::string sizeChanged = tagOfBuild("third");
+    std::filesystem::last_write_time(f.PayloadPath("docs/readme.txt"),
+                                     std::filesystem::last_write_time(f.PayloadPath("docs/readme.txt")) -
+                                         std::chrono::hours(30));
+    const std::string timeChanged = tagOfBuild("fourth");
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftCompanyDesc, "Acme Two");
+    const std::string projectChanged = tagOfBuild("fifth");
+    const std::string again = tagOfBuild("sixth");
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    EXPECT_NE(sizeChanged, tag);
+    EXPECT_NE(timeChanged, sizeChanged);
+    EXPECT_NE(projectChanged, timeChanged);
+    EXPECT_EQ(again, projectChanged) << "the same build again gives the same tag";
+    for (const std::string& other : {sizeChanged, timeChanged, projectChanged})
+        EXPECT_EQ(other.substr(other.size() - 14), "20231114221320");
 }
 
 TEST(BuildTest, StoredFilesCarryTheirChecksums)
@@ -577,6 +629,47 @@ TEST(BuildTest, StoredFilesCarryTheirChecksums)
     std::vector<FileRecord> records;
     f.ReadPackage(reader, script, records);
     EXPECT_EQ(script.FindTask(kTaskExtractFiles)->GetSubTaskCount(), 2u);
+}
+
+TEST(BuildTest, EachBuildKeepsItsOwnInstallerAndObserver)
+{
+    // Two builds prepared one after the other in one process: each run writes the installer
+    // its own preparation placed and reports to its own observer.
+    BuildFixture f;
+    WriteSmallPayload(f);
+    std::string error;
+    ASSERT_TRUE(f.project.Save(false, &error)) << error;
+    BuildOptions first;
+    first.outputFolder = f.dir.File("first");
+    BuildOptions second;
+    second.outputFolder = f.dir.File("second");
+    std::filesystem::create_directories(first.outputFolder);
+    std::filesystem::create_directories(second.outputFolder);
+    RecordingObserver firstObserver;
+    RecordingObserver secondObserver;
+    BuildJob firstJob;
+    firstJob.observer = &firstObserver;
+    BuildJob secondJob;
+    secondJob.observer = &secondObserver;
+    ASSERT_TRUE(PrepareBuild(f.project, first, nullptr, firstJob));
+    ASSERT_TRUE(PrepareBuild(f.project, second, nullptr, secondJob));
+    EXPECT_EQ(firstJob.installerPath, first.outputFolder + "/Demo.exe");
+    EXPECT_EQ(secondJob.installerPath, second.outputFolder + "/Demo.exe");
+
+    TCCSuperDataCompress compressor;
+    compressor.SetPass(GetCompressPassword());
+    CInstallProject buildCopy(true);
+    ASSERT_EQ(RunBuild(f.project, buildCopy, compressor, first, firstJob, nullptr), BuildOutcome::Succeeded)
+        << f.Messages();
+    EXPECT_GT(ReadFile(firstJob.installerPath).size(), f.stubBytes.size());
+    EXPECT_EQ(ReadFile(secondJob.installerPath), f.stubBytes) << "the other build's stub is untouched";
+    EXPECT_FALSE(firstObserver.statuses.empty());
+    EXPECT_TRUE(secondObserver.statuses.empty());
+    CInstallProject otherCopy(true);
+    ASSERT_EQ(RunBuild(f.project, otherCopy, compressor, second, secondJob, nullptr), BuildOutcome::Succeeded)
+        << f.Messages();
+    EXPECT_EQ(firstObserver.ended.size(), 1u);
+    EXPECT_EQ(secondObserver.ended, std::vector<BuildOutcome>{BuildOutcome::Succeeded});
 }
 
 TEST(BuildTest, TheBuildsOwnOutputIsNeverPacked)

@@ -154,13 +154,15 @@ BuildOutcome BuildFixture::Build(IBuildObserver* observer, BuildOptions options)
 {
     std::string error;
     EXPECT_TRUE(project.Save(false, &error)) << error;
-    if (!PrepareBuild(project, options, nullptr))
+    job = BuildJob{};
+    job.observer = observer;
+    if (!PrepareBuild(project, options, nullptr, job))
         return BuildOutcome::NotStarted;
     TCCSuperDataCompress compressor;
     compressor.SetPass(GetCompressPassword());
     compressor.SetLevel(kDefaultCompressLevel);
     CInstallProject buildCopy(true);
-    return RunBuild(project, buildCopy, compressor, options, observer, nullptr);
+    return RunBuild(project, buildCopy, compressor, options, job, nullptr);
 }
 
 void BuildFixture::ReadPackage(CPackageReader& reader, CInstallProject& script,

@@ -66,6 +66,7 @@ public:
     std::string output;
     std::string stubBytes;
     CInstallProject project;
+    BuildJob job; // of the latest Build
 };
 
 // Records what a build shows and cancels at a chosen poll.

@@ -35,7 +35,8 @@ TBuildRunner::~TBuildRunner()
 }
 
 bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
-                         TCCSuperDataCompress& compressor, const BuildOptions& options, void* owner)
+                         TCCSuperDataCompress& compressor, const BuildOptions& options,
+                         const std::string& installerPath, void* owner)
 {
     if (m_worker.joinable())
         return false;
@@ -52,6 +53,8 @@ bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
     m_snapshot->SetFileName(edited.GetFileName());
     m_snapshot->SetProjectName(edited.GetProjectName());
     m_options = options;
+    m_job.installerPath = installerPath;
+    m_job.observer = this;
 
     // The flags are set here, not only by the worker, so that no second build can start
     // before the worker has begun.
@@ -62,7 +65,7 @@ bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
     m_cancelRequested = false;
     CInstallProject* snapshot = m_snapshot.get();
     m_worker = std::thread([this, snapshot, &buildCopy, &compressor, owner] {
-        BuildOutcome outcome = RunBuild(*snapshot, buildCopy, compressor, m_options, this, owner);
+        BuildOutcome outcome = RunBuild(*snapshot, buildCopy, compressor, m_options, m_job, owner);
         if (outcome == BuildOutcome::NotStarted) {
             SetBuildRunning(false);
             SetBuildCancel(true);

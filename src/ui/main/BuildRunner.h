@@ -33,8 +33,9 @@ public:
     // Starts RunBuild on a worker thread for a build that PrepareBuild has prepared. The worker
     // gets a copy of `edited` made here, so the window may go on saving the edited project.
     // False, after a message, when that copy cannot be made; false while a worker exists.
+    // The build writes `installerPath`, where PrepareBuild placed the stub.
     bool Start(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-               const BuildOptions& options, void* owner);
+               const BuildOptions& options, const std::string& installerPath, void* owner);
     // A worker thread exists (from Start until onFinished has run).
     bool IsActive() const { return m_worker.joinable(); }
     BuildOutcome LastOutcome() const { return m_lastOutcome; }
@@ -62,6 +63,7 @@ private:
     std::thread m_worker;
     std::unique_ptr<CInstallProject> m_snapshot;
     BuildOptions m_options;
+    BuildJob m_job;
     BuildOutcome m_lastOutcome = BuildOutcome::NotStarted;
     std::atomic<BuildOutcome> m_workerOutcome{BuildOutcome::NotStarted};
     std::atomic<std::uint64_t> m_bytesDone{0};

@@ -28,9 +28,11 @@ void TMain::muCompileProjectClick()
     }
     TBuildingFileProcessWnd* window = BuildWindow();
     // The checks, the installer's name, the old volumes and the stub; a refusal has shown its message.
-    if (!PrepareBuild(*m_project, m_buildOptions, Owner()))
+    BuildJob job;
+    if (!PrepareBuild(*m_project, m_buildOptions, Owner(), job))
         return;
-    m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, m_buildOptions,
+    SetInstallerPath(job.installerPath); // for the progress window's test run
+    m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, m_buildOptions, job.installerPath,
                          static_cast<QWidget*>(window));
 }
 
