@@ -168,7 +168,7 @@ private slots:
         QVERIFY(records.size() >= 3);
         QVERIFY(!QFileInfo::exists(Q(window.Project().GetTempFileName())));
 
-        progress->SpeedButton2Click();
+        progress->onCancelOrRunClicked();
         QVERIFY(!progress->isVisible());
         const bool started = !m_launcher->started.empty() && m_launcher->started.back().contains(Installer());
         const bool opened =
@@ -188,7 +188,7 @@ private slots:
         window.SetBuildOptions(m_options);
         window.show();
         window.muCompileProjectClick();
-        window.BuildWindow()->SpeedButton2Click(); // before the thread's first cancel point
+        window.BuildWindow()->onCancelOrRunClicked(); // before the thread's first cancel point
         QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
         QCOMPARE(window.BuildRunner().LastOutcome(), BuildOutcome::Cancelled);
         QVERIFY(messages.shown.empty());

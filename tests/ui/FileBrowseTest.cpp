@@ -172,9 +172,9 @@ private slots:
 
         // At depth 0 nothing is handed back and the target is not called.
         SelectRows(browser, {QStringLiteral("[InstallDir]")});
-        browser.SpeedButton4Click();
+        browser.onAddClicked();
         QVERIFY(dialog.calls.empty());
-        browser.SpeedButton3Click();
+        browser.onUpClicked();
         QCOMPARE(browser.Depth(), 0);
     }
 
@@ -198,14 +198,14 @@ private slots:
         QCOMPARE(browser.CurrentTokenPath(), QStringLiteral("[InstallDir]\\bin\\x"));
         QCOMPARE(Rows(browser), QStringList{QStringLiteral("e.txt")});
 
-        browser.SpeedButton3Click();
+        browser.onUpClicked();
         QCOMPARE(browser.Depth(), 2);
         QCOMPARE(browser.CurrentFolder(), Q(m_dir->File("src/bin/")));
         QCOMPARE(browser.CurrentDir()->text(), m_current + QStringLiteral("[InstallDir]\\bin"));
         QCOMPARE(Rows(browser, kBrowseFolderRow), QStringList{QStringLiteral("x")});
-        browser.SpeedButton3Click();
+        browser.onUpClicked();
         QCOMPARE(browser.CurrentTokenPath(), QStringLiteral("[InstallDir]"));
-        browser.SpeedButton3Click();
+        browser.onUpClicked();
         QCOMPARE(browser.Depth(), 0);
         QCOMPARE(browser.RootNodeList()->currentText(), m_all);
         QCOMPARE(Rows(browser).size(), 4);
@@ -239,7 +239,7 @@ private slots:
         OpenRoot(browser, QStringLiteral("[InstallDir]"));
         DoubleClick(browser, QStringLiteral("bin"));
         SelectRows(browser, {QStringLiteral("d.txt"), QStringLiteral("x"), QStringLiteral("c.exe")});
-        browser.SpeedButton4Click();
+        browser.onAddClicked();
         QCOMPARE(dialog.calls.size(), size_t(1));
         const QStringList files = Rows(browser, kBrowseFileRow); // list order
         QCOMPARE(dialog.calls[0].names, files);
@@ -249,7 +249,7 @@ private slots:
 
         // An empty selection still calls the target; a double-click on a file adds it at once.
         browser.FileView()->clearSelection();
-        browser.SpeedButton4Click();
+        browser.onAddClicked();
         QCOMPARE(dialog.calls.size(), size_t(2));
         QVERIFY(dialog.calls[1].names.isEmpty() && dialog.calls[1].folders.isEmpty());
         DoubleClick(browser, QStringLiteral("c.exe"));
@@ -267,7 +267,7 @@ private slots:
         TFileBrowse browser(&page, kBrowseFonts, *m_project);
         OpenRoot(browser, QStringLiteral("[InstallDir]"));
         SelectRows(browser, {QStringLiteral("a.exe")});
-        browser.SpeedButton4Click();
+        browser.onAddClicked();
         QCOMPARE(page.calls.size(), size_t(1));
         QCOMPARE(page.calls[0].kind, int(kBrowseFonts));
         QCOMPARE(page.calls[0].names, QStringList{QStringLiteral("a.exe")});
@@ -292,12 +292,12 @@ private slots:
         QCOMPARE(browser->RootNodeList()->count(), 2); // the window's project
         OpenRoot(*browser, QStringLiteral("[InstallDir]"));
         SelectRows(*browser, {QStringLiteral("b.dll")});
-        browser->SpeedButton4Click();
+        browser->onAddClicked();
         QVERIFY(browser->isVisible()); // the browser stays open for more
         QCOMPARE(filter->calls.size(), size_t(1));
         QCOMPARE(filter->calls[0].kind, int(kBrowseFileFilter));
         QCOMPARE(filter->calls[0].names, QStringList{QStringLiteral("b.dll")});
-        browser->SpeedButton5Click();
+        browser->onFinishedClicked();
         QVERIFY(!browser->isVisible());
     }
 };

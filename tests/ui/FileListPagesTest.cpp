@@ -210,15 +210,15 @@ private slots:
         QCOMPARE(page.List()->Row(4), QStringList({QStringLiteral("[InstallDir]\\bin\\app.dll"), Yes()}));
 
         // The unregister buttons act on the selected rows only.
-        page.SpeedButton40Click();
+        page.onManualUnregisterClicked();
         QCOMPARE(page.List()->Cell(1, 1), Yes());
         page.List()->SelectRow(1);
         page.List()->SelectRow(4, true);
-        page.SpeedButton40Click();
+        page.onManualUnregisterClicked();
         QCOMPARE(page.List()->Cell(1, 1), No());
         QCOMPARE(page.List()->Cell(4, 1), No());
         page.List()->SelectRow(0);
-        page.SpeedButton39Click();
+        page.onAutoUnregisterClicked();
         QCOMPARE(page.List()->Cell(0, 1), Yes());
         QCOMPARE(page.List()->Cell(2, 1), No());
 
@@ -260,7 +260,7 @@ private slots:
         QVERIFY(page.CreateUnInstall2()->isChecked());
         test::ScriptedFileChooser chooser;
         chooser.answers = {{QStringLiteral("C:/tools/cleanup.exe")}};
-        page.Button7Click();
+        page.onExtensionProgramClicked();
         QCOMPARE(page.UnInstallEx()->text(), QStringLiteral("C:/tools/cleanup.exe"));
         QVERIFY(chooser.requests[0].filter.endsWith(QStringLiteral("|*.exe")));
         QCOMPARE(chooser.requests[0].title,

@@ -140,7 +140,7 @@ private slots:
             licenceDialog->IsShow()->setChecked(true);
             m_chooser->answers = {{QString::fromStdString(licence)}};
             licenceDialog->BrowseClick();
-            QVERIFY(licenceDialog->SpeedButton1Click());
+            QVERIFY(licenceDialog->onSaveClicked());
 
             ClickNode(window, 2001);
             auto* dialogList = window.Page(kDialogsPage)->findChild<TReportList*>(QStringLiteral("DlgList"));
@@ -148,7 +148,7 @@ private slots:
             window.Page(kDialogsPage)->findChild<QToolButton*>(QStringLiteral("btnSettingBrowse"))->click();
             auto* finish = Dialog<TShowFinishTwo>(window, "ShowFinishTwo");
             finish->AddBrowsedFiles({QStringLiteral("app.exe")}, {QStringLiteral("[InstallDir]")});
-            QVERIFY(finish->SpeedButton2Click());
+            QVERIFY(finish->onSaveClicked());
 
             ClickNode(window, 2403);
             auto* components = qobject_cast<TComponentsPage*>(window.Page(kComponentsPage));

@@ -129,13 +129,13 @@ private slots:
 
             ClickNode(window, 2406);
             auto* registry = ShownPage<TRegistryPage>(window, kRegistryPage);
-            registry->SpeedButton20Click();
+            registry->onAddClicked();
             TRegistryOperation* entry = TRegistryOperation::Instance();
             QVERIFY(entry->isVisible());
             entry->KeyName()->setText(QStringLiteral("Software\\Acme\\Demo"));
             entry->VarName()->setText(QStringLiteral("Path"));
             entry->Value()->setEditText(QStringLiteral("[InstallDir]"));
-            entry->SpeedButton4Click();
+            entry->onSaveClicked();
             QCOMPARE(registry->RegistryList()->rowCount(), 1);
 
             m_chooser->answers = {{Q(projectPath)}};

@@ -391,7 +391,7 @@ private slots:
     {
         LoadDefaultProject();
         m_page->Edit("AdPicture")->setText(QStringLiteral("kept.bmp"));
-        m_page->Button1Click(); // cancelled
+        m_page->onAdPictureClicked(); // cancelled
         QCOMPARE(m_page->Edit("AdPicture")->text(), QStringLiteral("kept.bmp"));
         QCOMPARE(m_page->focusWidget(), m_page->Edit("AdPicture"));
         QCOMPARE(m_chooser->requests.back().filter, QStringLiteral("Bitmap files (*.bmp)|*.bmp"));
@@ -401,10 +401,10 @@ private slots:
                               {QStringLiteral("/bin/pre.exe")},
                               {QStringLiteral("/icons/a.ico")}};
         m_page->Edit("OutPutPath")->setText(QStringLiteral("/start/here"));
-        m_page->Button2Click();
-        m_page->Button3Click();
-        m_page->Button4Click();
-        m_page->Button6Click();
+        m_page->onTopPictureClicked();
+        m_page->onOutputFolderClicked();
+        m_page->onBeforeInstallProgramClicked();
+        m_page->onPackageIconClicked();
         QCOMPARE(m_page->Edit("TopFramePicture")->text(), QStringLiteral("/pics/top.bmp"));
         QCOMPARE(m_page->Edit("OutPutPath")->text(), QStringLiteral("/out"));
         QCOMPARE(m_page->Edit("ProvideForInstall")->text(), QStringLiteral("/bin/pre.exe"));

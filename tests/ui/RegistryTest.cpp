@@ -62,7 +62,7 @@ void SaveEntry(TRegistryOperation& dialog, const QString& subKey, const QString&
     dialog.KeyName()->setText(subKey);
     dialog.VarName()->setText(name);
     dialog.Value()->setEditText(value);
-    dialog.SpeedButton4Click();
+    dialog.onSaveClicked();
 }
 
 // The registry subtasks of task 2406, each as its list of field values.
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(m_dialog->Value()->itemText(0), QStringLiteral("[InstallDir]"));
         QCOMPARE(m_dialog->Value()->itemText(6), QString());
         const int height = m_dialog->height();
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
 
         WriteProgramSetting(kRememberedRootKey, "HKEY_CURRENT_USER");
         WriteProgramSetting(kRememberedSubKey, "\\Software\\Old");
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(FocusIsOn(m_dialog->VarName()));
 
         m_dialog->VarName()->setText(QStringLiteral("Changed"));
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
         QVERIFY(!saved);
         QVERIFY(!m_dialog->IsSaved());
         QVERIFY(!m_dialog->isVisible());
@@ -383,38 +383,38 @@ private slots:
         int counter = 10000;
         page.LoadFromProject(project, counter);
 
-        page.SpeedButton20Click();
+        page.onAddClicked();
         QVERIFY(m_dialog->isVisible());
         m_dialog->DataType()->setCurrentIndex(2);
         SaveEntry(*m_dialog, QStringLiteral("Software\\One"), QStringLiteral("A"), QStringLiteral("1"));
-        page.SpeedButton20Click();
+        page.onAddClicked();
         SaveEntry(*m_dialog, QStringLiteral("Software\\Two"), QStringLiteral("B"), QStringLiteral("2"));
         QCOMPARE(page.RegistryList()->rowCount(), 2);
         QCOMPARE(page.RegistryList()->item(1, 0)->text(),
                  QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Two"));
 
         // Edit the first row; a dialog closed without saving changes nothing.
-        page.SpeedButton21Click(); // nothing selected: nothing opens
+        page.onEditClicked(); // nothing selected: nothing opens
         QVERIFY(!m_dialog->isVisible());
         SelectRows(page.RegistryList(), {0});
-        page.SpeedButton21Click();
+        page.onEditClicked();
         QCOMPARE(m_dialog->VarName()->text(), QStringLiteral("A"));
         QCOMPARE(m_dialog->DataType()->currentIndex(), 2);
         m_dialog->VarName()->setText(QStringLiteral("Dropped"));
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
         QCOMPARE(page.RegistryInfoList()[0].GetValueName(), std::string("A"));
-        page.SpeedButton21Click();
+        page.onEditClicked();
         m_dialog->VarName()->setText(QStringLiteral("A2"));
-        m_dialog->SpeedButton4Click();
+        m_dialog->onSaveClicked();
         QCOMPARE(page.RegistryList()->item(0, 1)->text(), QStringLiteral("A2"));
         QCOMPARE(page.RegistryInfoList()[0].GetValueName(), std::string("A2"));
 
         // A new entry starts from the defaults, with the key saved last.
-        page.SpeedButton20Click();
+        page.onAddClicked();
         QVERIFY(m_dialog->VarName()->text().isEmpty());
         QCOMPARE(m_dialog->DataType()->currentIndex(), 0);
         QCOMPARE(m_dialog->KeyName()->text(), QStringLiteral("\\Software\\One"));
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
 
         QVERIFY(page.WriteToProject(project, counter));
         std::vector<std::string> ids;
@@ -442,7 +442,7 @@ private slots:
         page.LoadFromProject(project, counter);
 
         SelectRows(page.RegistryList(), {4, 0, 2});
-        page.SpeedButton22Click();
+        page.onDeleteClicked();
         QCOMPARE(page.RegistryList()->rowCount(), 2);
         QCOMPARE(page.RegistryInfoList().size(), size_t(2));
         for (int row = 0; row < 2; ++row) {
@@ -451,11 +451,11 @@ private slots:
             QCOMPARE(page.RegistryInfoList()[static_cast<size_t>(row)].GetValueName(), name);
         }
         SelectRows(page.RegistryList(), {1});
-        page.SpeedButton21Click();
+        page.onEditClicked();
         QCOMPARE(m_dialog->VarName()->text(), QStringLiteral("V3"));
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
 
-        page.SpeedButton23Click();
+        page.onDeleteAllClicked();
         QCOMPARE(page.RegistryList()->rowCount(), 0);
         QVERIFY(page.WriteToProject(project, counter));
         QVERIFY(project.FindTask(kTaskRegistry));

@@ -36,7 +36,7 @@ TBuildingFileProcessWnd::TBuildingFileProcessWnd(QWidget* owner) : TBaseForm(own
     m_button->setAutoRaise(true);
     m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_button->setGeometry(139, 102, 88, 22);
-    connect(m_button, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(m_button, &QToolButton::clicked, this, [this] { onCancelOrRunClicked(); });
 
     ShowBottomLine(33);
     setWindowTitle(Text(ResourceSection::ToolBar, "BuildProject"));
@@ -91,7 +91,7 @@ void TBuildingFileProcessWnd::HideAfterFailure()
     hide();
 }
 
-void TBuildingFileProcessWnd::SpeedButton2Click()
+void TBuildingFileProcessWnd::onCancelOrRunClicked()
 {
     if (m_finished) {
         if (onRunInstaller)

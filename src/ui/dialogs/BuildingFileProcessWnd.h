@@ -35,7 +35,7 @@ public:
     bool IsFinished() const { return m_finished; }
 
     // The button: runs the installer and closes after a successful build, else asks to cancel.
-    void SpeedButton2Click();
+    void onCancelOrRunClicked();
 
     QLabel* StatusLabel() const { return m_label; }
     QProgressBar* ProgressBar() const { return m_progress; }

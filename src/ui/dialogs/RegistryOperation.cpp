@@ -77,8 +77,8 @@ TRegistryOperation::TRegistryOperation(QWidget* owner) : TBaseForm(owner)
 
     m_speedButton4 = MakeFlatButton(this, "SpeedButton4", QRect(8, kHeight - 27, 81, 22));
     m_speedButton5 = MakeFlatButton(this, "SpeedButton5", QRect(kWidth - 8 - 81, kHeight - 27, 81, 22));
-    connect(m_speedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    connect(m_speedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(m_speedButton4, &QToolButton::clicked, this, [this] { onSaveClicked(); });
+    connect(m_speedButton5, &QToolButton::clicked, this, [this] { onCloseClicked(); });
 
     ShowBottomLine(32);
     ApplyTexts();
@@ -190,7 +190,7 @@ bool TRegistryOperation::CheckInput()
     return CheckStorableInput(m_varName) && CheckStorableInput(m_value, value);
 }
 
-void TRegistryOperation::SpeedButton4Click()
+void TRegistryOperation::onSaveClicked()
 {
     if (!CheckInput())
         return;
@@ -211,7 +211,7 @@ void TRegistryOperation::SpeedButton4Click()
         m_onSaved();
 }
 
-void TRegistryOperation::SpeedButton5Click()
+void TRegistryOperation::onCloseClicked()
 {
     close();
 }

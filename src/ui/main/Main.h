@@ -1,5 +1,8 @@
 // The main window: the navigation tree, the page stack, the toolbar strip and menus, and the
-// project, build and help commands.
+// project, build and help commands. TMain is implemented in Main.cpp (life, page switch, close
+// query), MainLayout.cpp (controls), MainTexts.cpp (texts), ProjectCommands.cpp (project file
+// commands, recent files), MainBuild.cpp (build and test run) and MainHelp.cpp (help, about, home
+// page, the installer page dialogs). docs/names.md says what its names mean.
 #pragma once
 
 #include "common/MessageSink.h"

@@ -116,11 +116,11 @@ TPropertiesPage::TPropertiesPage(QWidget* parent) : TProjectPage(kPropertiesPage
     connect(m_projectName, &QLineEdit::textChanged, this, [this] { ProjectNameChange(); });
     const std::pair<const char*, void (TPropertiesPage::*)()> pickers[] = {
         {"btnReadPathFromRegistry", &TPropertiesPage::btnReadPathFromRegistryClick},
-        {"Button1", &TPropertiesPage::Button1Click},
-        {"Button2", &TPropertiesPage::Button2Click},
-        {"Button3", &TPropertiesPage::Button3Click},
-        {"Button4", &TPropertiesPage::Button4Click},
-        {"Button6", &TPropertiesPage::Button6Click},
+        {"Button1", &TPropertiesPage::onAdPictureClicked},
+        {"Button2", &TPropertiesPage::onTopPictureClicked},
+        {"Button3", &TPropertiesPage::onOutputFolderClicked},
+        {"Button4", &TPropertiesPage::onBeforeInstallProgramClicked},
+        {"Button6", &TPropertiesPage::onPackageIconClicked},
     };
     for (const auto& [name, handler] : pickers) {
         auto* button = findChild<QToolButton*>(QLatin1String(name));
@@ -372,19 +372,19 @@ void TPropertiesPage::ChooseFile(QLineEdit* edit, const QString& title, const QS
         edit->setText(chosen.front());
 }
 
-void TPropertiesPage::Button1Click()
+void TPropertiesPage::onAdPictureClicked()
 {
     ChooseFile(m_adPicture, {},
                Text(ResourceSection::Dialog, "BitmapFile") + QStringLiteral("(*.bmp)|*.bmp"));
 }
 
-void TPropertiesPage::Button2Click()
+void TPropertiesPage::onTopPictureClicked()
 {
     ChooseFile(m_topFramePicture, {},
                Text(ResourceSection::Dialog, "BitmapFile") + QStringLiteral("(*.bmp)|*.bmp"));
 }
 
-void TPropertiesPage::Button3Click()
+void TPropertiesPage::onOutputFolderClicked()
 {
     m_outPutPath->setFocus();
     SetBrowseStartFolder(m_outPutPath->text());
@@ -393,13 +393,13 @@ void TPropertiesPage::Button3Click()
         m_outPutPath->setText(folder);
 }
 
-void TPropertiesPage::Button4Click()
+void TPropertiesPage::onBeforeInstallProgramClicked()
 {
     ChooseFile(m_provideForInstall, Text(ResourceSection::Dialog, "AppSelect"),
                Text(ResourceSection::Dialog, "ExecuteFile") + QStringLiteral("|*.exe"));
 }
 
-void TPropertiesPage::Button6Click()
+void TPropertiesPage::onPackageIconClicked()
 {
     ChooseFile(m_appFileIcon, Text(ResourceSection::Dialog, "AppIconSelect"),
                Text(ResourceSection::Dialog, "IconFile") + QStringLiteral("|*.ico"));

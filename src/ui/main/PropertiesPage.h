@@ -1,4 +1,4 @@
-// Page 0: the project's properties (task 2401): name, install folder and where the installer
+// Page 0: the project's properties (the task kTaskProperties): name, install folder and where the installer
 // may read it from the registry, publisher, version, volume size, pictures, output folder,
 // the program run before installing, the package icon and the installer languages.
 #pragma once
@@ -48,11 +48,11 @@ public:
     void ProjectNameChange();
     // The pickers: a cancelled dialog changes nothing.
     void btnReadPathFromRegistryClick();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button6Click();
+    void onAdPictureClicked();
+    void onTopPictureClicked();
+    void onOutputFolderClicked();
+    void onBeforeInstallProgramClicked();
+    void onPackageIconClicked();
 
     InstallPathRegistrySettings& RegistrySettings() { return m_registry; }
     const QStringList& LanguageCodes() const { return m_languageCodes; }

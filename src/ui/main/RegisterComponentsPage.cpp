@@ -38,8 +38,8 @@ TRegisterComponentsPage::TRegisterComponentsPage(QWidget* parent) : TFileListPag
     // Before the stretch: the unregister buttons stand apart from the list buttons.
     ButtonRow()->insertWidget(0, m_speedButton39);
     ButtonRow()->insertWidget(1, m_speedButton40);
-    connect(m_speedButton39, &QToolButton::clicked, this, [this] { SpeedButton39Click(); });
-    connect(m_speedButton40, &QToolButton::clicked, this, [this] { SpeedButton40Click(); });
+    connect(m_speedButton39, &QToolButton::clicked, this, [this] { onAutoUnregisterClicked(); });
+    connect(m_speedButton40, &QToolButton::clicked, this, [this] { onManualUnregisterClicked(); });
     ApplyTexts();
 }
 
@@ -78,12 +78,12 @@ void TRegisterComponentsPage::SetSelectedFlags(bool automatic)
         List()->SetCell(row, kFlagColumn, text);
 }
 
-void TRegisterComponentsPage::SpeedButton39Click()
+void TRegisterComponentsPage::onAutoUnregisterClicked()
 {
     SetSelectedFlags(true);
 }
 
-void TRegisterComponentsPage::SpeedButton40Click()
+void TRegisterComponentsPage::onManualUnregisterClicked()
 {
     SetSelectedFlags(false);
 }

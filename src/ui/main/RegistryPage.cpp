@@ -60,7 +60,7 @@ TRegistryPage::TRegistryPage(QWidget* parent) : TProjectPage(kRegistryPage, pare
     m_registryList->setWordWrap(false);
     for (int column = 0; column < 5; ++column)
         m_registryList->setColumnWidth(column, kColumnWidths[column]);
-    connect(m_registryList, &QTableWidget::cellDoubleClicked, this, [this] { SpeedButton21Click(); });
+    connect(m_registryList, &QTableWidget::cellDoubleClicked, this, [this] { onEditClicked(); });
     box->addWidget(m_registryList, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -70,10 +70,10 @@ TRegistryPage::TRegistryPage(QWidget* parent) : TProjectPage(kRegistryPage, pare
     m_speedButton23 = AddButton(this, buttons, "SpeedButton23");
     buttons->addStretch(1);
     box->addLayout(buttons);
-    connect(m_speedButton20, &QToolButton::clicked, this, [this] { SpeedButton20Click(); });
-    connect(m_speedButton21, &QToolButton::clicked, this, [this] { SpeedButton21Click(); });
-    connect(m_speedButton22, &QToolButton::clicked, this, [this] { SpeedButton22Click(); });
-    connect(m_speedButton23, &QToolButton::clicked, this, [this] { SpeedButton23Click(); });
+    connect(m_speedButton20, &QToolButton::clicked, this, [this] { onAddClicked(); });
+    connect(m_speedButton21, &QToolButton::clicked, this, [this] { onEditClicked(); });
+    connect(m_speedButton22, &QToolButton::clicked, this, [this] { onDeleteClicked(); });
+    connect(m_speedButton23, &QToolButton::clicked, this, [this] { onDeleteAllClicked(); });
 }
 
 void TRegistryPage::ApplyTexts()
@@ -159,7 +159,7 @@ void TRegistryPage::SetRow(int row, const CRegistryInfo& info, bool adding)
     }
 }
 
-void TRegistryPage::SpeedButton20Click()
+void TRegistryPage::onAddClicked()
 {
     TRegistryOperation* dialog = Dialog();
     dialog->SetRegistryInfo(m_template);
@@ -172,7 +172,7 @@ void TRegistryPage::SpeedButton20Click()
     dialog->ShowModal();
 }
 
-void TRegistryPage::SpeedButton21Click()
+void TRegistryPage::onEditClicked()
 {
     QList<QTableWidgetSelectionRange> ranges = m_registryList->selectedRanges();
     if (ranges.isEmpty())
@@ -195,7 +195,7 @@ void TRegistryPage::SpeedButton21Click()
     dialog->ShowModal();
 }
 
-void TRegistryPage::SpeedButton22Click()
+void TRegistryPage::onDeleteClicked()
 {
     std::vector<int> rows;
     for (const QTableWidgetSelectionRange& range : m_registryList->selectedRanges())
@@ -212,7 +212,7 @@ void TRegistryPage::SpeedButton22Click()
     }
 }
 
-void TRegistryPage::SpeedButton23Click()
+void TRegistryPage::onDeleteAllClicked()
 {
     m_registryList->setRowCount(0);
     m_records.clear();
