@@ -112,9 +112,7 @@ void OpenRoot(TFileBrowse& browser, const QString& token)
 class FileBrowseTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::TempDir* m_dir = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
     std::unique_ptr<CInstallProject> m_project;
     QString m_all;
     QString m_current;
@@ -129,18 +127,16 @@ private slots:
     }
     void init()
     {
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_dir = new test::TempDir;
+        m_env = std::make_unique<test::UiTestEnvironment>();
         for (const char* file : {"src/a.exe", "src/b.dll", "src/bin/c.exe", "src/bin/d.txt",
                                  "src/bin/x/e.txt", "proj/rel/r.txt"})
-            test::WriteFile(m_dir->File(file), "data");
+            test::WriteFile(m_env->dir.File(file), "data");
         m_project = std::make_unique<CInstallProject>();
         m_project->NewProject();
-        m_project->SetFileName(m_dir->File("proj/Demo.QBS"));
+        m_project->SetFileName(m_env->dir.File("proj/Demo.QBS"));
         // A final separator is ignored and a relative source is taken from the project's folder,
         // as the build takes them.
-        SetBoundFolders(*m_project, {{"[InstallDir]", m_dir->File("src/")},
+        SetBoundFolders(*m_project, {{"[InstallDir]", m_env->dir.File("src/")},
                                      {"[Windows Directory]", ""},
                                      {"[System Directory]", "rel"},
                                      {"[Desktop Directory]", "/"}});
@@ -148,9 +144,7 @@ private slots:
     void cleanup()
     {
         m_project.reset();
-        delete m_dir;
-        delete m_messages;
-        delete m_settings;
+        m_env.reset();
     }
 
     void startsWithTheListOfBoundFolders()
@@ -185,7 +179,7 @@ private slots:
         DoubleClick(browser, QStringLiteral("[InstallDir]"));
         QCOMPARE(browser.RootNodeList()->currentText(), QStringLiteral("[InstallDir]"));
         QCOMPARE(browser.Depth(), 1);
-        QCOMPARE(browser.CurrentFolder(), Q(m_dir->File("src/")));
+        QCOMPARE(browser.CurrentFolder(), Q(m_env->dir.File("src/")));
         QCOMPARE(browser.CurrentTokenPath(), QStringLiteral("[InstallDir]"));
         QCOMPARE(browser.CurrentDir()->text(), m_current + QStringLiteral("[InstallDir]"));
         // Folders first, then files.
@@ -200,7 +194,7 @@ private slots:
 
         browser.onUpClicked();
         QCOMPARE(browser.Depth(), 2);
-        QCOMPARE(browser.CurrentFolder(), Q(m_dir->File("src/bin/")));
+        QCOMPARE(browser.CurrentFolder(), Q(m_env->dir.File("src/bin/")));
         QCOMPARE(browser.CurrentDir()->text(), m_current + QStringLiteral("[InstallDir]\\bin"));
         QCOMPARE(Rows(browser, kBrowseFolderRow), QStringList{QStringLiteral("x")});
         browser.onUpClicked();
@@ -279,7 +273,7 @@ private slots:
         test::UseProgramFolder();
         TMain window;
         QVERIFY(window.IsCreated());
-        SetBoundFolders(window.Project(), {{"[InstallDir]", m_dir->File("src")}});
+        SetBoundFolders(window.Project(), {{"[InstallDir]", m_env->dir.File("src")}});
         auto page = std::make_unique<RecordingPage>(kFileFilterPage);
         RecordingPage* filter = page.get();
         window.SetPage(kFileFilterPage, std::move(page));

@@ -70,7 +70,7 @@ void SetFiles(CInstallProject& project, const char* taskId, const std::vector<st
 class FileListPagesTest : public QObject
 {
     Q_OBJECT
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
     void initTestCase()
@@ -78,10 +78,10 @@ private slots:
         test::UseProgramFolder();
         QVERIFY(LoadTextResources());
     }
-    void init() { m_messages = new test::RecordingMessageSink; }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
     void cleanup()
     {
-        delete m_messages;
+        m_env.reset();
         SetFileBrowserHook({});
     }
 
@@ -154,7 +154,7 @@ private slots:
                              listKind == 8 ? 7 : 8);
         QCOMPARE(page.List()->RowCount(), 2);
         QCOMPARE(page.List()->Cell(1, 0), QStringLiteral("[InstallDir]\\bin\\a.ttf"));
-        QCOMPARE(m_messages->shown.size(), size_t(1)); // the name the project cannot hold
+        QCOMPARE(m_env->messages.shown.size(), size_t(1)); // the name the project cannot hold
         project.SetSaved(true);
         counter = 10000;
         QVERIFY(page.WriteToProject(project, counter));
@@ -298,8 +298,8 @@ private slots:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(tree->topLevelItem(0)).center());
         QCOMPARE(window.ActivePageIndex(), int(kUninstallPage));
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
         QCOMPARE(window.focusWidget(), page->UnInstallEx());
         QVERIFY(window.Project().IsSaved());
     }

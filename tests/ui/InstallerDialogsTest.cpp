@@ -73,7 +73,7 @@ std::string Options(const CInstallProject& project, const char* taskId)
 class InstallerDialogsTest : public QObject
 {
     Q_OBJECT
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
     void initTestCase()
@@ -81,12 +81,8 @@ private slots:
         test::UseProgramFolder();
         QVERIFY(LoadTextResources());
     }
-    void init() { m_messages = new test::RecordingMessageSink; }
-    void cleanup()
-    {
-        delete m_messages;
-        SetBuildRunning(false);
-    }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void savingRewritesTheWholeTask_data()
     {
@@ -125,7 +121,7 @@ private slots:
             QCOMPARE(project.FindTask(id.c_str())->ToXml(), TemplateTask(id.c_str()));
             QVERIFY(!project.IsSaved());
         }
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
     }
 
     void isExecFollowsIsShow_data() { savingRewritesTheWholeTask_data(); }
@@ -263,9 +259,9 @@ private slots:
         QCOMPARE(edit->text(), fileName);
         QCOMPARE(project.ToText(), before);
         QVERIFY(project.IsSaved());
-        QCOMPARE(m_messages->shown.size(), size_t(message ? 1 : 0));
+        QCOMPARE(m_env->messages.shown.size(), size_t(message ? 1 : 0));
         if (message)
-            QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
+            QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
         dialog->onCloseClicked();
     }
 
@@ -379,7 +375,7 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("/home/a/licence.mht"));
         button->click(); // a name the project file cannot hold
         QCOMPARE(edit->text(), QStringLiteral("/home/a/licence.mht"));
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
 
         QPointer<TInstallerPageForm> welcome = Open("muWelcomeDialog", project);
         chooser.answers = {{QStringLiteral("/art/w.bmp")}};

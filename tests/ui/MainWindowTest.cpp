@@ -36,27 +36,11 @@ void ClickNode(TMain& window, int row)
 class MainWindowTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::RecordingLauncher* m_launcher = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
-    void init()
-    {
-        test::UseProgramFolder();
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_launcher = new test::RecordingLauncher;
-        SetBuildRunning(false);
-        SetBuildCancel(true);
-    }
-    void cleanup()
-    {
-        delete m_launcher;
-        delete m_messages;
-        delete m_settings;
-        SetBuildRunning(false);
-    }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void startsWithTheDefaultProjectAndTheBlankPage()
     {
@@ -66,7 +50,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Quillbundle5.4 - My Software"));
         QVERIFY(window.Project().IsSaved());
         QVERIFY(window.Project().GetFileName().empty());
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
 
         const int ids[] = {2401, 2402, 2001, 2403, 2404, 2405, 2406,
                            2407, 2414, 2413, 2408, 2409, 2415, 2410};
@@ -107,7 +91,7 @@ private slots:
         TMain window;
         QVERIFY(!window.IsCreated());
         QVERIFY(!window.StartError().empty());
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         QCOMPARE(window.ProjectView()->topLevelItemCount(), 0);
         QVERIFY(window.close()); // nothing to ask: the window was never made
     }
@@ -158,7 +142,7 @@ private slots:
         QVERIFY(!window.close());
         QCOMPARE(window.ActivePageIndex(), 0);
         QVERIFY(chooser.requests.empty());
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
 
         page->refuse = false;
         ClickNode(window, 1);
@@ -203,7 +187,7 @@ private slots:
     void duringABuildTheTreeMovesOnlyTheSelection()
     {
         // A publisher, so the properties page can be left when the save command writes it back.
-        m_settings->SetString(kProgramRegistryKey, "SoftCompanyDesc", "Acme");
+        m_env->settings.SetString(kProgramRegistryKey, "SoftCompanyDesc", "Acme");
         TMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -222,7 +206,7 @@ private slots:
         window.muOpenProjectClick();
         QVERIFY(!window.close());
         QVERIFY(chooser.requests.empty());
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         window.muSaveProjectClick();
         QCOMPARE(chooser.requests.size(), size_t(1));
         SetBuildRunning(false);
@@ -245,13 +229,13 @@ private slots:
     {
         TMain window;
         window.muSoftwareReadmeClick();
-        QCOMPARE(m_launcher->opened.size(), size_t(1));
-        QVERIFY(m_launcher->opened[0].toLocalFile().endsWith(QStringLiteral("/Help/Index.htm")));
-        QVERIFY(QFile::exists(m_launcher->opened[0].toLocalFile()));
+        QCOMPARE(m_env->launcher.opened.size(), size_t(1));
+        QVERIFY(m_env->launcher.opened[0].toLocalFile().endsWith(QStringLiteral("/Help/Index.htm")));
+        QVERIFY(QFile::exists(m_env->launcher.opened[0].toLocalFile()));
 
         WriteProgramSetting(kHomePageSetting, "https://example.org/quillbundle");
         window.muGotoHomePageClick();
-        QCOMPARE(m_launcher->opened.back(), QUrl(QStringLiteral("https://example.org/quillbundle")));
+        QCOMPARE(m_env->launcher.opened.back(), QUrl(QStringLiteral("https://example.org/quillbundle")));
 
         window.muAboutClick();
         auto* about = window.findChild<QWidget*>(QStringLiteral("ShowPicture"));
@@ -276,11 +260,11 @@ private slots:
         TMain window;
         window.show();
         window.Project().SetSaved(false);
-        m_messages->answers = {MessageAnswer(answer)};
+        m_env->messages.answers = {MessageAnswer(answer)};
         QCOMPARE(window.close(), closed);
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].buttons, MessageButtons::YesNoCancel);
-        QCOMPARE(m_messages->shown[0].icon, MessageIcon::Question);
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(m_env->messages.shown[0].icon, MessageIcon::Question);
         QVERIFY(!window.Project().IsSaved());
     }
 
@@ -298,8 +282,8 @@ private slots:
         // The desktop's cache is rebuilt by its own tool, started without a shell.
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
         if (!tool.isEmpty()) {
-            QCOMPARE(m_launcher->started.size() >= 1, true);
-            QCOMPARE(m_launcher->started[0],
+            QCOMPARE(m_env->launcher.started.size() >= 1, true);
+            QCOMPARE(m_env->launcher.started[0],
                      (QStringList{tool, QString::fromStdString(data.Path()) + QStringLiteral("/mime")}));
         }
     }

@@ -97,8 +97,7 @@ void SelectRows(QTableWidget* list, std::initializer_list<int> rows)
 class RegistryTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
     std::unique_ptr<TRegistryOperation> m_dialog;
 
 private slots:
@@ -109,16 +108,14 @@ private slots:
     }
     void init()
     {
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
+        m_env = std::make_unique<test::UiTestEnvironment>();
         m_dialog = std::make_unique<TRegistryOperation>();
         QCOMPARE(TRegistryOperation::Instance(), m_dialog.get());
     }
     void cleanup()
     {
         m_dialog.reset();
-        delete m_messages;
-        delete m_settings;
+        m_env.reset();
     }
 
     void theDialogNamesItsControlsAndFillsItsLists()
@@ -189,7 +186,7 @@ private slots:
         SaveEntry(*m_dialog, QStringLiteral("SOFTWARE\\Acme"), QStringLiteral("Count"),
                   QStringLiteral("12.5"));
 
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         QCOMPARE(saves, 1);
         QVERIFY(m_dialog->IsSaved());
         QVERIFY(!m_dialog->isVisible());
@@ -280,7 +277,7 @@ private slots:
         SaveEntry(*m_dialog, keyName, varName, value);
 
         if (message == QStringLiteral("-")) {
-            QVERIFY(m_messages->shown.empty());
+            QVERIFY(m_env->messages.shown.empty());
             QVERIFY(saved);
             QCOMPARE(Q(m_dialog->GetRegistryInfo().GetValueText()), value);
             return;
@@ -291,15 +288,15 @@ private slots:
         QCOMPARE(ReadProgramSetting(kRememberedSubKey), std::string());
         QVERIFY(FocusIsOn(m_dialog->findChild<QWidget*>(focus)));
         if (message.isEmpty()) {
-            QVERIFY(m_messages->shown.empty());
+            QVERIFY(m_env->messages.shown.empty());
             return;
         }
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
         const std::string key = message.toStdString();
         const std::string expected = GetResourceText(ResourceSection::Dialog, key).empty()
                                          ? GetResourceText(ResourceSection::Message, key)
                                          : GetResourceText(ResourceSection::Dialog, key);
-        QCOMPARE(m_messages->shown[0].text, expected);
+        QCOMPARE(m_env->messages.shown[0].text, expected);
         QCOMPARE(m_dialog->Value()->currentText(), value); // a refused value is not cleared
     }
 

@@ -61,7 +61,7 @@ QWidget* Focused(QWidget* widget)
 class RunAfterInstallTest : public QObject
 {
     Q_OBJECT
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
     void initTestCase()
@@ -69,10 +69,10 @@ private slots:
         test::UseProgramFolder();
         QVERIFY(LoadTextResources());
     }
-    void init() { m_messages = new test::RecordingMessageSink; }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
     void cleanup()
     {
-        delete m_messages;
+        m_env.reset();
         SetFileBrowserHook({});
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TBaseForm*>(w))
@@ -156,7 +156,7 @@ private slots:
                                 {QStringLiteral("[InstallDir]"), QStringLiteral("[InstallDir]")});
         QCOMPARE(dialog->AppList()->RowCount(), 1);
         QCOMPARE(dialog->AppList()->Cell(0, 1), QStringLiteral("ok.exe"));
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
     }
 
     void aRowMissingFieldsReadsThemAsEmpty()
@@ -205,8 +205,9 @@ private slots:
         QVERIFY(!dialog->onSaveClicked());
         QVERIFY(dialog->isVisible());
         QVERIFY(field->text().isEmpty());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Message, "NumberValueError"));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text,
+                 GetResourceText(ResourceSection::Message, "NumberValueError"));
         QVERIFY(project.IsSaved());
     }
 
@@ -233,13 +234,13 @@ private slots:
         // Parameters with a double quote are refused; an empty description silently.
         editor->AppParam()->setText(QStringLiteral("--name \"x\""));
         QVERIFY(!editor->onSaveClicked());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
         QCOMPARE(Focused(editor), editor->AppParam());
         editor->AppParam()->setText(QStringLiteral("--quiet"));
         editor->OperationDesc()->setEditText(QString());
         QVERIFY(!editor->onSaveClicked());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
         QVERIFY(editor->OperationDesc()->isAncestorOf(Focused(editor)) ||
                 Focused(editor) == editor->OperationDesc());
 
