@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <string>
+
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -25,6 +28,16 @@ struct InstallPathRegistrySettings
     bool loadFromRegistry = false;
     bool stopIfNotFound = false;
     QString stopMessage;
+};
+
+// One field of the properties task and where the page keeps it: the text of an edit (by its
+// object name), a text of the registry settings, or one of their flags stored as "1" or "0".
+struct PropertyField
+{
+    std::uint8_t field = 0;
+    const char* edit = nullptr;
+    QString InstallPathRegistrySettings::*text = nullptr;
+    bool InstallPathRegistrySettings::*flag = nullptr;
 };
 
 // The smallest volume size a package accepts: 900 KiB.
@@ -64,6 +77,8 @@ private:
     void ChooseFile(QLineEdit* edit, const QString& title, const QString& filter);
     bool CheckIconFile(const CInstallProject& project);
     void ResetRegistrySettings();
+    void ShowValue(const PropertyField& shown, const std::string& value);
+    std::string StoredValue(const PropertyField& stored) const;
 
     QStringList m_languageCodes; // one per LanguageList row
     InstallPathRegistrySettings m_registry;
