@@ -204,20 +204,7 @@ bool TMain::FormCloseQuery()
     if (!WritePageToProject())
         return false;
     ShowPage(BlankPageIndex);
-    if (IsBuildRunning())
-        return false;
-    if (m_project->IsSaved())
-        return true;
-    switch (ConfirmSaveIfModified()) {
-    case MessageAnswer::Cancel:
-        return false;
-    case MessageAnswer::Yes:
-        muSaveProjectClick();
-        // A save that did not happen (dialog cancelled, write refused) keeps the window open.
-        return m_project->IsSaved();
-    default:
-        return true;
-    }
+    return !IsBuildRunning() && SaveChangesIfWanted();
 }
 
 void TMain::closeEvent(QCloseEvent* event)

@@ -130,6 +130,9 @@ private:
     // The first steps of every command: write the page back, show the blank page and, with
     // `askSave`, ask to save changes. False when the command must stop.
     bool CommandPreamble(bool refuseDuringBuild, bool askSave);
+    // Asks to save the project when it has unsaved changes; false for Cancel and for a Yes
+    // whose save did not happen. The command or close goes on after true.
+    bool SaveChangesIfWanted();
     bool FormCloseQuery();
     void OpenProjectFile(const QString& path, bool fromCommandLine);
     QString InstallerPathOfProject() const;
