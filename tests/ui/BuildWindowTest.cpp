@@ -11,6 +11,7 @@
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 #include "ui/main/BuildRunner.h"
 #include "ui/main/Main.h"
+#include "ui/widgets/QtText.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -166,6 +167,40 @@ private slots:
         m_env->launcher.opened.clear();
         window.muRunSrcInstallClick();
         QCOMPARE(m_env->launcher.started.size() + m_env->launcher.opened.size(), size_t(1));
+    }
+
+    void aNewBuildTakesTheRunButtonAwayBeforeItWrites()
+    {
+        test::RecordingMessageSink messages;
+        TMain window(MakeProject(true));
+        window.SetBuildOptions(m_options);
+        window.show();
+        window.muCompileProjectClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
+        TBuildingFileProcessWnd* progress = window.BuildWindow();
+        QVERIFY(progress->IsFinished());
+
+        // The second build has copied its stub over the installer when the command returns;
+        // no event has run yet, and the button must already be the cancel button.
+        window.muCompileProjectClick();
+        QVERIFY(window.BuildRunner().IsActive());
+        QVERIFY(!progress->IsFinished());
+        QCOMPARE(progress->Button()->text(), Text(ResourceSection::Message, "CancelBuild"));
+        progress->onCancelOrRunClicked();
+        QVERIFY(m_env->launcher.started.empty() && m_env->launcher.opened.empty());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
+        QCOMPARE(window.BuildRunner().LastOutcome(), BuildOutcome::Cancelled);
+
+        // A build that its checks refuse leaves no run button behind either.
+        window.muCompileProjectClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
+        QVERIFY(progress->IsFinished());
+        test::SetFirstField(window.Project(), kTaskProperties, ftCompanyDesc, "");
+        window.muCompileProjectClick();
+        QVERIFY(!window.BuildRunner().IsActive());
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QVERIFY(!progress->IsFinished());
+        QVERIFY(!progress->isVisible());
     }
 
     void cancellingHidesTheWindowAndRemovesTheInstaller()

@@ -42,10 +42,15 @@ TBuildingFileProcessWnd::TBuildingFileProcessWnd(QWidget* owner) : TBaseForm(own
     setWindowTitle(Text(ResourceSection::ToolBar, "BuildProject"));
 }
 
-void TBuildingFileProcessWnd::ShowBuilding()
+void TBuildingFileProcessWnd::BeginBuild()
 {
     m_finished = false;
     m_button->setText(Text(ResourceSection::Message, "CancelBuild"));
+}
+
+void TBuildingFileProcessWnd::ShowBuilding()
+{
+    BeginBuild();
     m_label->clear();
     m_progress->setRange(0, kProgressSteps);
     m_progress->setValue(0);

@@ -27,11 +27,17 @@ void TMain::muCompileProjectClick()
             return;
     }
     TBuildingFileProcessWnd* window = BuildWindow();
+    // The window may still offer to run the last installer, which the preparation is about to
+    // replace: from here on its button cancels.
+    window->BeginBuild();
     // The checks, the installer's name, the old volumes and the stub; a refusal has shown its message.
-    if (!PrepareBuild(*m_project, m_buildOptions, Owner()))
+    if (!PrepareBuild(*m_project, m_buildOptions, Owner())) {
+        window->HideAfterFailure();
         return;
-    m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, m_buildOptions,
-                         static_cast<QWidget*>(window));
+    }
+    if (!m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, m_buildOptions,
+                              static_cast<QWidget*>(window)))
+        window->HideAfterFailure();
 }
 
 QString TMain::InstallerPathOfProject() const
