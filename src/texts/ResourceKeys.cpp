@@ -210,6 +210,8 @@ constexpr ResourceKey kKeys[] = {
     {Dialog, "CurrentFolderDesc"},
     {Dialog, "Name"},
     {Dialog, "AllFolder"},
+    // The hint beside a required input left empty.
+    {Dialog, "RequiredFieldHint"},
 
     // Message box captions and shared words.
     {Message, "DefaultTitle"},
@@ -230,6 +232,8 @@ constexpr ResourceKey kKeys[] = {
     // Project file commands.
     {Message, "ProjectSaveMessage"},
     {Message, "ProjectSave"},
+    // Closing over a page that cannot be stored.
+    {Message, "DiscardPageChanges"},
     // Build and its progress window.
     {Message, "BuildingDesc1"},
     {Message, "BuildingDesc2"},

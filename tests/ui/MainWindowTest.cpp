@@ -4,11 +4,15 @@
 #include "common/ProgramDir.h"
 #include "package/BuildState.h"
 #include "project/InstallProject.h"
+#include "texts/TextResources.h"
 #include "ui/dialogs/SCPanel.h"
 #include "ui/main/Main.h"
+#include "ui/widgets/RequiredHint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
@@ -129,9 +133,12 @@ private slots:
         QCOMPARE(page->counterAtLoad, 10000);
 
         page->refuse = true;
+        const QString heading = window.CurrentPageDescLabel()->text();
         ClickNode(window, 1);
         QCOMPARE(window.ActivePageIndex(), 0);
-        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(1));
+        // The tree and the heading go on naming the page that is shown.
+        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(0));
+        QCOMPARE(window.CurrentPageDescLabel()->text(), heading);
 
         test::ScriptedFileChooser chooser;
         window.muNewProjectClick();
@@ -139,14 +146,62 @@ private slots:
         window.muSaveProjectClick();
         window.muSaveAsClick();
         window.muCompileProjectClick();
-        QVERIFY(!window.close());
         QCOMPARE(window.ActivePageIndex(), 0);
+        QCOMPARE(window.CurrentPageDescLabel()->text(), heading);
         QVERIFY(chooser.requests.empty());
         QVERIFY(m_env->messages.shown.empty());
+
+        // Closing asks whether to leave the page's changes behind; No keeps everything.
+        m_env->messages.answers = {MessageAnswer::No};
+        QVERIFY(!window.close());
+        QCOMPARE(window.ActivePageIndex(), 0);
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text,
+                 GetResourceText(ResourceSection::Message, "DiscardPageChanges"));
+        QCOMPARE(m_env->messages.shown[0].buttons, MessageButtons::YesNo);
 
         page->refuse = false;
         ClickNode(window, 1);
         QCOMPARE(window.ActivePageIndex(), 1);
+    }
+
+    void anEmptyRequiredFieldIsMarkedAndExitStaysPossible_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("nothing else changed") << false;
+        QTest::newRow("other changes to save") << true;
+    }
+    void anEmptyRequiredFieldIsMarkedAndExitStaysPossible()
+    {
+        QFETCH(bool, modified);
+        m_env->settings.SetString(kProgramRegistryKey, "SoftCompanyDesc", "Acme");
+        TMain window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ClickNode(window, 0);
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("ProjectName"));
+        name->clear();
+        window.Project().SetSaved(!modified);
+        const QString heading = window.CurrentPageDescLabel()->text();
+
+        ClickNode(window, 1);
+        QCOMPARE(window.ActivePageIndex(), int(kPropertiesPage));
+        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(0));
+        QCOMPARE(window.CurrentPageDescLabel()->text(), heading);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QVERIFY(VisibleRequiredHint(name));
+        QVERIFY(m_env->messages.shown.empty());
+
+        // Exit: leave the page's changes behind, then the usual question about the project.
+        m_env->messages.answers = {MessageAnswer::Yes, MessageAnswer::No};
+        QVERIFY(window.close());
+        QCOMPARE(m_env->messages.shown.size(), size_t(modified ? 2 : 1));
+        QCOMPARE(m_env->messages.shown[0].text,
+                 GetResourceText(ResourceSection::Message, "DiscardPageChanges"));
+        if (modified)
+            QCOMPARE(m_env->messages.shown[1].buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(window.Project().GetProjectName(), std::string("My Software"));
     }
 
     void clickingTheShownNodeWritesAndLoadsAgain()

@@ -9,6 +9,7 @@
 #include "texts/TextResources.h"
 #include "ui/dialogs/PathRegistrySetting.h"
 #include "ui/main/PropertiesPage.h"
+#include "ui/widgets/RequiredHint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,8 +314,17 @@ private slots:
         QVERIFY(m_project->IsSaved()); // nothing was stored
         QCOMPARE(m_page->focusWidget(), edit);
         QCOMPARE(edit->text(), cleared ? QString() : value);
+        // An empty required field is marked beside the cursor instead of with a message box;
+        // typing takes the mark away.
+        QCOMPARE(VisibleRequiredHint(edit) != nullptr, message.isEmpty());
         if (message.isEmpty()) {
             QVERIFY(m_env->messages.shown.empty());
+            QLabel* hint = VisibleRequiredHint(edit);
+            QCOMPARE(hint->text(), Q(GetResourceText(ResourceSection::Dialog, "RequiredFieldHint")));
+            QVERIFY(!hint->text().isEmpty());
+            QVERIFY(edit->rect().contains(hint->geometry()));
+            edit->setText(QStringLiteral("x"));
+            QVERIFY(!VisibleRequiredHint(edit));
             return;
         }
         QCOMPARE(m_env->messages.shown.size(), size_t(1));

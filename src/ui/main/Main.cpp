@@ -8,6 +8,7 @@
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
 #include "project/InstallProject.h"
+#include "texts/TextHelpers.h"
 #include "texts/TextResources.h"
 #include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
@@ -126,8 +127,11 @@ void TMain::ProjectViewMouseUp(const QPoint& point)
     m_projectView->setCurrentItem(node);
     if (IsBuildRunning())
         return;
-    if (!WritePageToProject())
+    if (!WritePageToProject()) {
+        // The page stays, and so does the tree's highlight: it keeps naming the page shown.
+        SelectNodeOfPage(ActivePageIndex());
         return;
+    }
     std::string taskId = std::to_string(node->data(0, Qt::UserRole).toInt());
     m_currentPageDescLabel->setText(Text(ResourceSection::FunctionPanel, taskId));
     ShowPage(PageIndexForTask(taskId));
@@ -150,11 +154,23 @@ void TMain::LoadPageFromProject()
 
 bool TMain::WritePageToProject()
 {
-    m_currentPageDescLabel->clear();
     TProjectPage* page = Page(ActivePageIndex());
-    if (!page || page->PageIndex() == BlankPageIndex)
-        return true;
-    return page->WriteToProject(*m_project, m_subTaskId);
+    // A page that refuses stays active under its heading.
+    if (page && page->PageIndex() != BlankPageIndex && !page->WriteToProject(*m_project, m_subTaskId))
+        return false;
+    m_currentPageDescLabel->clear();
+    return true;
+}
+
+void TMain::SelectNodeOfPage(int pageIndex)
+{
+    for (int row = 0; row < m_projectView->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* node = m_projectView->topLevelItem(row);
+        if (PageIndexForTask(std::to_string(node->data(0, Qt::UserRole).toInt())) == pageIndex) {
+            m_projectView->setCurrentItem(node);
+            return;
+        }
+    }
 }
 
 void TMain::ShowPage(int index)
@@ -201,8 +217,12 @@ void TMain::AddBrowsedFiles(const QStringList& names, const QStringList& folders
 
 bool TMain::FormCloseQuery()
 {
-    if (!WritePageToProject())
-        return false;
+    if (!WritePageToProject()) {
+        // The window can always be closed: the author may leave the page's changes behind.
+        if (IsBuildRunning() || !ShowMessageByKey(Owner(), "DiscardPageChanges", {}, true))
+            return false;
+        m_currentPageDescLabel->clear();
+    }
     ShowPage(BlankPageIndex);
     return !IsBuildRunning() && SaveChangesIfWanted();
 }

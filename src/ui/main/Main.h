@@ -133,7 +133,10 @@ private:
     // Asks to save the project when it has unsaved changes; false for Cancel and for a Yes
     // whose save did not happen. The command or close goes on after true.
     bool SaveChangesIfWanted();
+    // Writes the page back; when it refuses, asks whether to close without the page's changes.
     bool FormCloseQuery();
+    // Highlights the tree node that shows the page of `pageIndex`.
+    void SelectNodeOfPage(int pageIndex);
     void OpenProjectFile(const QString& path, bool fromCommandLine);
     QString InstallerPathOfProject() const;
     void* Owner() { return static_cast<QWidget*>(this); }
