@@ -210,8 +210,9 @@ constexpr ResourceKey kKeys[] = {
     {Dialog, "CurrentFolderDesc"},
     {Dialog, "Name"},
     {Dialog, "AllFolder"},
-    // The hint beside a required input left empty.
+    // The hint beside a required input left empty, and the locale of Qt's own translations.
     {Dialog, "RequiredFieldHint"},
+    {Dialog, "QtTranslations"},
 
     // Message box captions and shared words.
     {Message, "DefaultTitle"},

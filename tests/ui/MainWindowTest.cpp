@@ -11,8 +11,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
@@ -202,6 +205,29 @@ private slots:
         if (modified)
             QCOMPARE(m_env->messages.shown[1].buttons, MessageButtons::YesNoCancel);
         QCOMPARE(window.Project().GetProjectName(), std::string("My Software"));
+    }
+
+    void qtsOwnTextsFollowTheInterfaceLanguage()
+    {
+        const QByteArray before = qgetenv("QUILLBUNDLE_LOCALE");
+        qputenv("QUILLBUNDLE_LOCALE", "804");
+        {
+            TMain window;
+            QVERIFY(window.IsCreated());
+            QMessageBox box(QMessageBox::Question, QString(), QString(),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+            QVERIFY(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("是")));
+            QFileDialog files;
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            auto* lookIn = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+            QVERIFY(lookIn);
+            QVERIFY2(!lookIn->text().contains(QStringLiteral("Look in")), qPrintable(lookIn->text()));
+        }
+        qputenv("QUILLBUNDLE_LOCALE", before);
+        TMain english;
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
     }
 
     void clickingTheShownNodeWritesAndLoadsAgain()
