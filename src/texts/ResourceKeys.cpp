@@ -233,8 +233,10 @@ constexpr ResourceKey kKeys[] = {
     // Project file commands.
     {Message, "ProjectSaveMessage"},
     {Message, "ProjectSave"},
-    // Closing over a page that cannot be stored.
+    // Closing over a page that cannot be stored; programs that cannot be started or opened.
     {Message, "DiscardPageChanges"},
+    {Message, "InstallerStartError"},
+    {Message, "DocumentOpenError"},
     // Build and its progress window.
     {Message, "BuildingDesc1"},
     {Message, "BuildingDesc2"},

@@ -12,6 +12,7 @@
 #include "ui/main/BuildRunner.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/QtText.h"
+#include "xml/TextReplace.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -291,6 +292,15 @@ private slots:
         test::WriteFile(Installer().toStdString(), "MZ installer");
         window.muRunSrcInstallClick();
         QCOMPARE(m_env->launcher.started.size() + m_env->launcher.opened.size(), size_t(1));
+        QVERIFY(messages.shown.empty());
+
+        // No program could start it (no wine, no desktop handler): the message says what to install.
+        m_env->launcher.succeed = false;
+        window.muRunSrcInstallClick();
+        QCOMPARE(messages.shown.size(), size_t(1));
+        const std::string text = GetResourceText(ResourceSection::Message, "InstallerStartError");
+        QVERIFY(text.find("wine") != std::string::npos);
+        QCOMPARE(messages.shown[0].text, ReplaceAll(text, "[1]", Installer().toStdString()));
     }
 };
 

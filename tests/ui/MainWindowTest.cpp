@@ -8,6 +8,7 @@
 #include "ui/dialogs/SCPanel.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/RequiredHint.h"
+#include "xml/TextReplace.h"
 
 #include <QAction>
 #include <QApplication>
@@ -304,6 +305,21 @@ private slots:
         QCOMPARE(window.ActivePageIndex(), TMain::BlankPageIndex);
         QVERIFY(window.CurrentPageDescLabel()->text().isEmpty());
         QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(3));
+    }
+
+    void whatNoProgramCanOpenIsExplained()
+    {
+        TMain window;
+        m_env->launcher.succeed = false;
+        window.muSoftwareReadmeClick();
+        WriteProgramSetting(kHomePageSetting, "https://example.org/quillbundle");
+        window.muGotoHomePageClick();
+        QCOMPARE(m_env->messages.shown.size(), size_t(2));
+        const std::string text = GetResourceText(ResourceSection::Message, "DocumentOpenError");
+        QVERIFY(text.find("xdg-utils") != std::string::npos);
+        const std::string help = m_env->launcher.opened[0].toLocalFile().toStdString();
+        QCOMPARE(m_env->messages.shown[0].text, ReplaceAll(text, "[1]", help));
+        QCOMPARE(m_env->messages.shown[1].text, ReplaceAll(text, "[1]", "https://example.org/quillbundle"));
     }
 
     void helpAboutAndHomePage()

@@ -107,7 +107,7 @@ TBuildingFileProcessWnd* TMain::BuildWindow()
             SetBuildCancel(true);
             m_buildRunner->RequestCancel();
         };
-        m_buildWindow->onRunInstaller = [] { StartProgram(ToQt(GetInstallerPath())); };
+        m_buildWindow->onRunInstaller = [this] { StartInstaller(this, ToQt(GetInstallerPath())); };
         m_buildRunner = new TBuildRunner(m_buildWindow);
     }
     return m_buildWindow;

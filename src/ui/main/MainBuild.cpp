@@ -56,9 +56,10 @@ void TMain::muRunSrcInstallClick()
         return;
     }
     const QString installer = InstallerPathOfProject();
-    // A missing installer starts nothing and says nothing.
+    // A missing installer starts nothing and says nothing; one that no program can start is
+    // explained, naming what to install.
     if (GetFileKind(FromQt(installer)) == FileKind::Regular)
-        StartProgram(installer);
+        StartInstaller(this, installer);
 }
 
 } // namespace qb::ui
