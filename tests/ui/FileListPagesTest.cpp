@@ -17,6 +17,7 @@
 #include "ui/main/UninstallPage.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -193,6 +194,12 @@ private slots:
         TRegisterComponentsPage page;
         QCOMPARE(page.List()->objectName(), QStringLiteral("AppComFileList"));
         QCOMPARE(page.List()->columnCount(), 2);
+        // The flag column has room for its title; the two columns keep their joint width.
+        const QString flagTitle = page.List()->headerItem()->text(1);
+        QVERIFY(page.List()->columnWidth(1) >
+                page.List()->header()->fontMetrics().horizontalAdvance(flagTitle));
+        QCOMPARE(page.List()->columnWidth(0) + page.List()->columnWidth(1), 445 + 70);
+        QCOMPARE(page.List()->headerItem()->toolTip(1), flagTitle);
         int kind = -1;
         SetFileBrowserHook([&](const QString&, QWidget*, int k) { kind = k; });
         page.findChild<QToolButton*>(QStringLiteral("SpeedButton17"))->click();

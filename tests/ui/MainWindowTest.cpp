@@ -68,6 +68,7 @@ private slots:
             QTreeWidgetItem* node = tree->topLevelItem(row);
             QCOMPARE(node->data(0, Qt::UserRole).toInt(), ids[row]);
             QVERIFY2(!node->icon(0).isNull(), qPrintable(node->text(0)));
+            QCOMPARE(node->toolTip(0), node->text(0)); // whole even where the panel cuts it short
             QCOMPARE(node->childCount(), 0);
         }
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Project Properties"));

@@ -7,11 +7,14 @@
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "texts/TextResources.h"
+#include "ui/dialogs/PathRegistrySetting.h"
 #include "ui/dialogs/RegistryOperation.h"
 #include "ui/main/RegistryPage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -370,6 +373,56 @@ private slots:
                                                        "1", "0", "0", "1"}));
         QCOMPARE(entries[1],
                  (std::vector<std::string>{"HKEY_CURRENT_USER", "\\B", "Name", "Text", "0", "0", "0", "1"}));
+    }
+
+    void longTextsFitOrShowWhole()
+    {
+        // The page: a long key keeps both ends in the widest column and is whole in its tooltip.
+        CInstallProject project;
+        project.NewProject();
+        CTask task;
+        task.SetID(kTaskRegistry);
+        task.SetType(ttDataSetting);
+        const std::string key = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Demo Tools";
+        task.AddSubTask(Entry("HKEY_LOCAL_MACHINE", key.c_str(), "Start", "x").ToSubTask());
+        project.ReplaceTask(task);
+        TRegistryPage page;
+        page.resize(556, 400);
+        page.ApplyTexts();
+        int counter = 10000;
+        page.LoadFromProject(project, counter);
+        page.show();
+        QTableWidget* list = page.RegistryList();
+        QCOMPARE(list->item(0, 0)->toolTip(), Q("HKEY_LOCAL_MACHINE" + key));
+        QCOMPARE(list->horizontalHeaderItem(0)->toolTip(), list->horizontalHeaderItem(0)->text());
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        int others = 0;
+        for (int column = 1; column < 5; ++column)
+            others += list->columnWidth(column);
+        QTRY_COMPARE(list->columnWidth(0), list->viewport()->width() - others);
+
+        // The editor: the value list opens as wide as its longest bound folder.
+        m_dialog->SetProject(&project);
+        m_dialog->ShowModal();
+        QComboBox* value = m_dialog->Value();
+        QVERIFY(value->count() > 1);
+        for (int i = 0; i < value->count(); ++i)
+            QVERIFY2(value->view()->minimumWidth() >
+                         value->fontMetrics().horizontalAdvance(value->itemText(i)),
+                     qPrintable(value->itemText(i)));
+        m_dialog->onCloseClicked();
+
+        // The install-path registry dialog: every caption has room for its text, the fields
+        // start after the captions and end where they ended.
+        TPathRegistrySetting path;
+        path.ApplyTexts();
+        for (const char* name : {"Label1", "Label2", "Label3"}) {
+            auto* caption = path.findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()), name);
+            QVERIFY(path.KeyName()->x() >= caption->geometry().right());
+        }
+        QCOMPARE(path.InstallStopDesc()->geometry().right(), path.KeyName()->geometry().right());
+        QCOMPARE(path.RootKey()->x(), path.InstallStopDesc()->x());
     }
 
     void addAndEditGoThroughTheDialog()

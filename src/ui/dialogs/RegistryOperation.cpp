@@ -9,10 +9,12 @@
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace qb::ui {
@@ -144,6 +146,9 @@ void TRegistryOperation::FormShow()
             m_value->addItem(ToQt(token));
     }
     m_value->addItem(QString());
+    // The drop-down opens as wide as its longest folder, even where the field is narrower.
+    m_value->view()->setMinimumWidth(m_value->view()->sizeHintForColumn(0) +
+                                     m_value->view()->verticalScrollBar()->sizeHint().width());
     // The base grew the window by one pixel; the same window is shown again and again.
     resize(width(), height() - 1);
     m_saved = false;

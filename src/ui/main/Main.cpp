@@ -250,6 +250,8 @@ void TMain::AddTreeNode(const std::string& text, int imageIndex, int selectedIma
     if (imageIndex >= 0 && (imageIndex + 1) * kIconSize <= m_treeIcons.width())
         node->setIcon(0, QIcon(m_treeIcons.copy(imageIndex * kIconSize, 0, kIconSize, kIconSize)));
     (void)selectedImageIndex; // the tree shows the same picture when a node is selected
+    // A caption that the panel cuts short is read whole in its tooltip.
+    node->setToolTip(0, ToQt(text));
     node->setData(0, Qt::UserRole, taskId);
     node->setSizeHint(0, QSize(-1, 18));
 }

@@ -60,6 +60,10 @@ TRegistryPage::TRegistryPage(QWidget* parent) : TProjectPage(kRegistryPage, pare
     m_registryList->setWordWrap(false);
     for (int column = 0; column < 5; ++column)
         m_registryList->setColumnWidth(column, kColumnWidths[column]);
+    // The key column takes the width the others leave, and a key too long for it keeps its
+    // root and its last part in view; the tooltip shows it whole.
+    m_registryList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_registryList->setTextElideMode(Qt::ElideMiddle);
     connect(m_registryList, &QTableWidget::cellDoubleClicked, this, [this] { onEditClicked(); });
     box->addWidget(m_registryList, 1);
 
@@ -82,6 +86,8 @@ void TRegistryPage::ApplyTexts()
     for (const char* key : kColumnKeys)
         titles << Text(ResourceSection::Dialog, key);
     m_registryList->setHorizontalHeaderLabels(titles);
+    for (int column = 0; column < titles.size(); ++column)
+        m_registryList->horizontalHeaderItem(column)->setToolTip(titles[column]);
     m_speedButton20->setText(Text(ResourceSection::Dialog, "AddNewInfo"));
     m_speedButton21->setText(Text(ResourceSection::Dialog, "ModifyInfo"));
     m_speedButton22->setText(Text(ResourceSection::Dialog, "DeleteSelect"));
@@ -139,10 +145,13 @@ void TRegistryPage::AppendRow(const CRegistryInfo& info)
 void TRegistryPage::SetRow(int row, const CRegistryInfo& info, bool adding)
 {
     auto setCell = [&](int column, const QString& text) {
-        if (QTableWidgetItem* cell = m_registryList->item(row, column))
-            cell->setText(text);
-        else
-            m_registryList->setItem(row, column, new QTableWidgetItem(text));
+        QTableWidgetItem* cell = m_registryList->item(row, column);
+        if (!cell) {
+            cell = new QTableWidgetItem;
+            m_registryList->setItem(row, column, cell);
+        }
+        cell->setText(text);
+        cell->setToolTip(text);
     };
     setCell(0, ToQt(info.GetRootKey() + info.GetSubKey()));
     m_registryList->item(row, 0)->setIcon(RegistryIcon());
