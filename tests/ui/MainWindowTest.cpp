@@ -5,6 +5,7 @@
 #include "package/BuildState.h"
 #include "project/InstallProject.h"
 #include "texts/TextResources.h"
+#include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/SCPanel.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/RequiredHint.h"
@@ -207,6 +208,27 @@ private slots:
         if (modified)
             QCOMPARE(m_env->messages.shown[1].buttons, MessageButtons::YesNoCancel);
         QCOMPARE(window.Project().GetProjectName(), std::string("My Software"));
+    }
+
+    void dialogsArePlacedFromTheWindowsFrameCorner()
+    {
+        TMain window;
+        window.move(40, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.OpenSettingsDialog(QStringLiteral("muWelcomeDialog"));
+        TBaseForm* dialog = nullptr;
+        for (TBaseForm* form : window.findChildren<TBaseForm*>())
+            if (form->isVisible())
+                dialog = form;
+        QVERIFY(dialog);
+        // The page panel sits 158 pixels right of the client area's edge and 33 below its top
+        // (the toolbar strip); the menu bar above the client area does not count.
+        TSCPanel* panel = window.PagePanel();
+        const QRect frame = window.frameGeometry();
+        QCOMPARE(dialog->x(), frame.left() + 158 + (panel->width() - dialog->width()) / 2);
+        QCOMPARE(dialog->y(), frame.top() + 33 + (panel->height() - dialog->height()) / 2 + 10);
+        dialog->close();
     }
 
     void qtsOwnTextsFollowTheInterfaceLanguage()
