@@ -235,6 +235,43 @@ private slots:
         QCOMPARE(StoredRows(*m_project).last(), QStringLiteral("[InstallDir]\\Data="));
     }
 
+    void theNewFolderDialogPutsTheNameBelowTheToken_data()
+    {
+        QTest::addColumn<int>("token");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("row"); // empty: nothing is added
+        QTest::newRow("no separator typed") << 2 << "Data"
+                                            << "[System Directory]\\Data=";
+        QTest::newRow("three letters reach four with it") << 0 << "bin"
+                                                          << "[InstallDir]\\bin=";
+        QTest::newRow("separator typed") << 0 << "\\Data"
+                                         << "[InstallDir]\\Data=";
+        QTest::newRow("two letters stay too short") << 0 << "ab"
+                                                    << "";
+        QTest::newRow("a separator and two letters too") << 0 << "\\ab"
+                                                         << "";
+    }
+    void theNewFolderDialogPutsTheNameBelowTheToken()
+    {
+        QFETCH(int, token);
+        QFETCH(QString, name);
+        QFETCH(QString, row);
+        TCreateNewDir* dialog = OpenNewFolderDialog(*m_page);
+        QVERIFY(dialog);
+        dialog->SrcPathList()->setCurrentIndex(token);
+        dialog->PathName()->setText(name);
+        dialog->btnCreateNewFolderClick();
+        QVERIFY(m_env->messages.shown.empty());
+        if (row.isEmpty()) {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(m_page->DirList()->rowCount(), 6);
+            dialog->btnCloseWindowClick();
+            return;
+        }
+        QCOMPARE(m_page->DirList()->rowCount(), 7);
+        QCOMPARE(m_page->DirList()->Strings().last(), row);
+    }
+
     void theNewFolderDialogRefusesDuplicatesAndBadNames_data()
     {
         QTest::addColumn<int>("token");
@@ -242,6 +279,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("other letter case") << 1 << "\\fonts"
                                            << "FolderExist";
+        QTest::newRow("other letter case, no separator") << 1 << "fonts"
+                                                         << "FolderExist";
         QTest::newRow("bar") << 0 << "\\a|bc"
                              << "InputError";
         QTest::newRow("line break") << 0 << "\\ab\ncd"
