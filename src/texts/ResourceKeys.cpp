@@ -210,6 +210,9 @@ constexpr ResourceKey kKeys[] = {
     {Dialog, "CurrentFolderDesc"},
     {Dialog, "Name"},
     {Dialog, "AllFolder"},
+    // The hint beside a required input left empty, and the locale of Qt's own translations.
+    {Dialog, "RequiredFieldHint"},
+    {Dialog, "QtTranslations"},
 
     // Message box captions and shared words.
     {Message, "DefaultTitle"},
@@ -230,6 +233,10 @@ constexpr ResourceKey kKeys[] = {
     // Project file commands.
     {Message, "ProjectSaveMessage"},
     {Message, "ProjectSave"},
+    // Closing over a page that cannot be stored; programs that cannot be started or opened.
+    {Message, "DiscardPageChanges"},
+    {Message, "InstallerStartError"},
+    {Message, "DocumentOpenError"},
     // Build and its progress window.
     {Message, "BuildingDesc1"},
     {Message, "BuildingDesc2"},

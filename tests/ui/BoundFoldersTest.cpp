@@ -51,10 +51,7 @@ TCreateNewDir* OpenNewFolderDialog(TBoundFoldersPage& page)
 class BoundFoldersTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::ScriptedFileChooser* m_chooser = nullptr;
-    test::RecordingLauncher* m_launcher = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
     std::unique_ptr<CInstallProject> m_project;
     std::unique_ptr<TBoundFoldersPage> m_page;
     int m_counter = 10000;
@@ -67,10 +64,7 @@ private slots:
     }
     void init()
     {
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_chooser = new test::ScriptedFileChooser;
-        m_launcher = new test::RecordingLauncher;
+        m_env = std::make_unique<test::UiTestEnvironment>();
         m_project = std::make_unique<CInstallProject>();
         m_project->NewProject();
         m_project->SetSaved(true);
@@ -84,10 +78,7 @@ private slots:
     {
         m_page.reset();
         m_project.reset();
-        delete m_launcher;
-        delete m_chooser;
-        delete m_messages;
-        delete m_settings;
+        m_env.reset();
     }
 
     void loadShowsTheDefaultRowsAndWriteBackStoresThemInOrder()
@@ -144,8 +135,8 @@ private slots:
         m_page->DirList()->SetValue(3, source);
         QVERIFY(!m_page->WriteToProject(*m_project, m_counter));
         QVERIFY(m_project->IsSaved());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Dialog, key.toStdString()));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, key.toStdString()));
         QCOMPARE(m_page->DirList()->currentRow(), 3);
     }
 
@@ -156,12 +147,12 @@ private slots:
         m_page->DirListSelectCell(1, 1);
         m_page->DirListDblClick(); // cancelled
         QCOMPARE(list->Value(1), QStringLiteral("/old/source/"));
-        QCOMPARE(m_chooser->requests.back().kind, FileRequest::Kind::Folder);
-        QCOMPARE(m_chooser->requests.back().startFolder, QStringLiteral("/old/source"));
-        QCOMPARE(m_chooser->requests.back().title,
+        QCOMPARE(m_env->chooser.requests.back().kind, FileRequest::Kind::Folder);
+        QCOMPARE(m_env->chooser.requests.back().startFolder, QStringLiteral("/old/source"));
+        QCOMPARE(m_env->chooser.requests.back().title,
                  Q(GetResourceText(ResourceSection::Dialog, "FolderSelect")));
 
-        m_chooser->answers = {{QStringLiteral("/new/a=b")}};
+        m_env->chooser.answers = {{QStringLiteral("/new/a=b")}};
         m_page->DirListDblClick();
         QCOMPARE(list->Key(1), QStringLiteral("[Windows Directory]"));
         QCOMPARE(list->Value(1), QStringLiteral("/new/a=b"));
@@ -172,15 +163,15 @@ private slots:
         TValueListEditor* list = m_page->DirList();
         m_page->DirListSelectCell(0, 0);
         m_page->btnDeleteFolderClick();
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         QCOMPARE(list->rowCount(), 6);
 
         m_page->DirListSelectCell(0, 5);
         QCOMPARE(list->Key(5), QStringLiteral("[Program Files]"));
-        m_messages->answers = {MessageAnswer::No, MessageAnswer::Yes};
+        m_env->messages.answers = {MessageAnswer::No, MessageAnswer::Yes};
         m_page->btnDeleteFolderClick();
         QCOMPARE(list->rowCount(), 6);
-        const MessageRequest& question = m_messages->shown[0];
+        const MessageRequest& question = m_env->messages.shown[0];
         QCOMPARE(question.buttons, MessageButtons::YesNo);
         QCOMPARE(question.defaultAnswer, MessageAnswer::No);
         QCOMPARE(Q(question.text), QStringLiteral("Remove the folder [Program Files] from the list?"));
@@ -201,7 +192,7 @@ private slots:
         TValueListEditor* list = m_page->DirList();
         m_page->DirListSelectCell(1, 0);
         m_page->btnFolderBrowseClick(); // unbound: nothing
-        QVERIFY(m_launcher->opened.empty() && m_launcher->started.empty());
+        QVERIFY(m_env->launcher.opened.empty() && m_env->launcher.started.empty());
 
         // A path with blanks and shell characters stays one location; a relative source is taken
         // from the project's folder and a final separator is ignored, as in the build.
@@ -209,10 +200,10 @@ private slots:
         m_page->btnFolderBrowseClick();
         list->SetValue(0, QStringLiteral("files/"));
         m_page->btnFolderBrowseClick();
-        QVERIFY(m_launcher->started.empty());
-        QCOMPARE(m_launcher->opened.size(), size_t(2));
-        QCOMPARE(m_launcher->opened[0].toLocalFile(), QStringLiteral("/tmp/a b; rm -rf x"));
-        QCOMPARE(m_launcher->opened[1].toLocalFile(), Q(dir.File("files")));
+        QVERIFY(m_env->launcher.started.empty());
+        QCOMPARE(m_env->launcher.opened.size(), size_t(2));
+        QCOMPARE(m_env->launcher.opened[0].toLocalFile(), QStringLiteral("/tmp/a b; rm -rf x"));
+        QCOMPARE(m_env->launcher.opened[1].toLocalFile(), Q(dir.File("files")));
     }
 
     void theNewFolderDialogAppendsAnUnboundRow()
@@ -231,7 +222,7 @@ private slots:
         dialog->btnCreateNewFolderClick();
         QVERIFY(dialog->isVisible());
         QCOMPARE(m_page->DirList()->rowCount(), 6);
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
 
         dialog->SrcPathList()->setCurrentIndex(4);
         QCOMPARE(dialog->focusWidget(), dialog->PathName()); // a new token moves on to the name
@@ -244,6 +235,43 @@ private slots:
         QCOMPARE(StoredRows(*m_project).last(), QStringLiteral("[InstallDir]\\Data="));
     }
 
+    void theNewFolderDialogPutsTheNameBelowTheToken_data()
+    {
+        QTest::addColumn<int>("token");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("row"); // empty: nothing is added
+        QTest::newRow("no separator typed") << 2 << "Data"
+                                            << "[System Directory]\\Data=";
+        QTest::newRow("three letters reach four with it") << 0 << "bin"
+                                                          << "[InstallDir]\\bin=";
+        QTest::newRow("separator typed") << 0 << "\\Data"
+                                         << "[InstallDir]\\Data=";
+        QTest::newRow("two letters stay too short") << 0 << "ab"
+                                                    << "";
+        QTest::newRow("a separator and two letters too") << 0 << "\\ab"
+                                                         << "";
+    }
+    void theNewFolderDialogPutsTheNameBelowTheToken()
+    {
+        QFETCH(int, token);
+        QFETCH(QString, name);
+        QFETCH(QString, row);
+        TCreateNewDir* dialog = OpenNewFolderDialog(*m_page);
+        QVERIFY(dialog);
+        dialog->SrcPathList()->setCurrentIndex(token);
+        dialog->PathName()->setText(name);
+        dialog->btnCreateNewFolderClick();
+        QVERIFY(m_env->messages.shown.empty());
+        if (row.isEmpty()) {
+            QVERIFY(dialog->isVisible());
+            QCOMPARE(m_page->DirList()->rowCount(), 6);
+            dialog->btnCloseWindowClick();
+            return;
+        }
+        QCOMPARE(m_page->DirList()->rowCount(), 7);
+        QCOMPARE(m_page->DirList()->Strings().last(), row);
+    }
+
     void theNewFolderDialogRefusesDuplicatesAndBadNames_data()
     {
         QTest::addColumn<int>("token");
@@ -251,6 +279,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("other letter case") << 1 << "\\fonts"
                                            << "FolderExist";
+        QTest::newRow("other letter case, no separator") << 1 << "fonts"
+                                                         << "FolderExist";
         QTest::newRow("bar") << 0 << "\\a|bc"
                              << "InputError";
         QTest::newRow("line break") << 0 << "\\ab\ncd"
@@ -268,8 +298,8 @@ private slots:
         dialog->btnCreateNewFolderClick();
         QVERIFY(dialog->isVisible());
         QCOMPARE(m_page->DirList()->rowCount(), 6);
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Dialog, key.toStdString()));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, key.toStdString()));
         dialog->btnCloseWindowClick();
     }
 };

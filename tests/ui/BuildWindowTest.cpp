@@ -11,6 +11,8 @@
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 #include "ui/main/BuildRunner.h"
 #include "ui/main/Main.h"
+#include "ui/widgets/QtText.h"
+#include "xml/TextReplace.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -80,21 +82,18 @@ private:
 class BuildWindowTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingLauncher* m_launcher = nullptr;
-    test::ScriptedFileChooser* m_chooser = nullptr;
-    test::TempDir* m_dir = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
     BuildOptions m_options;
 
     // A project Demo.QBS with a publisher and a language; with `bound`, its install folder is
     // bound to a folder of three files.
     std::string MakeProject(bool bound, const std::string& company = "Marrowby")
     {
-        const std::string source = m_dir->File("src");
+        const std::string source = m_env->dir.File("src");
         test::WriteFile(source + "/readme.txt", "read me\n");
         test::WriteFile(source + "/data.bin", std::string(300000, 'x'));
         test::WriteFile(source + "/sub/more.txt", "more\n");
-        const std::string path = m_dir->File("proj/Demo.QBS");
+        const std::string path = m_env->dir.File("proj/Demo.QBS");
         test::WriteProjectFile(path, "Demo", [&](CInstallProject& project) {
             test::SetFirstField(project, kTaskProperties, ftCompanyDesc, company);
             test::SetFirstField(project, kTaskProperties, ftLanguage, "409");
@@ -104,29 +103,18 @@ class BuildWindowTest : public QObject
         return path;
     }
 
-    QString Installer() const { return Q(m_dir->File("proj/Release/Demo.exe")); }
+    QString Installer() const { return Q(m_env->dir.File("proj/Release/Demo.exe")); }
 
 private slots:
     void init()
     {
-        test::UseProgramFolder();
-        m_settings = new test::MemorySettingsStore;
-        m_launcher = new test::RecordingLauncher;
-        m_chooser = new test::ScriptedFileChooser;
-        m_dir = new test::TempDir;
-        test::WriteFile(m_dir->File("stub/Setup.dll"), "MZ" + std::string(4094, '\0'));
-        test::WriteFile(m_dir->File("stub/Quil-UnInstall.exe"), "MZ uninstaller");
-        m_options = BuildOptions{m_dir->File("stub/Setup.dll"), m_dir->File("stub/Quil-UnInstall.exe"), {}};
-        SetBuildRunning(false);
-        SetBuildCancel(true);
+        m_env = std::make_unique<test::UiTestEnvironment>();
+        test::WriteFile(m_env->dir.File("stub/Setup.dll"), "MZ" + std::string(4094, '\0'));
+        test::WriteFile(m_env->dir.File("stub/Quil-UnInstall.exe"), "MZ uninstaller");
+        m_options =
+            BuildOptions{m_env->dir.File("stub/Setup.dll"), m_env->dir.File("stub/Quil-UnInstall.exe"), {}};
     }
-    void cleanup()
-    {
-        delete m_dir;
-        delete m_chooser;
-        delete m_launcher;
-        delete m_settings;
-    }
+    void cleanup() { m_env.reset(); }
 
     void aWholeBuildEndsWithTheRunButton()
     {
@@ -168,17 +156,52 @@ private slots:
         QVERIFY(records.size() >= 3);
         QVERIFY(!QFileInfo::exists(Q(window.Project().GetTempFileName())));
 
-        progress->SpeedButton2Click();
+        progress->onCancelOrRunClicked();
         QVERIFY(!progress->isVisible());
-        const bool started = !m_launcher->started.empty() && m_launcher->started.back().contains(Installer());
+        const bool started =
+            !m_env->launcher.started.empty() && m_env->launcher.started.back().contains(Installer());
         const bool opened =
-            !m_launcher->opened.empty() && m_launcher->opened.back().toLocalFile() == Installer();
+            !m_env->launcher.opened.empty() && m_env->launcher.opened.back().toLocalFile() == Installer();
         QVERIFY(started || opened);
 
-        m_launcher->started.clear();
-        m_launcher->opened.clear();
+        m_env->launcher.started.clear();
+        m_env->launcher.opened.clear();
         window.muRunSrcInstallClick();
-        QCOMPARE(m_launcher->started.size() + m_launcher->opened.size(), size_t(1));
+        QCOMPARE(m_env->launcher.started.size() + m_env->launcher.opened.size(), size_t(1));
+    }
+
+    void aNewBuildTakesTheRunButtonAwayBeforeItWrites()
+    {
+        test::RecordingMessageSink messages;
+        TMain window(MakeProject(true));
+        window.SetBuildOptions(m_options);
+        window.show();
+        window.muCompileProjectClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
+        TBuildingFileProcessWnd* progress = window.BuildWindow();
+        QVERIFY(progress->IsFinished());
+
+        // The second build has copied its stub over the installer when the command returns;
+        // no event has run yet, and the button must already be the cancel button.
+        window.muCompileProjectClick();
+        QVERIFY(window.BuildRunner().IsActive());
+        QVERIFY(!progress->IsFinished());
+        QCOMPARE(progress->Button()->text(), Text(ResourceSection::Message, "CancelBuild"));
+        progress->onCancelOrRunClicked();
+        QVERIFY(m_env->launcher.started.empty() && m_env->launcher.opened.empty());
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
+        QCOMPARE(window.BuildRunner().LastOutcome(), BuildOutcome::Cancelled);
+
+        // A build that its checks refuse leaves no run button behind either.
+        window.muCompileProjectClick();
+        QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
+        QVERIFY(progress->IsFinished());
+        test::SetFirstField(window.Project(), kTaskProperties, ftCompanyDesc, "");
+        window.muCompileProjectClick();
+        QVERIFY(!window.BuildRunner().IsActive());
+        QCOMPARE(messages.shown.size(), size_t(1));
+        QVERIFY(!progress->IsFinished());
+        QVERIFY(!progress->isVisible());
     }
 
     void cancellingHidesTheWindowAndRemovesTheInstaller()
@@ -188,7 +211,7 @@ private slots:
         window.SetBuildOptions(m_options);
         window.show();
         window.muCompileProjectClick();
-        window.BuildWindow()->SpeedButton2Click(); // before the thread's first cancel point
+        window.BuildWindow()->onCancelOrRunClicked(); // before the thread's first cancel point
         QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
         QCOMPARE(window.BuildRunner().LastOutcome(), BuildOutcome::Cancelled);
         QVERIFY(messages.shown.empty());
@@ -216,7 +239,7 @@ private slots:
         window.muNewProjectClick();
         window.muCompileProjectClick();
         QCOMPARE(messages.shown.size(), size_t(1)); // no question, no second build
-        QCOMPARE(window.Project().GetFileName(), m_dir->File("proj/Demo.QBS"));
+        QCOMPARE(window.Project().GetFileName(), m_env->dir.File("proj/Demo.QBS"));
         window.muSaveProjectClick();
         QVERIFY(window.Project().IsSaved());
 
@@ -240,7 +263,7 @@ private slots:
         QCOMPARE(messages.shown[0].text, GetResourceText(ResourceSection::Message, "NeedInputCompanyName"));
         QVERIFY(!window.BuildWindow()->isVisible());
         // The Release folder is made before the checks.
-        QVERIFY(QFileInfo(Q(m_dir->File("proj/Release"))).isDir());
+        QVERIFY(QFileInfo(Q(m_env->dir.File("proj/Release"))).isDir());
     }
 
     void anUnsavedProjectAsksForAFileNameFirst()
@@ -249,13 +272,13 @@ private slots:
         TMain window;
         window.SetBuildOptions(m_options);
         window.muCompileProjectClick(); // the save dialog is cancelled
-        QCOMPARE(m_chooser->requests.size(), size_t(1));
+        QCOMPARE(m_env->chooser.requests.size(), size_t(1));
         QVERIFY(!window.BuildRunner().IsActive());
         QVERIFY(messages.shown.empty());
 
         window.muRunSrcInstallClick(); // without a file name the test run is a build
-        QCOMPARE(m_chooser->requests.size(), size_t(2));
-        QVERIFY(m_launcher->started.empty() && m_launcher->opened.empty());
+        QCOMPARE(m_env->chooser.requests.size(), size_t(2));
+        QVERIFY(m_env->launcher.started.empty() && m_env->launcher.opened.empty());
     }
 
     void theTestRunStartsTheInstallerOfTheProject()
@@ -263,12 +286,21 @@ private slots:
         test::RecordingMessageSink messages;
         TMain window(MakeProject(true));
         window.muRunSrcInstallClick(); // not built yet: nothing happens, nothing is said
-        QVERIFY(m_launcher->started.empty() && m_launcher->opened.empty());
+        QVERIFY(m_env->launcher.started.empty() && m_env->launcher.opened.empty());
         QVERIFY(messages.shown.empty());
 
         test::WriteFile(Installer().toStdString(), "MZ installer");
         window.muRunSrcInstallClick();
-        QCOMPARE(m_launcher->started.size() + m_launcher->opened.size(), size_t(1));
+        QCOMPARE(m_env->launcher.started.size() + m_env->launcher.opened.size(), size_t(1));
+        QVERIFY(messages.shown.empty());
+
+        // No program could start it (no wine, no desktop handler): the message says what to install.
+        m_env->launcher.succeed = false;
+        window.muRunSrcInstallClick();
+        QCOMPARE(messages.shown.size(), size_t(1));
+        const std::string text = GetResourceText(ResourceSection::Message, "InstallerStartError");
+        QVERIFY(text.find("wine") != std::string::npos);
+        QCOMPARE(messages.shown[0].text, ReplaceAll(text, "[1]", Installer().toStdString()));
     }
 };
 

@@ -65,22 +65,13 @@ QList<bool> Checks(const QListWidget* list)
 class DialogPagesTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
-    void init()
-    {
-        test::UseProgramFolder();
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        SetBuildRunning(false);
-    }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
     void cleanup()
     {
-        delete m_messages;
-        delete m_settings;
-        SetBuildRunning(false);
+        m_env.reset();
         test::UseProgramFolder();
     }
 
@@ -160,7 +151,7 @@ private slots:
             preview->close();
             QTRY_VERIFY(preview.isNull());
         }
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
     }
 
     void aMissingOrDamagedPreviewIsReported()
@@ -173,12 +164,12 @@ private slots:
         SetProgramDir(folder.Path());
         const QString path = DialogPreviewPath(QStringLiteral("2002"));
         QVERIFY(!page->btnDialogBrowseClick());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QVERIFY(QString::fromStdString(m_messages->shown[0].text).contains(path));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QVERIFY(QString::fromStdString(m_env->messages.shown[0].text).contains(path));
 
         test::WriteFile(folder.File("Picture/2002.jpg"), "\xFF\xD8\xFF\xE0 not really a picture");
         QVERIFY(!page->btnDialogBrowseClick());
-        QCOMPARE(m_messages->shown.size(), size_t(2));
+        QCOMPARE(m_env->messages.shown.size(), size_t(2));
         QVERIFY(!window.findChild<TShowPicture*>());
     }
 

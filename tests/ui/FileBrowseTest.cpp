@@ -112,9 +112,7 @@ void OpenRoot(TFileBrowse& browser, const QString& token)
 class FileBrowseTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::TempDir* m_dir = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
     std::unique_ptr<CInstallProject> m_project;
     QString m_all;
     QString m_current;
@@ -129,18 +127,16 @@ private slots:
     }
     void init()
     {
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_dir = new test::TempDir;
+        m_env = std::make_unique<test::UiTestEnvironment>();
         for (const char* file : {"src/a.exe", "src/b.dll", "src/bin/c.exe", "src/bin/d.txt",
                                  "src/bin/x/e.txt", "proj/rel/r.txt"})
-            test::WriteFile(m_dir->File(file), "data");
+            test::WriteFile(m_env->dir.File(file), "data");
         m_project = std::make_unique<CInstallProject>();
         m_project->NewProject();
-        m_project->SetFileName(m_dir->File("proj/Demo.QBS"));
+        m_project->SetFileName(m_env->dir.File("proj/Demo.QBS"));
         // A final separator is ignored and a relative source is taken from the project's folder,
         // as the build takes them.
-        SetBoundFolders(*m_project, {{"[InstallDir]", m_dir->File("src/")},
+        SetBoundFolders(*m_project, {{"[InstallDir]", m_env->dir.File("src/")},
                                      {"[Windows Directory]", ""},
                                      {"[System Directory]", "rel"},
                                      {"[Desktop Directory]", "/"}});
@@ -148,9 +144,7 @@ private slots:
     void cleanup()
     {
         m_project.reset();
-        delete m_dir;
-        delete m_messages;
-        delete m_settings;
+        m_env.reset();
     }
 
     void startsWithTheListOfBoundFolders()
@@ -172,9 +166,9 @@ private slots:
 
         // At depth 0 nothing is handed back and the target is not called.
         SelectRows(browser, {QStringLiteral("[InstallDir]")});
-        browser.SpeedButton4Click();
+        browser.onAddClicked();
         QVERIFY(dialog.calls.empty());
-        browser.SpeedButton3Click();
+        browser.onUpClicked();
         QCOMPARE(browser.Depth(), 0);
     }
 
@@ -185,7 +179,7 @@ private slots:
         DoubleClick(browser, QStringLiteral("[InstallDir]"));
         QCOMPARE(browser.RootNodeList()->currentText(), QStringLiteral("[InstallDir]"));
         QCOMPARE(browser.Depth(), 1);
-        QCOMPARE(browser.CurrentFolder(), Q(m_dir->File("src/")));
+        QCOMPARE(browser.CurrentFolder(), Q(m_env->dir.File("src/")));
         QCOMPARE(browser.CurrentTokenPath(), QStringLiteral("[InstallDir]"));
         QCOMPARE(browser.CurrentDir()->text(), m_current + QStringLiteral("[InstallDir]"));
         // Folders first, then files.
@@ -198,14 +192,14 @@ private slots:
         QCOMPARE(browser.CurrentTokenPath(), QStringLiteral("[InstallDir]\\bin\\x"));
         QCOMPARE(Rows(browser), QStringList{QStringLiteral("e.txt")});
 
-        browser.SpeedButton3Click();
+        browser.onUpClicked();
         QCOMPARE(browser.Depth(), 2);
-        QCOMPARE(browser.CurrentFolder(), Q(m_dir->File("src/bin/")));
+        QCOMPARE(browser.CurrentFolder(), Q(m_env->dir.File("src/bin/")));
         QCOMPARE(browser.CurrentDir()->text(), m_current + QStringLiteral("[InstallDir]\\bin"));
         QCOMPARE(Rows(browser, kBrowseFolderRow), QStringList{QStringLiteral("x")});
-        browser.SpeedButton3Click();
+        browser.onUpClicked();
         QCOMPARE(browser.CurrentTokenPath(), QStringLiteral("[InstallDir]"));
-        browser.SpeedButton3Click();
+        browser.onUpClicked();
         QCOMPARE(browser.Depth(), 0);
         QCOMPARE(browser.RootNodeList()->currentText(), m_all);
         QCOMPARE(Rows(browser).size(), 4);
@@ -239,7 +233,7 @@ private slots:
         OpenRoot(browser, QStringLiteral("[InstallDir]"));
         DoubleClick(browser, QStringLiteral("bin"));
         SelectRows(browser, {QStringLiteral("d.txt"), QStringLiteral("x"), QStringLiteral("c.exe")});
-        browser.SpeedButton4Click();
+        browser.onAddClicked();
         QCOMPARE(dialog.calls.size(), size_t(1));
         const QStringList files = Rows(browser, kBrowseFileRow); // list order
         QCOMPARE(dialog.calls[0].names, files);
@@ -249,7 +243,7 @@ private slots:
 
         // An empty selection still calls the target; a double-click on a file adds it at once.
         browser.FileView()->clearSelection();
-        browser.SpeedButton4Click();
+        browser.onAddClicked();
         QCOMPARE(dialog.calls.size(), size_t(2));
         QVERIFY(dialog.calls[1].names.isEmpty() && dialog.calls[1].folders.isEmpty());
         DoubleClick(browser, QStringLiteral("c.exe"));
@@ -267,7 +261,7 @@ private slots:
         TFileBrowse browser(&page, kBrowseFonts, *m_project);
         OpenRoot(browser, QStringLiteral("[InstallDir]"));
         SelectRows(browser, {QStringLiteral("a.exe")});
-        browser.SpeedButton4Click();
+        browser.onAddClicked();
         QCOMPARE(page.calls.size(), size_t(1));
         QCOMPARE(page.calls[0].kind, int(kBrowseFonts));
         QCOMPARE(page.calls[0].names, QStringList{QStringLiteral("a.exe")});
@@ -279,7 +273,7 @@ private slots:
         test::UseProgramFolder();
         TMain window;
         QVERIFY(window.IsCreated());
-        SetBoundFolders(window.Project(), {{"[InstallDir]", m_dir->File("src")}});
+        SetBoundFolders(window.Project(), {{"[InstallDir]", m_env->dir.File("src")}});
         auto page = std::make_unique<RecordingPage>(kFileFilterPage);
         RecordingPage* filter = page.get();
         window.SetPage(kFileFilterPage, std::move(page));
@@ -292,12 +286,12 @@ private slots:
         QCOMPARE(browser->RootNodeList()->count(), 2); // the window's project
         OpenRoot(*browser, QStringLiteral("[InstallDir]"));
         SelectRows(*browser, {QStringLiteral("b.dll")});
-        browser->SpeedButton4Click();
+        browser->onAddClicked();
         QVERIFY(browser->isVisible()); // the browser stays open for more
         QCOMPARE(filter->calls.size(), size_t(1));
         QCOMPARE(filter->calls[0].kind, int(kBrowseFileFilter));
         QCOMPARE(filter->calls[0].names, QStringList{QStringLiteral("b.dll")});
-        browser->SpeedButton5Click();
+        browser->onFinishedClicked();
         QVERIFY(!browser->isVisible());
     }
 };

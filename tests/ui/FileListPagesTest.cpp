@@ -17,6 +17,7 @@
 #include "ui/main/UninstallPage.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -70,7 +71,7 @@ void SetFiles(CInstallProject& project, const char* taskId, const std::vector<st
 class FileListPagesTest : public QObject
 {
     Q_OBJECT
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
     void initTestCase()
@@ -78,10 +79,10 @@ private slots:
         test::UseProgramFolder();
         QVERIFY(LoadTextResources());
     }
-    void init() { m_messages = new test::RecordingMessageSink; }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
     void cleanup()
     {
-        delete m_messages;
+        m_env.reset();
         SetFileBrowserHook({});
     }
 
@@ -154,7 +155,7 @@ private slots:
                              listKind == 8 ? 7 : 8);
         QCOMPARE(page.List()->RowCount(), 2);
         QCOMPARE(page.List()->Cell(1, 0), QStringLiteral("[InstallDir]\\bin\\a.ttf"));
-        QCOMPARE(m_messages->shown.size(), size_t(1)); // the name the project cannot hold
+        QCOMPARE(m_env->messages.shown.size(), size_t(1)); // the name the project cannot hold
         project.SetSaved(true);
         counter = 10000;
         QVERIFY(page.WriteToProject(project, counter));
@@ -193,6 +194,12 @@ private slots:
         TRegisterComponentsPage page;
         QCOMPARE(page.List()->objectName(), QStringLiteral("AppComFileList"));
         QCOMPARE(page.List()->columnCount(), 2);
+        // The flag column has room for its title; the two columns keep their joint width.
+        const QString flagTitle = page.List()->headerItem()->text(1);
+        QVERIFY(page.List()->columnWidth(1) >
+                page.List()->header()->fontMetrics().horizontalAdvance(flagTitle));
+        QCOMPARE(page.List()->columnWidth(0) + page.List()->columnWidth(1), 445 + 70);
+        QCOMPARE(page.List()->headerItem()->toolTip(1), flagTitle);
         int kind = -1;
         SetFileBrowserHook([&](const QString&, QWidget*, int k) { kind = k; });
         page.findChild<QToolButton*>(QStringLiteral("SpeedButton17"))->click();
@@ -210,15 +217,15 @@ private slots:
         QCOMPARE(page.List()->Row(4), QStringList({QStringLiteral("[InstallDir]\\bin\\app.dll"), Yes()}));
 
         // The unregister buttons act on the selected rows only.
-        page.SpeedButton40Click();
+        page.onManualUnregisterClicked();
         QCOMPARE(page.List()->Cell(1, 1), Yes());
         page.List()->SelectRow(1);
         page.List()->SelectRow(4, true);
-        page.SpeedButton40Click();
+        page.onManualUnregisterClicked();
         QCOMPARE(page.List()->Cell(1, 1), No());
         QCOMPARE(page.List()->Cell(4, 1), No());
         page.List()->SelectRow(0);
-        page.SpeedButton39Click();
+        page.onAutoUnregisterClicked();
         QCOMPARE(page.List()->Cell(0, 1), Yes());
         QCOMPARE(page.List()->Cell(2, 1), No());
 
@@ -260,7 +267,7 @@ private slots:
         QVERIFY(page.CreateUnInstall2()->isChecked());
         test::ScriptedFileChooser chooser;
         chooser.answers = {{QStringLiteral("C:/tools/cleanup.exe")}};
-        page.Button7Click();
+        page.onExtensionProgramClicked();
         QCOMPARE(page.UnInstallEx()->text(), QStringLiteral("C:/tools/cleanup.exe"));
         QVERIFY(chooser.requests[0].filter.endsWith(QStringLiteral("|*.exe")));
         QCOMPARE(chooser.requests[0].title,
@@ -298,8 +305,8 @@ private slots:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
                           tree->visualItemRect(tree->topLevelItem(0)).center());
         QCOMPARE(window.ActivePageIndex(), int(kUninstallPage));
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
         QCOMPARE(window.focusWidget(), page->UnInstallEx());
         QVERIFY(window.Project().IsSaved());
     }

@@ -73,7 +73,7 @@ std::string Options(const CInstallProject& project, const char* taskId)
 class InstallerDialogsTest : public QObject
 {
     Q_OBJECT
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
     void initTestCase()
@@ -81,12 +81,8 @@ private slots:
         test::UseProgramFolder();
         QVERIFY(LoadTextResources());
     }
-    void init() { m_messages = new test::RecordingMessageSink; }
-    void cleanup()
-    {
-        delete m_messages;
-        SetBuildRunning(false);
-    }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void savingRewritesTheWholeTask_data()
     {
@@ -120,12 +116,12 @@ private slots:
             project.SetSaved(true);
             QPointer<TInstallerPageForm> dialog = Open(item.constData(), project);
             QCOMPARE(dialog->TaskID(), id);
-            QVERIFY(dialog->SpeedButton1Click());
+            QVERIFY(dialog->onSaveClicked());
             QVERIFY(!dialog->isVisible());
             QCOMPARE(project.FindTask(id.c_str())->ToXml(), TemplateTask(id.c_str()));
             QVERIFY(!project.IsSaved());
         }
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
     }
 
     void isExecFollowsIsShow_data() { savingRewritesTheWholeTask_data(); }
@@ -150,7 +146,7 @@ private slots:
                 file->setText(QStringLiteral("licence.htm"));
             if (auto* file = dialog->findChild<QLineEdit*>(QStringLiteral("ReadmeFileName")))
                 file->setText(QStringLiteral("readme.htm"));
-            QVERIFY(dialog->SpeedButton1Click());
+            QVERIFY(dialog->onSaveClicked());
             QCOMPARE(project.FindTask(id.c_str())->GetIsExec(), !wasShown);
             QCOMPARE(Options(project, id.c_str()), std::string(wasShown ? "0" : "1"));
         }
@@ -165,7 +161,7 @@ private slots:
         QTest::mouseClick(dialog->ShowLabel(), Qt::LeftButton);
         QTest::mouseClick(dialog->ShowLabel(), Qt::LeftButton);
         QVERIFY(dialog->IsShow()->isChecked());
-        dialog->SpeedButton2Click();
+        dialog->onCloseClicked();
         QVERIFY(project.IsSaved());
         QTRY_VERIFY(dialog.isNull());
     }
@@ -201,7 +197,7 @@ private slots:
             const std::uint8_t type = id == std::string(kTaskLicence) ? stShowSoftDoc : stShowReadme;
             dialog->IsShow()->setChecked(true);
             qobject_cast<TFilePageForm*>(dialog)->FileEdit()->setText(fileName);
-            QVERIFY(dialog->SpeedButton1Click());
+            QVERIFY(dialog->onSaveClicked());
             QCOMPARE(project.GetFieldValue(id, type, ftFileType), fileType.toStdString());
             QCOMPARE(project.GetFieldValue(id, type, ftFile), fileName.toStdString());
         }
@@ -213,7 +209,7 @@ private slots:
         project.NewProject();
         QPointer<TInstallerPageForm> dialog = Open("muLicenseDialog", project);
         QVERIFY(!dialog->IsShow()->isChecked()); // the template hides the licence page
-        QVERIFY(dialog->SpeedButton1Click());
+        QVERIFY(dialog->onSaveClicked());
         QVERIFY(!project.FindTask(kTaskLicence)->GetIsExec());
         QCOMPARE(Options(project, kTaskLicence), std::string("0"));
         QCOMPARE(project.GetFieldValue(kTaskLicence, stShowSoftDoc, ftFile), std::string());
@@ -258,15 +254,15 @@ private slots:
         dialog->IsShow()->setChecked(true);
         auto* edit = dialog->findChild<QLineEdit*>(fileEdit);
         edit->setText(fileName);
-        QVERIFY(!dialog->SpeedButton1Click());
+        QVERIFY(!dialog->onSaveClicked());
         QVERIFY(dialog->isVisible());
         QCOMPARE(edit->text(), fileName);
         QCOMPARE(project.ToText(), before);
         QVERIFY(project.IsSaved());
-        QCOMPARE(m_messages->shown.size(), size_t(message ? 1 : 0));
+        QCOMPARE(m_env->messages.shown.size(), size_t(message ? 1 : 0));
         if (message)
-            QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
-        dialog->SpeedButton2Click();
+            QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
+        dialog->onCloseClicked();
     }
 
     void theWelcomePictureIsStoredAndMayBeEmpty()
@@ -276,14 +272,14 @@ private slots:
         QPointer<TInstallerPageForm> dialog = Open("muWelcomeDialog", project);
         auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("BitmapFileName"));
         edit->setText(QStringLiteral("C:\\art\\welcome.bmp"));
-        QVERIFY(dialog->SpeedButton1Click());
+        QVERIFY(dialog->onSaveClicked());
         QCOMPARE(project.GetFieldValue(kTaskWelcome, stShowBitmap, ftFile),
                  std::string("C:\\art\\welcome.bmp"));
         dialog = Open("muWelcomeDialog", project);
         QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("BitmapFileName"))->text(),
                  QStringLiteral("C:\\art\\welcome.bmp"));
         dialog->findChild<QLineEdit*>(QStringLiteral("BitmapFileName"))->clear();
-        QVERIFY(dialog->SpeedButton1Click());
+        QVERIFY(dialog->onSaveClicked());
         QCOMPARE(project.GetFieldValue(kTaskWelcome, stShowBitmap, ftFile), std::string());
         QCOMPARE(Options(project, kTaskWelcome), std::string("1"));
     }
@@ -352,10 +348,10 @@ private slots:
         const std::string before = project.ToText();
         QPointer<TInstallerPageForm> reboot = Open("muInstallFinishedDialog1", project);
         QVERIFY(!reboot->IsShow()->isChecked());
-        QVERIFY(reboot->SpeedButton1Click());
+        QVERIFY(reboot->onSaveClicked());
         QPointer<TInstallerPageForm> welcome = Open("muWelcomeDialog", project);
         QVERIFY(welcome->IsShow()->isChecked());
-        QVERIFY(welcome->SpeedButton1Click());
+        QVERIFY(welcome->onSaveClicked());
         QCOMPARE(project.ToText(), before);
         QVERIFY(project.IsSaved());
     }
@@ -379,7 +375,7 @@ private slots:
         QCOMPARE(edit->text(), QStringLiteral("/home/a/licence.mht"));
         button->click(); // a name the project file cannot hold
         QCOMPARE(edit->text(), QStringLiteral("/home/a/licence.mht"));
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
 
         QPointer<TInstallerPageForm> welcome = Open("muWelcomeDialog", project);
         chooser.answers = {{QStringLiteral("/art/w.bmp")}};

@@ -92,39 +92,21 @@ void CheckSettings(const CInstallProject& p, const std::string& licence)
 class InstallerSettingsWindowTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::ScriptedFileChooser* m_chooser = nullptr;
-    test::TempDir* m_dir = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
-    void init()
-    {
-        test::UseProgramFolder();
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_chooser = new test::ScriptedFileChooser;
-        m_dir = new test::TempDir;
-        SetBuildRunning(false);
-        SetBuildCancel(true);
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        delete m_chooser;
-        delete m_messages;
-        delete m_settings;
-    }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void settingsMadeInTheWindowReachTheBuildScript()
     {
-        test::WriteFile(m_dir->File("src/app.exe"), "MZ app");
-        test::WriteFile(m_dir->File("src/bin/tool.exe"), "MZ tool");
-        test::WriteFile(m_dir->File("src/bin/comp.dll"), "MZ dll");
-        const std::string licence = m_dir->File("docs/licence.htm");
+        test::WriteFile(m_env->dir.File("src/app.exe"), "MZ app");
+        test::WriteFile(m_env->dir.File("src/bin/tool.exe"), "MZ tool");
+        test::WriteFile(m_env->dir.File("src/bin/comp.dll"), "MZ dll");
+        const std::string licence = m_env->dir.File("docs/licence.htm");
         test::WriteFile(licence, "<html><body>Licence</body></html>");
-        const std::string projectPath = m_dir->File("proj/Demo.QBS");
-        test::WriteFile(m_dir->File("proj/readme.txt"), "the project's folder");
+        const std::string projectPath = m_env->dir.File("proj/Demo.QBS");
+        test::WriteFile(m_env->dir.File("proj/readme.txt"), "the project's folder");
         {
             TMain window;
             window.show();
@@ -132,15 +114,15 @@ private slots:
             // What the properties and bound folders pages would set: publisher, language, folder.
             QVERIFY(test::SetFirstField(window.Project(), kTaskProperties, ftCompanyDesc, "Acme"));
             QVERIFY(test::SetFirstField(window.Project(), kTaskProperties, ftLanguage, "409"));
-            QVERIFY(
-                test::SetFirstField(window.Project(), kTaskBoundFolders, ftPathValue, m_dir->File("src")));
+            QVERIFY(test::SetFirstField(window.Project(), kTaskBoundFolders, ftPathValue,
+                                        m_env->dir.File("src")));
 
             window.Action("muLicenseDialog")->trigger();
             auto* licenceDialog = Dialog<TFilePageForm>(window, "ReadSoftDoc");
             licenceDialog->IsShow()->setChecked(true);
-            m_chooser->answers = {{QString::fromStdString(licence)}};
+            m_env->chooser.answers = {{QString::fromStdString(licence)}};
             licenceDialog->BrowseClick();
-            QVERIFY(licenceDialog->SpeedButton1Click());
+            QVERIFY(licenceDialog->onSaveClicked());
 
             ClickNode(window, 2001);
             auto* dialogList = window.Page(kDialogsPage)->findChild<TReportList*>(QStringLiteral("DlgList"));
@@ -148,7 +130,7 @@ private slots:
             window.Page(kDialogsPage)->findChild<QToolButton*>(QStringLiteral("btnSettingBrowse"))->click();
             auto* finish = Dialog<TShowFinishTwo>(window, "ShowFinishTwo");
             finish->AddBrowsedFiles({QStringLiteral("app.exe")}, {QStringLiteral("[InstallDir]")});
-            QVERIFY(finish->SpeedButton2Click());
+            QVERIFY(finish->onSaveClicked());
 
             ClickNode(window, 2403);
             auto* components = qobject_cast<TComponentsPage*>(window.Page(kComponentsPage));
@@ -188,11 +170,11 @@ private slots:
             uninstall->CreateUnInstall1()->setChecked(false);
             uninstall->CreateUnInstall2()->setChecked(true);
 
-            m_chooser->answers = {{QString::fromStdString(projectPath)}};
+            m_env->chooser.answers = {{QString::fromStdString(projectPath)}};
             window.muSaveAsClick();
-            for (const MessageRequest& m : m_messages->shown)
+            for (const MessageRequest& m : m_env->messages.shown)
                 qWarning("message: %s", m.text.c_str());
-            QVERIFY(m_messages->shown.empty());
+            QVERIFY(m_env->messages.shown.empty());
             QVERIFY(window.Project().IsSaved());
             CheckSettings(window.Project(), licence);
         }
@@ -210,13 +192,13 @@ private slots:
             qobject_cast<TComponentsPage*>(window.Page(kComponentsPage))->ComList()->item(1)->checkState(),
             Qt::Checked);
 
-        test::WriteFile(m_dir->File("stub/Setup.dll"), "MZ" + std::string(4094, '\0'));
-        test::WriteFile(m_dir->File("stub/Quil-UnInstall.exe"), "MZ uninstaller");
+        test::WriteFile(m_env->dir.File("stub/Setup.dll"), "MZ" + std::string(4094, '\0'));
+        test::WriteFile(m_env->dir.File("stub/Quil-UnInstall.exe"), "MZ uninstaller");
         window.SetBuildOptions(
-            BuildOptions{m_dir->File("stub/Setup.dll"), m_dir->File("stub/Quil-UnInstall.exe"), {}});
+            BuildOptions{m_env->dir.File("stub/Setup.dll"), m_env->dir.File("stub/Quil-UnInstall.exe"), {}});
         window.muCompileProjectClick();
         QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
-        for (const MessageRequest& m : m_messages->shown)
+        for (const MessageRequest& m : m_env->messages.shown)
             qWarning("message: %s", m.text.c_str());
         QCOMPARE(window.BuildRunner().LastOutcome(), BuildOutcome::Succeeded);
 

@@ -4,11 +4,20 @@
 #include "common/ProgramDir.h"
 #include "package/BuildState.h"
 #include "project/InstallProject.h"
+#include "texts/TextResources.h"
+#include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/SCPanel.h"
 #include "ui/main/Main.h"
+#include "ui/widgets/RequiredHint.h"
+#include "xml/TextReplace.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QTest>
@@ -36,27 +45,11 @@ void ClickNode(TMain& window, int row)
 class MainWindowTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::RecordingLauncher* m_launcher = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
-    void init()
-    {
-        test::UseProgramFolder();
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_launcher = new test::RecordingLauncher;
-        SetBuildRunning(false);
-        SetBuildCancel(true);
-    }
-    void cleanup()
-    {
-        delete m_launcher;
-        delete m_messages;
-        delete m_settings;
-        SetBuildRunning(false);
-    }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void startsWithTheDefaultProjectAndTheBlankPage()
     {
@@ -66,7 +59,7 @@ private slots:
         QCOMPARE(window.windowTitle(), QStringLiteral("Quillbundle5.4 - My Software"));
         QVERIFY(window.Project().IsSaved());
         QVERIFY(window.Project().GetFileName().empty());
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
 
         const int ids[] = {2401, 2402, 2001, 2403, 2404, 2405, 2406,
                            2407, 2414, 2413, 2408, 2409, 2415, 2410};
@@ -76,6 +69,7 @@ private slots:
             QTreeWidgetItem* node = tree->topLevelItem(row);
             QCOMPARE(node->data(0, Qt::UserRole).toInt(), ids[row]);
             QVERIFY2(!node->icon(0).isNull(), qPrintable(node->text(0)));
+            QCOMPARE(node->toolTip(0), node->text(0)); // whole even where the panel cuts it short
             QCOMPARE(node->childCount(), 0);
         }
         QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("Project Properties"));
@@ -107,7 +101,7 @@ private slots:
         TMain window;
         QVERIFY(!window.IsCreated());
         QVERIFY(!window.StartError().empty());
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         QCOMPARE(window.ProjectView()->topLevelItemCount(), 0);
         QVERIFY(window.close()); // nothing to ask: the window was never made
     }
@@ -145,9 +139,12 @@ private slots:
         QCOMPARE(page->counterAtLoad, 10000);
 
         page->refuse = true;
+        const QString heading = window.CurrentPageDescLabel()->text();
         ClickNode(window, 1);
         QCOMPARE(window.ActivePageIndex(), 0);
-        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(1));
+        // The tree and the heading go on naming the page that is shown.
+        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(0));
+        QCOMPARE(window.CurrentPageDescLabel()->text(), heading);
 
         test::ScriptedFileChooser chooser;
         window.muNewProjectClick();
@@ -155,14 +152,106 @@ private slots:
         window.muSaveProjectClick();
         window.muSaveAsClick();
         window.muCompileProjectClick();
+        QCOMPARE(window.ActivePageIndex(), 0);
+        QCOMPARE(window.CurrentPageDescLabel()->text(), heading);
+        QVERIFY(chooser.requests.empty());
+        QVERIFY(m_env->messages.shown.empty());
+
+        // Closing asks whether to leave the page's changes behind; No keeps everything.
+        m_env->messages.answers = {MessageAnswer::No};
         QVERIFY(!window.close());
         QCOMPARE(window.ActivePageIndex(), 0);
-        QVERIFY(chooser.requests.empty());
-        QVERIFY(m_messages->shown.empty());
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text,
+                 GetResourceText(ResourceSection::Message, "DiscardPageChanges"));
+        QCOMPARE(m_env->messages.shown[0].buttons, MessageButtons::YesNo);
 
         page->refuse = false;
         ClickNode(window, 1);
         QCOMPARE(window.ActivePageIndex(), 1);
+    }
+
+    void anEmptyRequiredFieldIsMarkedAndExitStaysPossible_data()
+    {
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("nothing else changed") << false;
+        QTest::newRow("other changes to save") << true;
+    }
+    void anEmptyRequiredFieldIsMarkedAndExitStaysPossible()
+    {
+        QFETCH(bool, modified);
+        m_env->settings.SetString(kProgramRegistryKey, "SoftCompanyDesc", "Acme");
+        TMain window;
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        ClickNode(window, 0);
+        auto* name = window.findChild<QLineEdit*>(QStringLiteral("ProjectName"));
+        name->clear();
+        window.Project().SetSaved(!modified);
+        const QString heading = window.CurrentPageDescLabel()->text();
+
+        ClickNode(window, 1);
+        QCOMPARE(window.ActivePageIndex(), int(kPropertiesPage));
+        QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(0));
+        QCOMPARE(window.CurrentPageDescLabel()->text(), heading);
+        QCOMPARE(QApplication::focusWidget(), name);
+        QVERIFY(VisibleRequiredHint(name));
+        QVERIFY(m_env->messages.shown.empty());
+
+        // Exit: leave the page's changes behind, then the usual question about the project.
+        m_env->messages.answers = {MessageAnswer::Yes, MessageAnswer::No};
+        QVERIFY(window.close());
+        QCOMPARE(m_env->messages.shown.size(), size_t(modified ? 2 : 1));
+        QCOMPARE(m_env->messages.shown[0].text,
+                 GetResourceText(ResourceSection::Message, "DiscardPageChanges"));
+        if (modified)
+            QCOMPARE(m_env->messages.shown[1].buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(window.Project().GetProjectName(), std::string("My Software"));
+    }
+
+    void dialogsArePlacedFromTheWindowsFrameCorner()
+    {
+        TMain window;
+        window.move(40, 30);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.OpenSettingsDialog(QStringLiteral("muWelcomeDialog"));
+        TBaseForm* dialog = nullptr;
+        for (TBaseForm* form : window.findChildren<TBaseForm*>())
+            if (form->isVisible())
+                dialog = form;
+        QVERIFY(dialog);
+        // The page panel sits 158 pixels right of the client area's edge and 33 below its top
+        // (the toolbar strip); the menu bar above the client area does not count.
+        TSCPanel* panel = window.PagePanel();
+        const QRect frame = window.frameGeometry();
+        QCOMPARE(dialog->x(), frame.left() + 158 + (panel->width() - dialog->width()) / 2);
+        QCOMPARE(dialog->y(), frame.top() + 33 + (panel->height() - dialog->height()) / 2 + 10);
+        dialog->close();
+    }
+
+    void qtsOwnTextsFollowTheInterfaceLanguage()
+    {
+        const QByteArray before = qgetenv("QUILLBUNDLE_LOCALE");
+        qputenv("QUILLBUNDLE_LOCALE", "804");
+        {
+            TMain window;
+            QVERIFY(window.IsCreated());
+            QMessageBox box(QMessageBox::Question, QString(), QString(),
+                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+            QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("取消"));
+            QVERIFY(box.button(QMessageBox::Yes)->text().contains(QStringLiteral("是")));
+            QFileDialog files;
+            files.setOption(QFileDialog::DontUseNativeDialog);
+            auto* lookIn = files.findChild<QLabel*>(QStringLiteral("lookInLabel"));
+            QVERIFY(lookIn);
+            QVERIFY2(!lookIn->text().contains(QStringLiteral("Look in")), qPrintable(lookIn->text()));
+        }
+        qputenv("QUILLBUNDLE_LOCALE", before);
+        TMain english;
+        QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Cancel);
+        QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
     }
 
     void clickingTheShownNodeWritesAndLoadsAgain()
@@ -203,7 +292,7 @@ private slots:
     void duringABuildTheTreeMovesOnlyTheSelection()
     {
         // A publisher, so the properties page can be left when the save command writes it back.
-        m_settings->SetString(kProgramRegistryKey, "SoftCompanyDesc", "Acme");
+        m_env->settings.SetString(kProgramRegistryKey, "SoftCompanyDesc", "Acme");
         TMain window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -222,7 +311,7 @@ private slots:
         window.muOpenProjectClick();
         QVERIFY(!window.close());
         QVERIFY(chooser.requests.empty());
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         window.muSaveProjectClick();
         QCOMPARE(chooser.requests.size(), size_t(1));
         SetBuildRunning(false);
@@ -241,17 +330,32 @@ private slots:
         QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(3));
     }
 
+    void whatNoProgramCanOpenIsExplained()
+    {
+        TMain window;
+        m_env->launcher.succeed = false;
+        window.muSoftwareReadmeClick();
+        WriteProgramSetting(kHomePageSetting, "https://example.org/quillbundle");
+        window.muGotoHomePageClick();
+        QCOMPARE(m_env->messages.shown.size(), size_t(2));
+        const std::string text = GetResourceText(ResourceSection::Message, "DocumentOpenError");
+        QVERIFY(text.find("xdg-utils") != std::string::npos);
+        const std::string help = m_env->launcher.opened[0].toLocalFile().toStdString();
+        QCOMPARE(m_env->messages.shown[0].text, ReplaceAll(text, "[1]", help));
+        QCOMPARE(m_env->messages.shown[1].text, ReplaceAll(text, "[1]", "https://example.org/quillbundle"));
+    }
+
     void helpAboutAndHomePage()
     {
         TMain window;
         window.muSoftwareReadmeClick();
-        QCOMPARE(m_launcher->opened.size(), size_t(1));
-        QVERIFY(m_launcher->opened[0].toLocalFile().endsWith(QStringLiteral("/Help/Index.htm")));
-        QVERIFY(QFile::exists(m_launcher->opened[0].toLocalFile()));
+        QCOMPARE(m_env->launcher.opened.size(), size_t(1));
+        QVERIFY(m_env->launcher.opened[0].toLocalFile().endsWith(QStringLiteral("/Help/Index.htm")));
+        QVERIFY(QFile::exists(m_env->launcher.opened[0].toLocalFile()));
 
         WriteProgramSetting(kHomePageSetting, "https://example.org/quillbundle");
         window.muGotoHomePageClick();
-        QCOMPARE(m_launcher->opened.back(), QUrl(QStringLiteral("https://example.org/quillbundle")));
+        QCOMPARE(m_env->launcher.opened.back(), QUrl(QStringLiteral("https://example.org/quillbundle")));
 
         window.muAboutClick();
         auto* about = window.findChild<QWidget*>(QStringLiteral("ShowPicture"));
@@ -276,11 +380,11 @@ private slots:
         TMain window;
         window.show();
         window.Project().SetSaved(false);
-        m_messages->answers = {MessageAnswer(answer)};
+        m_env->messages.answers = {MessageAnswer(answer)};
         QCOMPARE(window.close(), closed);
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].buttons, MessageButtons::YesNoCancel);
-        QCOMPARE(m_messages->shown[0].icon, MessageIcon::Question);
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].buttons, MessageButtons::YesNoCancel);
+        QCOMPARE(m_env->messages.shown[0].icon, MessageIcon::Question);
         QVERIFY(!window.Project().IsSaved());
     }
 
@@ -298,8 +402,8 @@ private slots:
         // The desktop's cache is rebuilt by its own tool, started without a shell.
         const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
         if (!tool.isEmpty()) {
-            QCOMPARE(m_launcher->started.size() >= 1, true);
-            QCOMPARE(m_launcher->started[0],
+            QCOMPARE(m_env->launcher.started.size() >= 1, true);
+            QCOMPARE(m_env->launcher.started[0],
                      (QStringList{tool, QString::fromStdString(data.Path()) + QStringLiteral("/mime")}));
         }
     }

@@ -33,31 +33,11 @@ enum class Command
 class ProjectCommandsTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::RecordingLauncher* m_launcher = nullptr;
-    test::ScriptedFileChooser* m_chooser = nullptr;
-    test::TempDir* m_dir = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
-    void init()
-    {
-        test::UseProgramFolder();
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_launcher = new test::RecordingLauncher;
-        m_chooser = new test::ScriptedFileChooser;
-        m_dir = new test::TempDir;
-        SetBuildRunning(false);
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        delete m_chooser;
-        delete m_launcher;
-        delete m_messages;
-        delete m_settings;
-    }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void everyCommandAsksOnceAboutUnsavedChanges_data()
     {
@@ -79,8 +59,8 @@ private slots:
         QFETCH(int, command);
         QFETCH(int, answer);
         QFETCH(bool, goesOn);
-        const std::string first = m_dir->File("First.QBS");
-        const std::string second = m_dir->File("Second.QBS");
+        const std::string first = m_env->dir.File("First.QBS");
+        const std::string second = m_env->dir.File("Second.QBS");
         test::WriteProjectFile(first, "First");
         test::WriteProjectFile(second, "Second");
         const std::string firstBytes = test::ReadFile(first);
@@ -92,8 +72,8 @@ private slots:
         // the whole file is written again.
         window.Project().SetSaved(false);
         std::remove(first.c_str());
-        m_messages->answers = {MessageAnswer(answer)};
-        m_chooser->answers = {{Q(second)}};
+        m_env->messages.answers = {MessageAnswer(answer)};
+        m_env->chooser.answers = {{Q(second)}};
 
         bool closed = false;
         switch (Command(command)) {
@@ -111,8 +91,8 @@ private slots:
             break;
         }
 
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        const MessageRequest& question = m_messages->shown[0];
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        const MessageRequest& question = m_env->messages.shown[0];
         QCOMPARE(question.text, std::string("The project \"First\" has changed. Save it?"));
         QCOMPARE(question.caption, std::string("Save Project"));
         QCOMPARE(question.buttons, MessageButtons::YesNoCancel);
@@ -135,34 +115,34 @@ private slots:
     {
         TMain window;
         window.Project().SetSaved(false);
-        m_messages->answers = {MessageAnswer::Yes};
-        m_chooser->answers = {{}}; // the save dialog is cancelled
+        m_env->messages.answers = {MessageAnswer::Yes};
+        m_env->chooser.answers = {{}}; // the save dialog is cancelled
         window.muNewProjectClick();
-        QCOMPARE(m_chooser->requests.size(), size_t(1));
-        QCOMPARE(m_chooser->requests[0].kind, FileRequest::Kind::Save);
+        QCOMPARE(m_env->chooser.requests.size(), size_t(1));
+        QCOMPARE(m_env->chooser.requests[0].kind, FileRequest::Kind::Save);
         QVERIFY(!window.Project().IsSaved());
-        m_messages->answers = {MessageAnswer::Yes};
-        m_chooser->answers = {{}};
+        m_env->messages.answers = {MessageAnswer::Yes};
+        m_env->chooser.answers = {{}};
         QVERIFY(!window.close());
     }
 
     void openingAQbiFileSavesItAsQbs()
     {
-        const std::string old = m_dir->File("Legacy.QBI");
+        const std::string old = m_env->dir.File("Legacy.QBI");
         test::WriteProjectFile(old, "Legacy");
         const std::string oldBytes = test::ReadFile(old);
         TMain window;
-        m_chooser->answers = {{Q(old)}};
+        m_env->chooser.answers = {{Q(old)}};
         window.muOpenProjectClick();
-        QCOMPARE(m_chooser->requests[0].kind, FileRequest::Kind::Open);
-        QVERIFY(m_chooser->requests[0].filter.endsWith(QStringLiteral("|*.QBI;*.QBS")));
-        QCOMPARE(window.Project().GetFileName(), m_dir->File("Legacy.QBS"));
+        QCOMPARE(m_env->chooser.requests[0].kind, FileRequest::Kind::Open);
+        QVERIFY(m_env->chooser.requests[0].filter.endsWith(QStringLiteral("|*.QBI;*.QBS")));
+        QCOMPARE(window.Project().GetFileName(), m_env->dir.File("Legacy.QBS"));
         QCOMPARE(window.Project().GetProjectName(), std::string("Legacy"));
-        QCOMPARE(window.RecentFiles().Paths().front(), Q(m_dir->File("Legacy.QBS")));
-        QVERIFY(m_messages->shown.empty());
+        QCOMPARE(window.RecentFiles().Paths().front(), Q(m_env->dir.File("Legacy.QBS")));
+        QVERIFY(m_env->messages.shown.empty());
 
         window.muSaveProjectClick();
-        QVERIFY(QFileInfo::exists(Q(m_dir->File("Legacy.QBS"))));
+        QVERIFY(QFileInfo::exists(Q(m_env->dir.File("Legacy.QBS"))));
         QCOMPARE(test::ReadFile(old), oldBytes);
         QVERIFY(window.Project().IsSaved());
     }
@@ -170,10 +150,10 @@ private slots:
     void aLowerCaseExtensionKeepsItsFile()
     {
         // "a.qbs" and "a.QBS" are two files here: the project is saved back where it came from.
-        const std::string path = m_dir->File("a.qbs");
+        const std::string path = m_env->dir.File("a.qbs");
         test::WriteProjectFile(path, "Lower");
         TMain window;
-        m_chooser->answers = {{Q(path)}};
+        m_env->chooser.answers = {{Q(path)}};
         window.muOpenProjectClick();
         QCOMPARE(window.Project().GetFileName(), path);
     }
@@ -181,32 +161,32 @@ private slots:
     void aMissingOrUnreadableFileChangesNothing()
     {
         TMain window;
-        m_chooser->answers = {{Q(m_dir->File("Missing.QBS"))}};
+        m_env->chooser.answers = {{Q(m_env->dir.File("Missing.QBS"))}};
         window.muOpenProjectClick();
         QVERIFY(window.Project().GetFileName().empty());
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
 
-        const std::string bad = m_dir->File("Future.QBS");
+        const std::string bad = m_env->dir.File("Future.QBS");
         test::WriteFile(
             bad, "<?xml version=\"1.0\"?>\r\n<InstallProject>\r\n<Version>Quillbundle9.99</Version>\r\n"
                  "</InstallProject>\r\n");
-        m_chooser->answers = {{Q(bad)}};
+        m_env->chooser.answers = {{Q(bad)}};
         window.muOpenProjectClick();
-        QCOMPARE(m_messages->shown.size(), size_t(1)); // the project file's own message
+        QCOMPARE(m_env->messages.shown.size(), size_t(1)); // the project file's own message
         QVERIFY(window.Project().GetFileName().empty());
         QVERIFY(window.RecentFiles().Paths().isEmpty());
 
-        window.RecentFileClick(Q(m_dir->File("Gone.QBS")));
+        window.RecentFileClick(Q(m_env->dir.File("Gone.QBS")));
         QVERIFY(window.Project().GetFileName().empty());
     }
 
     void saveProposesTheProjectNameAndSaveAsLeavesTheRecentList()
     {
         TMain window;
-        const std::string path = m_dir->File("Chosen.QBS");
-        m_chooser->answers = {{Q(path)}};
+        const std::string path = m_env->dir.File("Chosen.QBS");
+        m_env->chooser.answers = {{Q(path)}};
         window.muSaveProjectClick();
-        const FileRequest& request = m_chooser->requests.at(0);
+        const FileRequest& request = m_env->chooser.requests.at(0);
         QCOMPARE(request.fileName, QStringLiteral("My Software"));
         QCOMPARE(request.defaultSuffix, QStringLiteral("QBS"));
         QVERIFY(request.filter.endsWith(QStringLiteral("|*.QBS;*.QBI")));
@@ -215,12 +195,12 @@ private slots:
 
         // A second save asks nothing.
         window.muSaveProjectClick();
-        QCOMPARE(m_chooser->requests.size(), size_t(1));
+        QCOMPARE(m_env->chooser.requests.size(), size_t(1));
 
-        const std::string copy = m_dir->File("Copy.QBS");
-        m_chooser->answers = {{Q(copy)}};
+        const std::string copy = m_env->dir.File("Copy.QBS");
+        m_env->chooser.answers = {{Q(copy)}};
         window.muSaveAsClick();
-        QCOMPARE(m_chooser->requests.size(), size_t(2));
+        QCOMPARE(m_env->chooser.requests.size(), size_t(2));
         QVERIFY(QFileInfo::exists(Q(copy)));
         QCOMPARE(window.Project().GetFileName(), copy);
         QCOMPARE(window.RecentFiles().Paths(), QStringList{Q(path)});
@@ -228,32 +208,32 @@ private slots:
 
     void theCommandLineProjectOpensWithoutAQuestion()
     {
-        const std::string old = m_dir->File("Start.QBI");
+        const std::string old = m_env->dir.File("Start.QBI");
         test::WriteProjectFile(old, "Start");
         TMain window(old);
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         QCOMPARE(window.Project().GetProjectName(), std::string("Start"));
-        QCOMPARE(window.Project().GetFileName(), m_dir->File("Start.QBS"));
-        QCOMPARE(window.RecentFiles().Paths().front(), Q(m_dir->File("Start.QBS")));
+        QCOMPARE(window.Project().GetFileName(), m_env->dir.File("Start.QBS"));
+        QCOMPARE(window.RecentFiles().Paths().front(), Q(m_env->dir.File("Start.QBS")));
         QCOMPARE(window.windowTitle(), QStringLiteral("Quillbundle5.4 - Start"));
     }
 
     void aMissingCommandLineProjectNamesTheNewProject()
     {
-        const std::string path = m_dir->File("New.QBS");
+        const std::string path = m_env->dir.File("New.QBS");
         TMain window(path);
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         QCOMPARE(window.Project().GetFileName(), path);
         QCOMPARE(window.RecentFiles().Paths().front(), Q(path));
         window.muSaveProjectClick();
-        QVERIFY(m_chooser->requests.empty());
+        QVERIFY(m_env->chooser.requests.empty());
         QVERIFY(QFileInfo::exists(Q(path)));
     }
 
     void theRecentListSurvivesTheWindow()
     {
-        const std::string a = m_dir->File("A.QBS");
-        const std::string b = m_dir->File("B.QBS");
+        const std::string a = m_env->dir.File("A.QBS");
+        const std::string b = m_env->dir.File("B.QBS");
         test::WriteProjectFile(a, "A");
         test::WriteProjectFile(b, "B");
         {

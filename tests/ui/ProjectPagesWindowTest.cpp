@@ -57,32 +57,11 @@ template <typename Page> Page* ShownPage(TMain& window, int index)
 class ProjectPagesWindowTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::ScriptedFileChooser* m_chooser = nullptr;
-    test::RecordingLauncher* m_launcher = nullptr;
-    test::TempDir* m_dir = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
-    void init()
-    {
-        test::UseProgramFolder();
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_chooser = new test::ScriptedFileChooser;
-        m_launcher = new test::RecordingLauncher;
-        m_dir = new test::TempDir;
-        SetBuildRunning(false);
-        SetBuildCancel(true);
-    }
-    void cleanup()
-    {
-        delete m_dir;
-        delete m_launcher;
-        delete m_chooser;
-        delete m_messages;
-        delete m_settings;
-    }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void theWindowMakesItsPagesAndLongLivedDialogs()
     {
@@ -98,10 +77,10 @@ private slots:
 
     void pagesSetInTheWindowAreSavedReopenedAndBuilt()
     {
-        test::WriteFile(m_dir->File("src/app.exe"), "MZ app");
-        test::WriteFile(m_dir->File("src/lib/data.bin"), std::string(5000, 'd'));
-        const std::string projectPath = m_dir->File("proj/Demo.QBS");
-        test::WriteFile(m_dir->File("proj/notes.txt"), "the project's folder");
+        test::WriteFile(m_env->dir.File("src/app.exe"), "MZ app");
+        test::WriteFile(m_env->dir.File("src/lib/data.bin"), std::string(5000, 'd'));
+        const std::string projectPath = m_env->dir.File("proj/Demo.QBS");
+        test::WriteFile(m_env->dir.File("proj/notes.txt"), "the project's folder");
         {
             TMain window;
             window.show();
@@ -122,27 +101,27 @@ private slots:
             ClickNode(window, 2402);
             QCOMPARE(window.ActivePageIndex(), int(kBoundFoldersPage));
             auto* folders = ShownPage<TBoundFoldersPage>(window, kBoundFoldersPage);
-            m_chooser->answers = {{Q(m_dir->File("src"))}};
+            m_env->chooser.answers = {{Q(m_env->dir.File("src"))}};
             folders->DirListSelectCell(1, 0);
             folders->DirListDblClick();
-            QCOMPARE(folders->DirList()->Value(0), Q(m_dir->File("src")));
+            QCOMPARE(folders->DirList()->Value(0), Q(m_env->dir.File("src")));
 
             ClickNode(window, 2406);
             auto* registry = ShownPage<TRegistryPage>(window, kRegistryPage);
-            registry->SpeedButton20Click();
+            registry->onAddClicked();
             TRegistryOperation* entry = TRegistryOperation::Instance();
             QVERIFY(entry->isVisible());
             entry->KeyName()->setText(QStringLiteral("Software\\Acme\\Demo"));
             entry->VarName()->setText(QStringLiteral("Path"));
             entry->Value()->setEditText(QStringLiteral("[InstallDir]"));
-            entry->SpeedButton4Click();
+            entry->onSaveClicked();
             QCOMPARE(registry->RegistryList()->rowCount(), 1);
 
-            m_chooser->answers = {{Q(projectPath)}};
+            m_env->chooser.answers = {{Q(projectPath)}};
             window.muSaveAsClick();
-            for (const MessageRequest& m : m_messages->shown)
+            for (const MessageRequest& m : m_env->messages.shown)
                 qWarning("message: %s", m.text.c_str());
-            QVERIFY(m_messages->shown.empty());
+            QVERIFY(m_env->messages.shown.empty());
             QVERIFY(window.Project().IsSaved());
             QCOMPARE(window.ActivePageIndex(), int(TMain::BlankPageIndex));
         }
@@ -158,20 +137,20 @@ private slots:
         QCOMPARE(properties->RegistrySettings().valueName, QStringLiteral("Folder"));
         ClickNode(window, 2402);
         QCOMPARE(ShownPage<TBoundFoldersPage>(window, kBoundFoldersPage)->DirList()->Value(0),
-                 Q(m_dir->File("src")));
+                 Q(m_env->dir.File("src")));
         ClickNode(window, 2406);
         auto* registry = ShownPage<TRegistryPage>(window, kRegistryPage);
         QCOMPARE(registry->RegistryList()->rowCount(), 1);
         QCOMPARE(registry->RegistryList()->item(0, 0)->text(),
                  QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Acme\\Demo"));
 
-        test::WriteFile(m_dir->File("stub/Setup.dll"), "MZ" + std::string(4094, '\0'));
-        test::WriteFile(m_dir->File("stub/Quil-UnInstall.exe"), "MZ uninstaller");
+        test::WriteFile(m_env->dir.File("stub/Setup.dll"), "MZ" + std::string(4094, '\0'));
+        test::WriteFile(m_env->dir.File("stub/Quil-UnInstall.exe"), "MZ uninstaller");
         window.SetBuildOptions(
-            BuildOptions{m_dir->File("stub/Setup.dll"), m_dir->File("stub/Quil-UnInstall.exe"), {}});
+            BuildOptions{m_env->dir.File("stub/Setup.dll"), m_env->dir.File("stub/Quil-UnInstall.exe"), {}});
         window.muCompileProjectClick();
         QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
-        for (const MessageRequest& m : m_messages->shown)
+        for (const MessageRequest& m : m_env->messages.shown)
             qWarning("message: %s", m.text.c_str());
         QCOMPARE(window.BuildRunner().LastOutcome(), BuildOutcome::Succeeded);
 

@@ -9,6 +9,7 @@
 #include "texts/TextResources.h"
 #include "ui/dialogs/PathRegistrySetting.h"
 #include "ui/main/PropertiesPage.h"
+#include "ui/widgets/RequiredHint.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -72,9 +73,7 @@ std::vector<int> CheckedRows(QListWidget* list)
 class PropertiesPageTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
-    test::ScriptedFileChooser* m_chooser = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
     std::unique_ptr<CInstallProject> m_project;
     std::unique_ptr<TPropertiesPage> m_page;
     std::unique_ptr<TPathRegistrySetting> m_dialog;
@@ -97,9 +96,7 @@ private slots:
     }
     void init()
     {
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
-        m_chooser = new test::ScriptedFileChooser;
+        m_env = std::make_unique<test::UiTestEnvironment>();
         m_project = std::make_unique<CInstallProject>();
         m_project->NewProject();
         m_page = std::make_unique<TPropertiesPage>();
@@ -113,9 +110,7 @@ private slots:
         m_dialog.reset();
         m_page.reset();
         m_project.reset();
-        delete m_chooser;
-        delete m_messages;
-        delete m_settings;
+        m_env.reset();
     }
 
     void namesItsControlsAndAppliesItsTexts()
@@ -183,7 +178,7 @@ private slots:
 
         m_page->Edit("ProductVersion")->setText(QStringLiteral("3.0"));
         QVERIFY(m_page->WriteToProject(*m_project, m_counter));
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         QVERIFY(!m_project->IsSaved());
         QCOMPARE(m_project->GetProjectName(), std::string("Demo"));
         QCOMPARE(ReadProgramSetting("SoftCompanyDesc"), std::string("Acme"));
@@ -311,7 +306,7 @@ private slots:
         const bool written = m_page->WriteToProject(*m_project, m_counter);
         if (message == QStringLiteral("-")) {
             QVERIFY(written);
-            QVERIFY(m_messages->shown.empty());
+            QVERIFY(m_env->messages.shown.empty());
             QCOMPARE(Q(Stored(*m_project, field.toUtf8().constData())), value);
             return;
         }
@@ -319,17 +314,26 @@ private slots:
         QVERIFY(m_project->IsSaved()); // nothing was stored
         QCOMPARE(m_page->focusWidget(), edit);
         QCOMPARE(edit->text(), cleared ? QString() : value);
+        // An empty required field is marked beside the cursor instead of with a message box;
+        // typing takes the mark away.
+        QCOMPARE(VisibleRequiredHint(edit) != nullptr, message.isEmpty());
         if (message.isEmpty()) {
-            QVERIFY(m_messages->shown.empty());
+            QVERIFY(m_env->messages.shown.empty());
+            QLabel* hint = VisibleRequiredHint(edit);
+            QCOMPARE(hint->text(), Q(GetResourceText(ResourceSection::Dialog, "RequiredFieldHint")));
+            QVERIFY(!hint->text().isEmpty());
+            QVERIFY(edit->rect().contains(hint->geometry()));
+            edit->setText(QStringLiteral("x"));
+            QVERIFY(!VisibleRequiredHint(edit));
             return;
         }
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
         const QStringList key = message.split(QLatin1Char('/'));
         const auto section =
             key[0] == QStringLiteral("Dialog") ? ResourceSection::Dialog : ResourceSection::Message;
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(section, key[1].toStdString()));
-        QVERIFY(!m_messages->shown[0].text.empty());
-        QCOMPARE(m_messages->shown[0].caption, GetResourceText(ResourceSection::Message, "DefaultTitle"));
+        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(section, key[1].toStdString()));
+        QVERIFY(!m_env->messages.shown[0].text.empty());
+        QCOMPARE(m_env->messages.shown[0].caption, GetResourceText(ResourceSection::Message, "DefaultTitle"));
     }
 
     void theIconMustBe2238Bytes()
@@ -353,13 +357,13 @@ private slots:
             {dir.Path(), "ReadIconFileError"},
         };
         for (const Case& c : cases) {
-            m_messages->shown.clear();
+            m_env->messages.shown.clear();
             m_page->Edit("AppFileIcon")->setText(Q(c.icon));
             const bool written = m_page->WriteToProject(*m_project, m_counter);
             QVERIFY2(written == (c.message == nullptr), c.icon.c_str());
             if (c.message) {
-                QCOMPARE(m_messages->shown.size(), size_t(1));
-                QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Message, c.message));
+                QCOMPARE(m_env->messages.shown.size(), size_t(1));
+                QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Message, c.message));
             }
         }
     }
@@ -391,25 +395,25 @@ private slots:
     {
         LoadDefaultProject();
         m_page->Edit("AdPicture")->setText(QStringLiteral("kept.bmp"));
-        m_page->Button1Click(); // cancelled
+        m_page->onAdPictureClicked(); // cancelled
         QCOMPARE(m_page->Edit("AdPicture")->text(), QStringLiteral("kept.bmp"));
         QCOMPARE(m_page->focusWidget(), m_page->Edit("AdPicture"));
-        QCOMPARE(m_chooser->requests.back().filter, QStringLiteral("Bitmap files (*.bmp)|*.bmp"));
+        QCOMPARE(m_env->chooser.requests.back().filter, QStringLiteral("Bitmap files (*.bmp)|*.bmp"));
 
-        m_chooser->answers = {{QStringLiteral("/pics/top.bmp")},
-                              {QStringLiteral("/out")},
-                              {QStringLiteral("/bin/pre.exe")},
-                              {QStringLiteral("/icons/a.ico")}};
+        m_env->chooser.answers = {{QStringLiteral("/pics/top.bmp")},
+                                  {QStringLiteral("/out")},
+                                  {QStringLiteral("/bin/pre.exe")},
+                                  {QStringLiteral("/icons/a.ico")}};
         m_page->Edit("OutPutPath")->setText(QStringLiteral("/start/here"));
-        m_page->Button2Click();
-        m_page->Button3Click();
-        m_page->Button4Click();
-        m_page->Button6Click();
+        m_page->onTopPictureClicked();
+        m_page->onOutputFolderClicked();
+        m_page->onBeforeInstallProgramClicked();
+        m_page->onPackageIconClicked();
         QCOMPARE(m_page->Edit("TopFramePicture")->text(), QStringLiteral("/pics/top.bmp"));
         QCOMPARE(m_page->Edit("OutPutPath")->text(), QStringLiteral("/out"));
         QCOMPARE(m_page->Edit("ProvideForInstall")->text(), QStringLiteral("/bin/pre.exe"));
         QCOMPARE(m_page->Edit("AppFileIcon")->text(), QStringLiteral("/icons/a.ico"));
-        const auto& requests = m_chooser->requests;
+        const auto& requests = m_env->chooser.requests;
         QCOMPARE(requests.size(), size_t(5));
         QCOMPARE(requests[2].kind, FileRequest::Kind::Folder);
         QCOMPARE(requests[2].startFolder, QStringLiteral("/start/here"));
@@ -451,7 +455,7 @@ private slots:
         m_dialog->InstallStopDesc()->setText(QStringLiteral("a<b")); // the project file cannot hold it
         m_dialog->btnSaveSettingClick();
         QVERIFY(m_dialog->isVisible());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
         QCOMPARE(m_dialog->focusWidget(), m_dialog->InstallStopDesc());
         m_dialog->InstallStopDesc()->setText(QStringLiteral("Not installed"));
         m_dialog->btnSaveSettingClick();

@@ -13,13 +13,13 @@ using namespace qb::ui;
 class RecentFilesTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
     void Store(const std::string& name, const std::string& value) { WriteProgramSetting(name, value); }
 
 private slots:
-    void init() { m_settings = new test::MemorySettingsStore; }
-    void cleanup() { delete m_settings; }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
+    void cleanup() { m_env.reset(); }
 
     void newestFirstWithoutCaseDuplicatesAndAtMostTen()
     {
@@ -64,7 +64,7 @@ private slots:
         recent.Load();
         QCOMPARE(recent.Paths(), (QStringList{QStringLiteral("/p/Zero.QBS"), QStringLiteral("/p/One.QBS"),
                                               QStringLiteral("/p/Two.QBS")}));
-        m_settings->values.clear();
+        m_env->settings.values.clear();
         Store("FileURL3", "/p/Old.QBS");
         recent.Save();
         QCOMPARE(ReadProgramSetting("FileCount"), std::string("3"));

@@ -7,11 +7,14 @@
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "texts/TextResources.h"
+#include "ui/dialogs/PathRegistrySetting.h"
 #include "ui/dialogs/RegistryOperation.h"
 #include "ui/main/RegistryPage.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -62,7 +65,7 @@ void SaveEntry(TRegistryOperation& dialog, const QString& subKey, const QString&
     dialog.KeyName()->setText(subKey);
     dialog.VarName()->setText(name);
     dialog.Value()->setEditText(value);
-    dialog.SpeedButton4Click();
+    dialog.onSaveClicked();
 }
 
 // The registry subtasks of task 2406, each as its list of field values.
@@ -97,8 +100,7 @@ void SelectRows(QTableWidget* list, std::initializer_list<int> rows)
 class RegistryTest : public QObject
 {
     Q_OBJECT
-    test::MemorySettingsStore* m_settings = nullptr;
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
     std::unique_ptr<TRegistryOperation> m_dialog;
 
 private slots:
@@ -109,16 +111,14 @@ private slots:
     }
     void init()
     {
-        m_settings = new test::MemorySettingsStore;
-        m_messages = new test::RecordingMessageSink;
+        m_env = std::make_unique<test::UiTestEnvironment>();
         m_dialog = std::make_unique<TRegistryOperation>();
         QCOMPARE(TRegistryOperation::Instance(), m_dialog.get());
     }
     void cleanup()
     {
         m_dialog.reset();
-        delete m_messages;
-        delete m_settings;
+        m_env.reset();
     }
 
     void theDialogNamesItsControlsAndFillsItsLists()
@@ -158,7 +158,7 @@ private slots:
         QCOMPARE(m_dialog->Value()->itemText(0), QStringLiteral("[InstallDir]"));
         QCOMPARE(m_dialog->Value()->itemText(6), QString());
         const int height = m_dialog->height();
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
 
         WriteProgramSetting(kRememberedRootKey, "HKEY_CURRENT_USER");
         WriteProgramSetting(kRememberedSubKey, "\\Software\\Old");
@@ -189,7 +189,7 @@ private slots:
         SaveEntry(*m_dialog, QStringLiteral("SOFTWARE\\Acme"), QStringLiteral("Count"),
                   QStringLiteral("12.5"));
 
-        QVERIFY(m_messages->shown.empty());
+        QVERIFY(m_env->messages.shown.empty());
         QCOMPARE(saves, 1);
         QVERIFY(m_dialog->IsSaved());
         QVERIFY(!m_dialog->isVisible());
@@ -280,7 +280,7 @@ private slots:
         SaveEntry(*m_dialog, keyName, varName, value);
 
         if (message == QStringLiteral("-")) {
-            QVERIFY(m_messages->shown.empty());
+            QVERIFY(m_env->messages.shown.empty());
             QVERIFY(saved);
             QCOMPARE(Q(m_dialog->GetRegistryInfo().GetValueText()), value);
             return;
@@ -291,15 +291,15 @@ private slots:
         QCOMPARE(ReadProgramSetting(kRememberedSubKey), std::string());
         QVERIFY(FocusIsOn(m_dialog->findChild<QWidget*>(focus)));
         if (message.isEmpty()) {
-            QVERIFY(m_messages->shown.empty());
+            QVERIFY(m_env->messages.shown.empty());
             return;
         }
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
         const std::string key = message.toStdString();
         const std::string expected = GetResourceText(ResourceSection::Dialog, key).empty()
                                          ? GetResourceText(ResourceSection::Message, key)
                                          : GetResourceText(ResourceSection::Dialog, key);
-        QCOMPARE(m_messages->shown[0].text, expected);
+        QCOMPARE(m_env->messages.shown[0].text, expected);
         QCOMPARE(m_dialog->Value()->currentText(), value); // a refused value is not cleared
     }
 
@@ -320,7 +320,7 @@ private slots:
         QVERIFY(FocusIsOn(m_dialog->VarName()));
 
         m_dialog->VarName()->setText(QStringLiteral("Changed"));
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
         QVERIFY(!saved);
         QVERIFY(!m_dialog->IsSaved());
         QVERIFY(!m_dialog->isVisible());
@@ -375,6 +375,56 @@ private slots:
                  (std::vector<std::string>{"HKEY_CURRENT_USER", "\\B", "Name", "Text", "0", "0", "0", "1"}));
     }
 
+    void longTextsFitOrShowWhole()
+    {
+        // The page: a long key keeps both ends in the widest column and is whole in its tooltip.
+        CInstallProject project;
+        project.NewProject();
+        CTask task;
+        task.SetID(kTaskRegistry);
+        task.SetType(ttDataSetting);
+        const std::string key = "\\Software\\Microsoft\\Windows\\CurrentVersion\\Run\\Demo Tools";
+        task.AddSubTask(Entry("HKEY_LOCAL_MACHINE", key.c_str(), "Start", "x").ToSubTask());
+        project.ReplaceTask(task);
+        TRegistryPage page;
+        page.resize(556, 400);
+        page.ApplyTexts();
+        int counter = 10000;
+        page.LoadFromProject(project, counter);
+        page.show();
+        QTableWidget* list = page.RegistryList();
+        QCOMPARE(list->item(0, 0)->toolTip(), Q("HKEY_LOCAL_MACHINE" + key));
+        QCOMPARE(list->horizontalHeaderItem(0)->toolTip(), list->horizontalHeaderItem(0)->text());
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        int others = 0;
+        for (int column = 1; column < 5; ++column)
+            others += list->columnWidth(column);
+        QTRY_COMPARE(list->columnWidth(0), list->viewport()->width() - others);
+
+        // The editor: the value list opens as wide as its longest bound folder.
+        m_dialog->SetProject(&project);
+        m_dialog->ShowModal();
+        QComboBox* value = m_dialog->Value();
+        QVERIFY(value->count() > 1);
+        for (int i = 0; i < value->count(); ++i)
+            QVERIFY2(value->view()->minimumWidth() >
+                         value->fontMetrics().horizontalAdvance(value->itemText(i)),
+                     qPrintable(value->itemText(i)));
+        m_dialog->onCloseClicked();
+
+        // The install-path registry dialog: every caption has room for its text, the fields
+        // start after the captions and end where they ended.
+        TPathRegistrySetting path;
+        path.ApplyTexts();
+        for (const char* name : {"Label1", "Label2", "Label3"}) {
+            auto* caption = path.findChild<QLabel*>(QLatin1String(name));
+            QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()), name);
+            QVERIFY(path.KeyName()->x() >= caption->geometry().right());
+        }
+        QCOMPARE(path.InstallStopDesc()->geometry().right(), path.KeyName()->geometry().right());
+        QCOMPARE(path.RootKey()->x(), path.InstallStopDesc()->x());
+    }
+
     void addAndEditGoThroughTheDialog()
     {
         CInstallProject project;
@@ -383,38 +433,38 @@ private slots:
         int counter = 10000;
         page.LoadFromProject(project, counter);
 
-        page.SpeedButton20Click();
+        page.onAddClicked();
         QVERIFY(m_dialog->isVisible());
         m_dialog->DataType()->setCurrentIndex(2);
         SaveEntry(*m_dialog, QStringLiteral("Software\\One"), QStringLiteral("A"), QStringLiteral("1"));
-        page.SpeedButton20Click();
+        page.onAddClicked();
         SaveEntry(*m_dialog, QStringLiteral("Software\\Two"), QStringLiteral("B"), QStringLiteral("2"));
         QCOMPARE(page.RegistryList()->rowCount(), 2);
         QCOMPARE(page.RegistryList()->item(1, 0)->text(),
                  QStringLiteral("HKEY_LOCAL_MACHINE\\Software\\Two"));
 
         // Edit the first row; a dialog closed without saving changes nothing.
-        page.SpeedButton21Click(); // nothing selected: nothing opens
+        page.onEditClicked(); // nothing selected: nothing opens
         QVERIFY(!m_dialog->isVisible());
         SelectRows(page.RegistryList(), {0});
-        page.SpeedButton21Click();
+        page.onEditClicked();
         QCOMPARE(m_dialog->VarName()->text(), QStringLiteral("A"));
         QCOMPARE(m_dialog->DataType()->currentIndex(), 2);
         m_dialog->VarName()->setText(QStringLiteral("Dropped"));
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
         QCOMPARE(page.RegistryInfoList()[0].GetValueName(), std::string("A"));
-        page.SpeedButton21Click();
+        page.onEditClicked();
         m_dialog->VarName()->setText(QStringLiteral("A2"));
-        m_dialog->SpeedButton4Click();
+        m_dialog->onSaveClicked();
         QCOMPARE(page.RegistryList()->item(0, 1)->text(), QStringLiteral("A2"));
         QCOMPARE(page.RegistryInfoList()[0].GetValueName(), std::string("A2"));
 
         // A new entry starts from the defaults, with the key saved last.
-        page.SpeedButton20Click();
+        page.onAddClicked();
         QVERIFY(m_dialog->VarName()->text().isEmpty());
         QCOMPARE(m_dialog->DataType()->currentIndex(), 0);
         QCOMPARE(m_dialog->KeyName()->text(), QStringLiteral("\\Software\\One"));
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
 
         QVERIFY(page.WriteToProject(project, counter));
         std::vector<std::string> ids;
@@ -442,7 +492,7 @@ private slots:
         page.LoadFromProject(project, counter);
 
         SelectRows(page.RegistryList(), {4, 0, 2});
-        page.SpeedButton22Click();
+        page.onDeleteClicked();
         QCOMPARE(page.RegistryList()->rowCount(), 2);
         QCOMPARE(page.RegistryInfoList().size(), size_t(2));
         for (int row = 0; row < 2; ++row) {
@@ -451,11 +501,11 @@ private slots:
             QCOMPARE(page.RegistryInfoList()[static_cast<size_t>(row)].GetValueName(), name);
         }
         SelectRows(page.RegistryList(), {1});
-        page.SpeedButton21Click();
+        page.onEditClicked();
         QCOMPARE(m_dialog->VarName()->text(), QStringLiteral("V3"));
-        m_dialog->SpeedButton5Click();
+        m_dialog->onCloseClicked();
 
-        page.SpeedButton23Click();
+        page.onDeleteAllClicked();
         QCOMPARE(page.RegistryList()->rowCount(), 0);
         QVERIFY(page.WriteToProject(project, counter));
         QVERIFY(project.FindTask(kTaskRegistry));

@@ -61,7 +61,7 @@ QWidget* Focused(QWidget* widget)
 class RunAfterInstallTest : public QObject
 {
     Q_OBJECT
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
     void initTestCase()
@@ -69,10 +69,10 @@ private slots:
         test::UseProgramFolder();
         QVERIFY(LoadTextResources());
     }
-    void init() { m_messages = new test::RecordingMessageSink; }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
     void cleanup()
     {
-        delete m_messages;
+        m_env.reset();
         SetFileBrowserHook({});
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TBaseForm*>(w))
@@ -88,7 +88,7 @@ private slots:
         QCOMPARE(dialog->AppList()->RowCount(), 0);
         QVERIFY(!dialog->PosX()->isVisible());
         QCOMPARE(dialog->PosX()->text(), QStringLiteral("50"));
-        QVERIFY(dialog->SpeedButton2Click());
+        QVERIFY(dialog->onSaveClicked());
         QVERIFY(!dialog->isVisible());
         // An empty list stores only the top frame, the values and the options, as the
         // template did.
@@ -122,7 +122,7 @@ private slots:
                               QStringLiteral("[InstallDir]\\bin"), QString()}));
         QCOMPARE(dialog->AppList()->RowCount(), 2);
         dialog->IsShow()->setChecked(false);
-        QVERIFY(dialog->SpeedButton2Click());
+        QVERIFY(dialog->onSaveClicked());
 
         const CTask* task = project.FindTask(kTaskFinish2);
         QVERIFY(!task->GetIsExec());
@@ -156,7 +156,7 @@ private slots:
                                 {QStringLiteral("[InstallDir]"), QStringLiteral("[InstallDir]")});
         QCOMPARE(dialog->AppList()->RowCount(), 1);
         QCOMPARE(dialog->AppList()->Cell(0, 1), QStringLiteral("ok.exe"));
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
     }
 
     void aRowMissingFieldsReadsThemAsEmpty()
@@ -175,7 +175,7 @@ private slots:
         QPointer<TShowFinishTwo> dialog = Open(project);
         QCOMPARE(dialog->AppList()->Row(0), QStringList({QStringLiteral("[GotoHomePage]"), QString(),
                                                          QString(), QStringLiteral("https://example.org/")}));
-        QVERIFY(dialog->SpeedButton2Click());
+        QVERIFY(dialog->onSaveClicked());
         auto runApps = SubTasks(project, stRunApp);
         QCOMPARE(runApps.size(), size_t(1));
         QCOMPARE(Fields(*runApps[0]),
@@ -202,11 +202,12 @@ private slots:
         QPointer<TShowFinishTwo> dialog = Open(project);
         auto* field = dialog->findChild<QLineEdit*>(edit);
         field->setText(value);
-        QVERIFY(!dialog->SpeedButton2Click());
+        QVERIFY(!dialog->onSaveClicked());
         QVERIFY(dialog->isVisible());
         QVERIFY(field->text().isEmpty());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Message, "NumberValueError"));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text,
+                 GetResourceText(ResourceSection::Message, "NumberValueError"));
         QVERIFY(project.IsSaved());
     }
 
@@ -215,11 +216,11 @@ private slots:
         CInstallProject project;
         project.NewProject();
         QPointer<TShowFinishTwo> dialog = Open(project);
-        QVERIFY(!dialog->SpeedButton6Click()); // nothing selected
+        QVERIFY(!dialog->onEditClicked()); // nothing selected
         dialog->AddBrowsedFiles({QStringLiteral("a.exe"), QStringLiteral("b.exe")},
                                 {QStringLiteral("[InstallDir]"), QStringLiteral("[InstallDir]")});
         dialog->AppList()->SelectRow(1);
-        QPointer<TModifyRunAppInfo> editor = dialog->SpeedButton6Click();
+        QPointer<TModifyRunAppInfo> editor = dialog->onEditClicked();
         QVERIFY(editor);
         QCOMPARE(editor->OperationDesc()->currentText(), QStringLiteral("Run b.exe"));
         QCOMPARE(editor->AppFile()->text(), QStringLiteral("b.exe"));
@@ -232,20 +233,20 @@ private slots:
 
         // Parameters with a double quote are refused; an empty description silently.
         editor->AppParam()->setText(QStringLiteral("--name \"x\""));
-        QVERIFY(!editor->SpeedButton2Click());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
-        QCOMPARE(m_messages->shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
+        QVERIFY(!editor->onSaveClicked());
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, "InputError"));
         QCOMPARE(Focused(editor), editor->AppParam());
         editor->AppParam()->setText(QStringLiteral("--quiet"));
         editor->OperationDesc()->setEditText(QString());
-        QVERIFY(!editor->SpeedButton2Click());
-        QCOMPARE(m_messages->shown.size(), size_t(1));
+        QVERIFY(!editor->onSaveClicked());
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
         QVERIFY(editor->OperationDesc()->isAncestorOf(Focused(editor)) ||
                 Focused(editor) == editor->OperationDesc());
 
         editor->OperationDesc()->setCurrentIndex(0); // [LaunchApplication], stored as it stands
         editor->WorkDir()->setEditText(QStringLiteral("[InstallDir]\\tools"));
-        QVERIFY(editor->SpeedButton2Click());
+        QVERIFY(editor->onSaveClicked());
         QCOMPARE(dialog->AppList()->Row(1),
                  QStringList({QStringLiteral("[LaunchApplication]"), QStringLiteral("b.exe"),
                               QStringLiteral("[InstallDir]\\tools"), QStringLiteral("--quiet")}));
@@ -260,7 +261,7 @@ private slots:
         QPointer<TShowFinishTwo> dialog = Open(project);
         dialog->AddBrowsedFiles({QStringLiteral("a.exe")}, {QStringLiteral("[InstallDir]")});
         dialog->AppList()->SelectRow(0);
-        QPointer<TModifyRunAppInfo> editor = dialog->SpeedButton6Click();
+        QPointer<TModifyRunAppInfo> editor = dialog->onEditClicked();
         editor->activateWindow();
         QTest::keyClick(editor->AppFile(), Qt::Key_Return);
         QVERIFY(editor->WorkDir()->isAncestorOf(Focused(editor)) || Focused(editor) == editor->WorkDir());
@@ -282,14 +283,14 @@ private slots:
             {QStringLiteral("[X]"), QStringLiteral("[X]"), QStringLiteral("[X]"), QStringLiteral("[X]")});
         dialog->AppList()->SelectRow(0);
         dialog->AppList()->SelectRow(2, true);
-        dialog->SpeedButton5Click();
+        dialog->onDeleteClicked();
         QCOMPARE(dialog->AppList()->RowCount(), 2);
         QCOMPARE(dialog->AppList()->Cell(0, 1), QStringLiteral("b"));
         QCOMPARE(dialog->AppList()->Cell(1, 1), QStringLiteral("d"));
-        dialog->SpeedButton1Click();
+        dialog->onDeleteAllClicked();
         QCOMPARE(dialog->AppList()->RowCount(), 0);
         // Closing without saving leaves the project as it was.
-        dialog->SpeedButton3Click();
+        dialog->onCloseClicked();
         QVERIFY(project.IsSaved());
     }
 };

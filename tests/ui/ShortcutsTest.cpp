@@ -94,7 +94,7 @@ struct Fixture
 class ShortcutsTest : public QObject
 {
     Q_OBJECT
-    test::RecordingMessageSink* m_messages = nullptr;
+    std::unique_ptr<test::UiTestEnvironment> m_env;
 
 private slots:
     void initTestCase()
@@ -102,10 +102,10 @@ private slots:
         test::UseProgramFolder();
         QVERIFY(LoadTextResources());
     }
-    void init() { m_messages = new test::RecordingMessageSink; }
+    void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
     void cleanup()
     {
-        delete m_messages;
+        m_env.reset();
         SetFileBrowserHook({});
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<TBaseForm*>(w))
@@ -329,7 +329,7 @@ private slots:
         QVERIFY(editor->isVisible());
         QCOMPARE(editor->focusWidget(), editor->FileName()); // the focus stays
         QCOMPARE(f.page.FileLinkList()->Row(0), before);
-        QCOMPARE(m_messages->shown.size(), size_t(message ? 1 : 0));
+        QCOMPARE(m_env->messages.shown.size(), size_t(message ? 1 : 0));
     }
 
     void theIconListKeepsTask2411()

@@ -221,7 +221,7 @@ private slots:
         QCOMPARE(window.Button()->text(), QStringLiteral("&Cancel Build"));
         QVERIFY(!window.close());
         QVERIFY(window.isVisible());
-        window.SpeedButton2Click();
+        window.onCancelOrRunClicked();
         QCOMPARE(cancels, 1);
 
         window.SetProgress(50, 200);
@@ -229,7 +229,7 @@ private slots:
         running = false;
         window.ShowFinished();
         QCOMPARE(window.StatusLabel()->text(), QStringLiteral("Status: the installer has been built."));
-        window.SpeedButton2Click();
+        window.onCancelOrRunClicked();
         QCOMPARE(runs, 1);
         QVERIFY(!window.isVisible());
         window.ShowBuilding(); // the same window serves the next build

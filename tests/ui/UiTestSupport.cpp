@@ -1,6 +1,7 @@
 // Helpers of the window tests.
 #include "UiTestSupport.h"
 
+#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
@@ -8,6 +9,19 @@
 #include <filesystem>
 
 namespace qb::test {
+
+UiTestEnvironment::UiTestEnvironment()
+{
+    UseProgramFolder();
+    SetBuildRunning(false);
+    SetBuildCancel(true);
+}
+
+UiTestEnvironment::~UiTestEnvironment()
+{
+    SetBuildRunning(false);
+    SetBuildCancel(true);
+}
 
 bool TestPage::WriteToProject(CInstallProject& project, int&)
 {

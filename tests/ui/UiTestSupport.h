@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace qb {
@@ -49,16 +50,36 @@ public:
     bool StartDetached(const QString& program, const QStringList& arguments, const QString&) override
     {
         started.push_back(QStringList{program} + arguments);
-        return true;
+        return succeed;
     }
     bool OpenUrl(const QUrl& url) override
     {
         opened.push_back(url);
-        return true;
+        return succeed;
     }
 
     std::vector<QStringList> started;
     std::vector<QUrl> opened;
+    bool succeed = true; // false: as if no program could start or open anything
+};
+
+// The seams of one window test, installed for the object's lifetime: the build's program folder
+// with its English texts, an in-memory settings store, a recording message sink, a scripted file
+// chooser, a recording launcher and a temporary folder. The build flags are at rest (not running,
+// cancelled) when it is made and again when it goes.
+class UiTestEnvironment
+{
+public:
+    UiTestEnvironment();
+    ~UiTestEnvironment();
+    UiTestEnvironment(const UiTestEnvironment&) = delete;
+    UiTestEnvironment& operator=(const UiTestEnvironment&) = delete;
+
+    MemorySettingsStore settings;
+    RecordingMessageSink messages;
+    ScriptedFileChooser chooser;
+    RecordingLauncher launcher;
+    TempDir dir;
 };
 
 // A page whose write-back marks the project modified and can be told to refuse.

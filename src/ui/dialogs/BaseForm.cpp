@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMainWindow>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -41,6 +42,18 @@ QWidget* MakeLine(QWidget* parent, const char* name)
     palette.setColor(QPalette::Window, kLineColour);
     line->setPalette(palette);
     return line;
+}
+
+// The corner a dialog is placed from: the main window's outer corner, frame included, plus the
+// panel's place in the window's client area (below the menu bar, as the design counts it).
+QPoint PanelCorner(QWidget* panel)
+{
+    QWidget* main = panel->window();
+    QWidget* client = main;
+    if (auto* mainWindow = qobject_cast<QMainWindow*>(main); mainWindow && mainWindow->centralWidget())
+        client = mainWindow->centralWidget();
+    const QPoint inClient = client->isAncestorOf(panel) ? panel->mapTo(client, QPoint(0, 0)) : QPoint();
+    return main->frameGeometry().topLeft() + inClient;
 }
 
 } // namespace
@@ -122,7 +135,7 @@ void TBaseForm::FormShow()
 {
     resize(width(), height() + 1);
     if (QWidget* panel = Anchor(); panel && panel->isVisible())
-        move(PlaceOverPanel(panel->mapToGlobal(QPoint(0, 0)), panel->size(), size()));
+        move(PlaceOverPanel(PanelCorner(panel), panel->size(), size()));
     m_hover = 0;
     m_pressed = false;
     m_subTaskId = 10000;

@@ -41,8 +41,9 @@ public:
 
     // The close button: strictly inside width-26 < x < width-5 and 6 < y < 27.
     static bool InCloseButtonArea(int formWidth, QPoint point);
-    // Top left corner of a window of `formSize` centred over a panel at `panelTopLeft` (screen
-    // coordinates) of `panelSize`, 10 pixels lower; divisions truncate towards zero.
+    // Top left corner of a window of `formSize` centred over a panel of `panelSize`, 10 pixels
+    // lower; divisions truncate towards zero. `panelTopLeft` is the main window's outer corner
+    // (screen coordinates, frame included) plus the panel's place in the client area.
     static QPoint PlaceOverPanel(QPoint panelTopLeft, QSize panelSize, QSize formSize);
 
     static constexpr int kTitleLineTop = 30;

@@ -36,16 +36,21 @@ TBuildingFileProcessWnd::TBuildingFileProcessWnd(QWidget* owner) : TBaseForm(own
     m_button->setAutoRaise(true);
     m_button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     m_button->setGeometry(139, 102, 88, 22);
-    connect(m_button, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(m_button, &QToolButton::clicked, this, [this] { onCancelOrRunClicked(); });
 
     ShowBottomLine(33);
     setWindowTitle(Text(ResourceSection::ToolBar, "BuildProject"));
 }
 
-void TBuildingFileProcessWnd::ShowBuilding()
+void TBuildingFileProcessWnd::BeginBuild()
 {
     m_finished = false;
     m_button->setText(Text(ResourceSection::Message, "CancelBuild"));
+}
+
+void TBuildingFileProcessWnd::ShowBuilding()
+{
+    BeginBuild();
     m_label->clear();
     m_progress->setRange(0, kProgressSteps);
     m_progress->setValue(0);
@@ -91,7 +96,7 @@ void TBuildingFileProcessWnd::HideAfterFailure()
     hide();
 }
 
-void TBuildingFileProcessWnd::SpeedButton2Click()
+void TBuildingFileProcessWnd::onCancelOrRunClicked()
 {
     if (m_finished) {
         if (onRunInstaller)

@@ -22,6 +22,9 @@ public:
     std::function<void()> onCancel;       // the cancel request of a running build
     std::function<void()> onRunInstaller; // starts the built installer
 
+    // A build is about to write: the button stops being the run button of the last build, so
+    // no click can start an installer that is being rewritten. The window keeps its visibility.
+    void BeginBuild();
     // A build has started: cancel button, empty progress, the window shown.
     void ShowBuilding();
     void SetBuildStatus(const QString& status);
@@ -35,7 +38,7 @@ public:
     bool IsFinished() const { return m_finished; }
 
     // The button: runs the installer and closes after a successful build, else asks to cancel.
-    void SpeedButton2Click();
+    void onCancelOrRunClicked();
 
     QLabel* StatusLabel() const { return m_label; }
     QProgressBar* ProgressBar() const { return m_progress; }

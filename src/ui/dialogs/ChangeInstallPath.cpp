@@ -7,14 +7,9 @@
 #include "ui/dialogs/TaskRecipe.h"
 
 namespace qb::ui {
-namespace {
-
-constexpr int kIndex = 7; // task 2007
-
-} // namespace
-
 TChangeInstallPath::TChangeInstallPath(CInstallProject& project, QWidget* owner)
-    : TInstallerPageForm(project, kIndex, "ChangeInstallPath", QSize(305, 155), owner)
+    : TInstallerPageForm(project, DefaultTaskIndex(kTaskInstallPath), "ChangeInstallPath", QSize(305, 155),
+                         owner)
 {
     CreateShowCheck("Label1", "ShowInstallPathDialog", DesignText("显示此对话框"), QPoint(24, 72), true);
     FormCreate();

@@ -1,4 +1,4 @@
-// Settings of the installer's install-path page (task 2007): whether it is shown.
+// Settings of the installer's install-path page (the task kTaskInstallPath): whether it is shown.
 #pragma once
 
 #include "ui/dialogs/InstallerPageForm.h"

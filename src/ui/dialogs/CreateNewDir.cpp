@@ -56,9 +56,17 @@ void TCreateNewDir::ApplyTexts()
     m_btnCloseWindow->setText(Text(ResourceSection::Dialog, "CloseWindow"));
 }
 
+QString TCreateNewDir::FolderBelowToken(const QString& name)
+{
+    // A target is a token, a separator and a path below it: "Data" names the folder "\Data".
+    if (name.isEmpty() || name.startsWith(QLatin1Char('\\')) || name.startsWith(QLatin1Char('/')))
+        return name;
+    return QLatin1Char('\\') + name;
+}
+
 void TCreateNewDir::btnCreateNewFolderClick()
 {
-    const QString name = m_pathName->text();
+    const QString name = FolderBelowToken(m_pathName->text());
     if (name.size() < kShortestName || !m_dirList)
         return;
     // The row would be refused when the page is left, and a target cannot be edited there.

@@ -5,6 +5,7 @@
 #include "ui/dialogs/BaseForm.h"
 
 #include <QPointer>
+#include <QString>
 
 class QComboBox;
 class QLabel;
@@ -24,11 +25,15 @@ public:
 
     // Puts the Dialog texts into the label and buttons.
     void ApplyTexts();
-    // Appends token + name + "=" to the list and closes. A name shorter than 4 characters is
-    // ignored; a name holding * ? " < > | or a line break is refused ("InputError",
+    // Appends token + "\" + name + "=" to the list and closes; the separator is not doubled
+    // when the name starts with one. A name that is shorter than 4 characters with its separator
+    // is ignored; a name holding * ? " < > | or a line break is refused ("InputError",
     // "LineBreakError"); a folder already listed (letter case ignored) is refused with
     // "FolderExist". Refusals keep the dialog open.
     void btnCreateNewFolderClick();
+    // The typed name with the separator that puts it below the token: "bin" gives "\bin"; a
+    // name that starts with "\" or "/" and the empty name stay as they are.
+    static QString FolderBelowToken(const QString& name);
     void btnCloseWindowClick();
 
     QComboBox* SrcPathList() const { return m_srcPathList; }

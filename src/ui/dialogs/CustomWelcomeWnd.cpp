@@ -12,7 +12,6 @@
 namespace qb::ui {
 namespace {
 
-constexpr int kIndex = 2; // task 2002
 // Default variables of the welcome texts.
 constexpr int kProjectName = 17;
 constexpr int kWelcome1 = 18;
@@ -23,7 +22,7 @@ constexpr int kWelcome4 = 21;
 } // namespace
 
 TCustomWelcomeWnd::TCustomWelcomeWnd(CInstallProject& project, QWidget* owner)
-    : TFilePageForm(project, kIndex, "CustomWelcomeWnd", QSize(401, 147), owner,
+    : TFilePageForm(project, DefaultTaskIndex(kTaskWelcome), "CustomWelcomeWnd", QSize(401, 147), owner,
                     {"Label8", "图片信息", "PictureInfo", "Label3", "图片文件", "PictureFile",
                      "BitmapFileName", "Button1"},
                     stShowBitmap)

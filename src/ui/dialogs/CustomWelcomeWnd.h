@@ -1,4 +1,4 @@
-// Settings of the installer's welcome page (task 2002): whether it is shown and its picture.
+// Settings of the installer's welcome page (the task kTaskWelcome): whether it is shown and its picture.
 #pragma once
 
 #include "ui/dialogs/FilePageForm.h"

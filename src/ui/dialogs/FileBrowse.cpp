@@ -118,9 +118,9 @@ TFileBrowse::TFileBrowse(QWidget* target, int listKind, const CInstallProject& p
 
     connect(m_rootNodeList, &QComboBox::activated, this, [this] { RootNodeListChange(); });
     connect(m_fileView, &QTreeWidget::itemDoubleClicked, this, [this] { FileViewDblClick(); });
-    connect(m_speedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
-    connect(m_speedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    connect(m_speedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(m_speedButton3, &QToolButton::clicked, this, [this] { onUpClicked(); });
+    connect(m_speedButton4, &QToolButton::clicked, this, [this] { onAddClicked(); });
+    connect(m_speedButton5, &QToolButton::clicked, this, [this] { onFinishedClicked(); });
 }
 
 void TFileBrowse::AddRow(const QString& text, int kind)
@@ -206,14 +206,14 @@ void TFileBrowse::FileViewDblClick()
         SelectComboItem(m_rootNodeList, row->text(0));
         RootNodeListChange();
     } else if (row->data(0, kKindRole).toInt() == kBrowseFileRow) {
-        SpeedButton4Click();
+        onAddClicked();
     } else {
         ++m_depth;
         ListFolder(m_currentFolder + row->text(0));
     }
 }
 
-void TFileBrowse::SpeedButton3Click()
+void TFileBrowse::onUpClicked()
 {
     if (m_depth == 0)
         return;
@@ -228,7 +228,7 @@ void TFileBrowse::SpeedButton3Click()
     ListFolder(parent.left(parent.lastIndexOf(QLatin1Char('/')) + 1));
 }
 
-void TFileBrowse::SpeedButton4Click()
+void TFileBrowse::onAddClicked()
 {
     m_chosenNames.clear();
     m_chosenFolders.clear();
@@ -257,7 +257,7 @@ void TFileBrowse::HandBack()
     }
 }
 
-void TFileBrowse::SpeedButton5Click()
+void TFileBrowse::onFinishedClicked()
 {
     close();
 }

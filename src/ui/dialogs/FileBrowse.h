@@ -50,9 +50,9 @@ public:
     // Handlers.
     void RootNodeListChange();
     void FileViewDblClick();
-    void SpeedButton3Click(); // up one level
-    void SpeedButton4Click(); // hand the selected files back
-    void SpeedButton5Click(); // close
+    void onUpClicked();       // up one level
+    void onAddClicked();      // hand the selected files back
+    void onFinishedClicked(); // close
 
     // Lists a physical folder (a final separator is added) below the current bound folder.
     void ListFolder(const QString& path);

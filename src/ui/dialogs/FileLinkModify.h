@@ -26,7 +26,7 @@ class TFileLinkModify : public TBaseForm
 {
     Q_OBJECT
 public:
-    // Offers the icons of task 2411 and the bound folders of the project. `list` is the
+    // Offers the icons of the task kTaskIconList and the bound folders of the project. `list` is the
     // shortcuts page's list; the save writes into its first selected row.
     TFileLinkModify(const CInstallProject& project, TReportList* list, QWidget* owner = nullptr);
 

@@ -1,4 +1,4 @@
-// The project's list of icon files (task 2411), from which the shortcut editor offers its icons.
+// The project's list of icon files (the task kTaskIconList), from which the shortcut editor offers its icons.
 #pragma once
 
 #include "ui/dialogs/BaseForm.h"
@@ -24,7 +24,7 @@ public:
     void btnAddNewInfoClick();
     void btnDeleteSelectClick();
     void btnDeleteAllClick();
-    // Stores the list as task 2411 (even when empty) and closes; nothing is checked.
+    // Stores the list as the task kTaskIconList (even when empty) and closes; nothing is checked.
     void btnSaveSettingClick();
     void btnCloseWindowClick();
 

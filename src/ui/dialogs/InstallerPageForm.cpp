@@ -26,8 +26,8 @@ TInstallerPageForm::TInstallerPageForm(CInstallProject& project, int defaultInde
         MakeTextButton(this, "SpeedButton1", DesignText("保存设置(&S)"), QRect(8, buttonTop, 81, 22));
     m_closeButton = MakeTextButton(this, "SpeedButton2", DesignText("关闭窗口(&C)"),
                                    QRect(clientSize.width() - 89, buttonTop, 81, 22));
-    connect(m_saveButton, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(m_closeButton, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(m_saveButton, &QToolButton::clicked, this, [this] { onSaveClicked(); });
+    connect(m_closeButton, &QToolButton::clicked, this, [this] { onCloseClicked(); });
 }
 
 void TInstallerPageForm::CreateShowCheck(const char* labelName, const char* labelKey,
@@ -93,7 +93,7 @@ void TInstallerPageForm::AddOptions(CTask& task, int& counter) const
     AddSubTask(task, counter, stOptions, {{ftIsShow, m_isShow->isChecked() ? "1" : "0"}});
 }
 
-bool TInstallerPageForm::SpeedButton1Click()
+bool TInstallerPageForm::onSaveClicked()
 {
     if (!CheckInput())
         return false;
@@ -106,7 +106,7 @@ bool TInstallerPageForm::SpeedButton1Click()
     return true;
 }
 
-void TInstallerPageForm::SpeedButton2Click()
+void TInstallerPageForm::onCloseClicked()
 {
     close();
 }

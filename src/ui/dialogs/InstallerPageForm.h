@@ -35,9 +35,9 @@ public:
 
     // Save: checks the input, rebuilds the task, replaces the project's task and closes. False,
     // with nothing written and the dialog open, when a check refuses.
-    bool SpeedButton1Click();
+    bool onSaveClicked();
     // Close without saving.
-    void SpeedButton2Click();
+    void onCloseClicked();
 
 protected:
     TInstallerPageForm(CInstallProject& project, int defaultIndex, const char* objectName, QSize clientSize,

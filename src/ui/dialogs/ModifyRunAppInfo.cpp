@@ -34,14 +34,14 @@ TModifyRunAppInfo::TModifyRunAppInfo(const CInstallProject& project, TReportList
     m_speedButton2 = MakeTextButton(this, "SpeedButton2", DesignText("保存设置(&S)"), QRect(8, 185, 81, 22));
     m_speedButton3 =
         MakeTextButton(this, "SpeedButton3", DesignText("关闭窗口(&C)"), QRect(279, 185, 81, 22));
-    connect(m_speedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(m_speedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(m_speedButton2, &QToolButton::clicked, this, [this] { onSaveClicked(); });
+    connect(m_speedButton3, &QToolButton::clicked, this, [this] { onCloseClicked(); });
 
     // Enter walks the fields and saves from the last one.
     connect(m_operationDesc->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_appParam->setFocus(); });
     connect(m_workDir->lineEdit(), &QLineEdit::returnPressed, this, [this] { m_appParam->setFocus(); });
     connect(m_appFile, &QLineEdit::returnPressed, this, [this] { m_workDir->setFocus(); });
-    connect(m_appParam, &QLineEdit::returnPressed, this, [this] { SpeedButton2Click(); });
+    connect(m_appParam, &QLineEdit::returnPressed, this, [this] { onSaveClicked(); });
 
     ShowBottomLine(32);
     ApplyTexts();
@@ -63,7 +63,7 @@ void TModifyRunAppInfo::ApplyTexts()
     m_speedButton3->setText(Text(ResourceSection::Dialog, "CloseWindow"));
 }
 
-bool TModifyRunAppInfo::SpeedButton2Click()
+bool TModifyRunAppInfo::onSaveClicked()
 {
     if (!CheckFileNameInput(m_operationDesc, m_operationDesc->currentText(), true) ||
         !CheckFileNameInput(m_appParam, false))
@@ -80,7 +80,7 @@ bool TModifyRunAppInfo::SpeedButton2Click()
     return true;
 }
 
-void TModifyRunAppInfo::SpeedButton3Click()
+void TModifyRunAppInfo::onCloseClicked()
 {
     close();
 }

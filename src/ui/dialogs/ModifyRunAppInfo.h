@@ -28,8 +28,8 @@ public:
 
     // Save: checks the description (not empty) and the parameters, writes the row and closes;
     // false when a check refuses (the refused field has the focus).
-    bool SpeedButton2Click();
-    void SpeedButton3Click(); // close
+    bool onSaveClicked();
+    void onCloseClicked(); // close
 
     QComboBox* OperationDesc() const { return m_operationDesc; }
     QLineEdit* AppFile() const { return m_appFile; }

@@ -8,8 +8,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+
+#include <algorithm>
+#include <initializer_list>
 
 namespace qb::ui {
 namespace {
@@ -19,6 +23,10 @@ TPathRegistrySetting*& Current()
     static TPathRegistrySetting* dialog = nullptr;
     return dialog;
 }
+
+constexpr int kCaptionLeft = 16;
+constexpr int kCaptionWidth = 82;
+constexpr int kFieldRight = 340;
 
 QLineEdit* MakeEdit(QWidget* parent, const char* name, const QRect& geometry)
 {
@@ -96,6 +104,21 @@ void TPathRegistrySetting::ApplyTexts()
     m_label4->setText(Text(ResourceSection::Dialog, "ReadRegNoFoundStopInstall"));
     m_btnSaveSetting->setText(Text(ResourceSection::Dialog, "SaveSetting"));
     m_btnCloseWindow->setText(Text(ResourceSection::Dialog, "CloseWindow"));
+    FitCaptions();
+}
+
+void TPathRegistrySetting::FitCaptions()
+{
+    // The captions keep their design width unless a language needs more; the fields beside
+    // them start after the longest one and keep their right edge.
+    int width = kCaptionWidth;
+    for (QLabel* caption : {m_label1, m_label2, m_label3})
+        width = std::max(width, caption->fontMetrics().horizontalAdvance(caption->text()) + 2);
+    for (QLabel* caption : {m_label1, m_label2, m_label3})
+        caption->resize(width, caption->height());
+    const int left = kCaptionLeft + width + 2;
+    for (QWidget* field : std::initializer_list<QWidget*>{m_rootKey, m_keyName, m_varName, m_installStopDesc})
+        field->setGeometry(left, field->y(), kFieldRight - left, field->height());
 }
 
 void TPathRegistrySetting::FormShow()

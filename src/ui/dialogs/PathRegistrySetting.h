@@ -48,6 +48,8 @@ protected:
     void FormShow() override;
 
 private:
+    // Widens the caption column to its longest caption and moves the fields beside it.
+    void FitCaptions();
     bool m_saved = false;
     std::function<void()> m_onSaved;
 

@@ -7,14 +7,9 @@
 #include "ui/dialogs/TaskRecipe.h"
 
 namespace qb::ui {
-namespace {
-
-constexpr int kIndex = 6; // task 2006
-
-} // namespace
-
 TProgramFolder::TProgramFolder(CInstallProject& project, QWidget* owner)
-    : TInstallerPageForm(project, kIndex, "ProgramFolder", QSize(305, 155), owner)
+    : TInstallerPageForm(project, DefaultTaskIndex(kTaskProgramFolder), "ProgramFolder", QSize(305, 155),
+                         owner)
 {
     CreateShowCheck("Label1", "ShowProgramFolderDialog", DesignText("显示此对话框"), QPoint(24, 72), true);
     FormCreate();

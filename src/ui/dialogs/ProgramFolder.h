@@ -1,4 +1,4 @@
-// Settings of the installer's program-folder page (task 2006): whether it is shown.
+// Settings of the installer's program-folder page (the task kTaskProgramFolder): whether it is shown.
 #pragma once
 
 #include "ui/dialogs/InstallerPageForm.h"

@@ -1,6 +1,8 @@
 // The licence document page dialog.
 #include "ui/dialogs/ReadSoftDoc.h"
 
+#include "project/DefaultTasks.h"
+
 #include "project/TaskTypes.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/TaskRecipe.h"
@@ -11,7 +13,6 @@
 namespace qb::ui {
 namespace {
 
-constexpr int kIndex = 3; // task 2003
 // Default variables of the page's top frame.
 constexpr int kSubject = 22;
 constexpr int kDescription = 23;
@@ -19,7 +20,7 @@ constexpr int kDescription = 23;
 } // namespace
 
 TReadSoftDoc::TReadSoftDoc(CInstallProject& project, QWidget* owner)
-    : TFilePageForm(project, kIndex, "ReadSoftDoc", QSize(404, 147), owner,
+    : TFilePageForm(project, DefaultTaskIndex(kTaskLicence), "ReadSoftDoc", QSize(404, 147), owner,
                     {"Label5", "软件协议书信息", "LicenseInfo", "Label6", "协议书文件", "LicenseFile",
                      "SoftDocFileName", "Button2"},
                     stShowSoftDoc)

@@ -1,4 +1,4 @@
-// Settings of the installer's licence page (task 2003): whether it is shown and its document.
+// Settings of the installer's licence page (the task kTaskLicence): whether it is shown and its document.
 #pragma once
 
 #include "ui/dialogs/FilePageForm.h"

@@ -9,10 +9,12 @@
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QToolButton>
 
 namespace qb::ui {
@@ -77,8 +79,8 @@ TRegistryOperation::TRegistryOperation(QWidget* owner) : TBaseForm(owner)
 
     m_speedButton4 = MakeFlatButton(this, "SpeedButton4", QRect(8, kHeight - 27, 81, 22));
     m_speedButton5 = MakeFlatButton(this, "SpeedButton5", QRect(kWidth - 8 - 81, kHeight - 27, 81, 22));
-    connect(m_speedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    connect(m_speedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
+    connect(m_speedButton4, &QToolButton::clicked, this, [this] { onSaveClicked(); });
+    connect(m_speedButton5, &QToolButton::clicked, this, [this] { onCloseClicked(); });
 
     ShowBottomLine(32);
     ApplyTexts();
@@ -144,6 +146,9 @@ void TRegistryOperation::FormShow()
             m_value->addItem(ToQt(token));
     }
     m_value->addItem(QString());
+    // The drop-down opens as wide as its longest folder, even where the field is narrower.
+    m_value->view()->setMinimumWidth(m_value->view()->sizeHintForColumn(0) +
+                                     m_value->view()->verticalScrollBar()->sizeHint().width());
     // The base grew the window by one pixel; the same window is shown again and again.
     resize(width(), height() - 1);
     m_saved = false;
@@ -190,7 +195,7 @@ bool TRegistryOperation::CheckInput()
     return CheckStorableInput(m_varName) && CheckStorableInput(m_value, value);
 }
 
-void TRegistryOperation::SpeedButton4Click()
+void TRegistryOperation::onSaveClicked()
 {
     if (!CheckInput())
         return;
@@ -211,7 +216,7 @@ void TRegistryOperation::SpeedButton4Click()
         m_onSaved();
 }
 
-void TRegistryOperation::SpeedButton5Click()
+void TRegistryOperation::onCloseClicked()
 {
     close();
 }

@@ -47,9 +47,9 @@ public:
     // Save: checks the key, value name and value, stores them in the record, remembers the
     // key, sets the saved flag, closes and runs the saved handler. A refusal shows its message
     // (none for an empty key name) and focuses the field.
-    void SpeedButton4Click();
+    void onSaveClicked();
     // Close without saving.
-    void SpeedButton5Click();
+    void onCloseClicked();
     // Puts every control back to the values of a new entry.
     void ResetFields();
 

@@ -55,21 +55,27 @@ void TReportList::SetColumns(const QList<Column>& columns)
     for (const Column& c : columns)
         titles << c.title;
     setHeaderLabels(titles);
-    for (int i = 0; i < columns.size(); ++i)
+    for (int i = 0; i < columns.size(); ++i) {
         setColumnWidth(i, columns[i].width);
+        headerItem()->setToolTip(i, columns[i].title);
+    }
 }
 
 void TReportList::SetColumnTitle(int column, const QString& title)
 {
-    if (column >= 0 && column < columnCount())
-        headerItem()->setText(column, title);
+    if (column < 0 || column >= columnCount())
+        return;
+    headerItem()->setText(column, title);
+    headerItem()->setToolTip(column, title);
 }
 
 QTreeWidgetItem* TReportList::AddRow(const QStringList& cells)
 {
     auto* item = new QTreeWidgetItem(this);
-    for (int i = 0; i < std::min<int>(static_cast<int>(cells.size()), columnCount()); ++i)
+    for (int i = 0; i < std::min<int>(static_cast<int>(cells.size()), columnCount()); ++i) {
         item->setText(i, cells[i]);
+        item->setToolTip(i, cells[i]);
+    }
     if (!m_rowIcon.isNull())
         item->setIcon(0, m_rowIcon);
     return item;
@@ -92,8 +98,10 @@ QString TReportList::Cell(int row, int column) const
 
 void TReportList::SetCell(int row, int column, const QString& text)
 {
-    if (QTreeWidgetItem* item = topLevelItem(row); item && column >= 0 && column < columnCount())
+    if (QTreeWidgetItem* item = topLevelItem(row); item && column >= 0 && column < columnCount()) {
         item->setText(column, text);
+        item->setToolTip(column, text);
+    }
 }
 
 QList<int> TReportList::SelectedRows() const

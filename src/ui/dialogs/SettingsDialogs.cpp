@@ -15,51 +15,40 @@ namespace {
 
 struct SettingsCommand
 {
-    int taskIndex; // default-task index of the page's task
+    const char* taskId; // the installer page's task
     const char* menuItem;
+    TBaseForm* (*create)(CInstallProject& project, QWidget* owner);
 };
+
+template <typename Dialog> TBaseForm* Create(CInstallProject& project, QWidget* owner)
+{
+    return new Dialog(project, owner);
+}
+
 constexpr SettingsCommand kCommands[] = {
-    {2, "muWelcomeDialog"},
-    {3, "muLicenseDialog"},
-    {4, "muReadmeDialog"},
-    {6, "muProgramFolderDialog"},
-    {7, "muInstallFolderDialog"},
-    {9, "muInstallFinishedDialog1"},
-    {10, "muInstallFinishedDialog12"},
+    {kTaskWelcome, "muWelcomeDialog", &Create<TCustomWelcomeWnd>},
+    {kTaskLicence, "muLicenseDialog", &Create<TReadSoftDoc>},
+    {kTaskReadme, "muReadmeDialog", &Create<TShowReadme>},
+    {kTaskProgramFolder, "muProgramFolderDialog", &Create<TProgramFolder>},
+    {kTaskInstallPath, "muInstallFolderDialog", &Create<TChangeInstallPath>},
+    {kTaskFinish1, "muInstallFinishedDialog1", &Create<TShowFinishOne>},
+    {kTaskFinish2, "muInstallFinishedDialog12", &Create<TShowFinishTwo>},
 };
 
 } // namespace
 
 TBaseForm* CreateSettingsDialog(const QString& menuItemName, CInstallProject& project, QWidget* owner)
 {
-    for (const SettingsCommand& c : kCommands) {
-        if (menuItemName != QLatin1String(c.menuItem))
-            continue;
-        switch (c.taskIndex) {
-        case 2:
-            return new TCustomWelcomeWnd(project, owner);
-        case 3:
-            return new TReadSoftDoc(project, owner);
-        case 4:
-            return new TShowReadme(project, owner);
-        case 6:
-            return new TProgramFolder(project, owner);
-        case 7:
-            return new TChangeInstallPath(project, owner);
-        case 9:
-            return new TShowFinishOne(project, owner);
-        default:
-            return new TShowFinishTwo(project, owner);
-        }
-    }
+    for (const SettingsCommand& c : kCommands)
+        if (menuItemName == QLatin1String(c.menuItem))
+            return c.create(project, owner);
     return nullptr;
 }
 
 QString SettingsMenuItemOfTask(const std::string& taskId)
 {
-    const int index = DefaultTaskIndex(taskId);
     for (const SettingsCommand& c : kCommands)
-        if (c.taskIndex == index)
+        if (taskId == c.taskId)
             return QLatin1String(c.menuItem);
     return {};
 }

@@ -10,14 +10,8 @@
 #include <QLabel>
 
 namespace qb::ui {
-namespace {
-
-constexpr int kIndex = 9; // task 2009
-
-} // namespace
-
 TShowFinishOne::TShowFinishOne(CInstallProject& project, QWidget* owner)
-    : TInstallerPageForm(project, kIndex, "ShowFinishOne", QSize(351, 163), owner)
+    : TInstallerPageForm(project, DefaultTaskIndex(kTaskFinish1), "ShowFinishOne", QSize(351, 163), owner)
 {
     m_label1 = MakeTextLabel(this, "Label1", DesignText("提示：要完成某些软件的安装，必须重新启动计算机，"),
                              QRect(16, 40, 319, 30));

@@ -1,4 +1,4 @@
-// Settings of the installer's first finish page, the reboot question (task 2009): whether it is
+// Settings of the installer's first finish page, the reboot question (the task kTaskFinish1): whether it is
 // shown.
 #pragma once
 

@@ -52,7 +52,7 @@ TShowFinishTwo::TShowFinishTwo(CInstallProject& project, QWidget* owner)
                            {DesignText("所在文件夹"), 140},
                            {DesignText("参数"), 66}});
     m_appList->SetRowIcon(TreeIcon(8));
-    connect(m_appList, &TReportList::RowDoubleClicked, this, [this] { SpeedButton6Click(); });
+    connect(m_appList, &TReportList::RowDoubleClicked, this, [this] { onEditClicked(); });
 
     // The page's position travels through load and save without being shown.
     MakeTextLabel(this, "Label2", DesignText("横坐标"))->hide();
@@ -77,12 +77,12 @@ TShowFinishTwo::TShowFinishTwo(CInstallProject& project, QWidget* owner)
     m_speedButton2 = MakeTextButton(this, "SpeedButton2", DesignText("保存设置(&S)"), QRect(8, 348, 81, 22));
     m_speedButton3 =
         MakeTextButton(this, "SpeedButton3", DesignText("关闭窗口(&C)"), QRect(450, 348, 81, 22));
-    connect(m_speedButton4, &QToolButton::clicked, this, [this] { SpeedButton4Click(); });
-    connect(m_speedButton6, &QToolButton::clicked, this, [this] { SpeedButton6Click(); });
-    connect(m_speedButton5, &QToolButton::clicked, this, [this] { SpeedButton5Click(); });
-    connect(m_speedButton1, &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(m_speedButton2, &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(m_speedButton3, &QToolButton::clicked, this, [this] { SpeedButton3Click(); });
+    connect(m_speedButton4, &QToolButton::clicked, this, [this] { onAddClicked(); });
+    connect(m_speedButton6, &QToolButton::clicked, this, [this] { onEditClicked(); });
+    connect(m_speedButton5, &QToolButton::clicked, this, [this] { onDeleteClicked(); });
+    connect(m_speedButton1, &QToolButton::clicked, this, [this] { onDeleteAllClicked(); });
+    connect(m_speedButton2, &QToolButton::clicked, this, [this] { onSaveClicked(); });
+    connect(m_speedButton3, &QToolButton::clicked, this, [this] { onCloseClicked(); });
 
     ApplyTexts();
     ShowBottomLine(32);
@@ -171,12 +171,12 @@ void TShowFinishTwo::AddBrowsedFiles(const QStringList& names, const QStringList
         ShowInputError(this);
 }
 
-void TShowFinishTwo::SpeedButton4Click()
+void TShowFinishTwo::onAddClicked()
 {
     OpenFileBrowser(Text(ResourceSection::Dialog, "AppFileSelect"), this, 0);
 }
 
-TModifyRunAppInfo* TShowFinishTwo::SpeedButton6Click()
+TModifyRunAppInfo* TShowFinishTwo::onEditClicked()
 {
     const int row = m_appList->FirstSelectedRow();
     if (row < 0)
@@ -190,17 +190,17 @@ TModifyRunAppInfo* TShowFinishTwo::SpeedButton6Click()
     return editor;
 }
 
-void TShowFinishTwo::SpeedButton5Click()
+void TShowFinishTwo::onDeleteClicked()
 {
     m_appList->DeleteSelected();
 }
 
-void TShowFinishTwo::SpeedButton1Click()
+void TShowFinishTwo::onDeleteAllClicked()
 {
     m_appList->ClearRows();
 }
 
-bool TShowFinishTwo::SpeedButton2Click()
+bool TShowFinishTwo::onSaveClicked()
 {
     if (!CheckNumberInput(m_posX) || !CheckNumberInput(m_posY))
         return false;
@@ -226,7 +226,7 @@ bool TShowFinishTwo::SpeedButton2Click()
     return true;
 }
 
-void TShowFinishTwo::SpeedButton3Click()
+void TShowFinishTwo::onCloseClicked()
 {
     close();
 }

@@ -1,4 +1,4 @@
-// Settings of the installer's second finish page (task 2010): whether it is shown and the list of
+// Settings of the installer's second finish page (the task kTaskFinish2): whether it is shown and the list of
 // actions offered when the installation ends, each a description, a program file, its folder and
 // parameters.
 #pragma once
@@ -30,14 +30,14 @@ public:
     // empty parameters. Names the project file could not hold are left out with "InputError".
     void AddBrowsedFiles(const QStringList& names, const QStringList& folders) override;
 
-    void SpeedButton4Click(); // add from the file browser
+    void onAddClicked(); // add from the file browser
     // Edit the selected row in TModifyRunAppInfo; gives the editor, or null without a selection.
-    TModifyRunAppInfo* SpeedButton6Click();
-    void SpeedButton5Click(); // delete the selected rows
-    void SpeedButton1Click(); // delete all rows
-    // Save: checks PosX and PosY, rebuilds task 2010, replaces it and closes; false when refused.
-    bool SpeedButton2Click();
-    void SpeedButton3Click(); // close
+    TModifyRunAppInfo* onEditClicked();
+    void onDeleteClicked();    // delete the selected rows
+    void onDeleteAllClicked(); // delete all rows
+    // Save: checks PosX and PosY, rebuilds the task kTaskFinish2, replaces it and closes; false when refused.
+    bool onSaveClicked();
+    void onCloseClicked(); // close
 
     TReportList* AppList() const { return m_appList; }
     QCheckBox* IsShow() const { return m_isShow; }

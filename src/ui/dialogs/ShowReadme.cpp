@@ -1,6 +1,8 @@
 // The readme page dialog.
 #include "ui/dialogs/ShowReadme.h"
 
+#include "project/DefaultTasks.h"
+
 #include "project/TaskTypes.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/TaskRecipe.h"
@@ -11,7 +13,6 @@
 namespace qb::ui {
 namespace {
 
-constexpr int kIndex = 4; // task 2004
 // Default variables of the page's top frame.
 constexpr int kSubject = 24;
 constexpr int kDescription = 25;
@@ -19,7 +20,7 @@ constexpr int kDescription = 25;
 } // namespace
 
 TShowReadme::TShowReadme(CInstallProject& project, QWidget* owner)
-    : TFilePageForm(project, kIndex, "ShowReadme", QSize(404, 147), owner,
+    : TFilePageForm(project, DefaultTaskIndex(kTaskReadme), "ShowReadme", QSize(404, 147), owner,
                     {"Label5", "自述文件信息", "ReadmeInfo", "Label6", "自述文件", "ReadmeFile",
                      "ReadmeFileName", "Button2"},
                     stShowReadme)

@@ -1,4 +1,4 @@
-// Settings of the installer's readme page (task 2004): whether it is shown and its document.
+// Settings of the installer's readme page (the task kTaskReadme): whether it is shown and its document.
 #pragma once
 
 #include "ui/dialogs/FilePageForm.h"

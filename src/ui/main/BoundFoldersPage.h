@@ -1,4 +1,4 @@
-// Page 1: the bound folders (task 2402). Each row pairs a folder of the target machine, a
+// Page 1: the bound folders (the task kTaskBoundFolders). Each row pairs a folder of the target machine, a
 // token with an optional path below it, with the author's source folder whose files go there.
 #pragma once
 

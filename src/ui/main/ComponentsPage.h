@@ -1,5 +1,5 @@
 // Page 3: the optional components of the component catalogue that go into the installer
-// (task 2403, one ComList field with the chosen names joined by ",").
+// (the task kTaskComponents, one ComList field with the chosen names joined by ",").
 #pragma once
 
 #include "ui/main/ProjectPage.h"

@@ -1,7 +1,13 @@
 // The real launcher and the choice of how to start a program.
 #include "ui/main/DesktopLauncher.h"
 
+#include "texts/TextHelpers.h"
+#include "texts/TextResources.h"
+#include "ui/widgets/QtText.h"
+#include "xml/TextReplace.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -24,6 +30,14 @@ IDesktopLauncher*& Installed()
 {
     static IDesktopLauncher* launcher = nullptr;
     return launcher;
+}
+
+// The Message text of `key` with the target in place of "[1]", in an information box.
+void ExplainFailure(QWidget* owner, const char* key, const QString& target)
+{
+    const std::string text =
+        ReplaceAll(GetResourceText(ResourceSection::Message, key), "[1]", FromQt(target));
+    ShowMessageBox(owner, text, {}, false);
 }
 
 QByteArray FileStart(const QString& path)
@@ -72,6 +86,26 @@ bool StartProgram(const QString& path)
 bool OpenDocument(const QString& path)
 {
     return GetDesktopLauncher().OpenUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+}
+
+} // namespace qb::ui
+
+namespace qb::ui {
+
+bool StartInstaller(QWidget* owner, const QString& path)
+{
+    if (StartProgram(path))
+        return true;
+    ExplainFailure(owner, "InstallerStartError", QDir::toNativeSeparators(path));
+    return false;
+}
+
+bool OpenOrExplain(QWidget* owner, const QUrl& url)
+{
+    if (GetDesktopLauncher().OpenUrl(url))
+        return true;
+    ExplainFailure(owner, "DocumentOpenError", url.isLocalFile() ? url.toLocalFile() : url.toString());
+    return false;
 }
 
 } // namespace qb::ui

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QUrl>
 
+class QWidget;
+
 namespace qb::ui {
 
 class IDesktopLauncher
@@ -46,5 +48,12 @@ StartPlan PlanProgramStart(const QString& path, const QString& wine);
 bool StartProgram(const QString& path);
 // Opens a local file with its default handler.
 bool OpenDocument(const QString& path);
+
+// StartProgram for a built installer; when nothing could start it, says so in a message box
+// that names what to install (the Message text "InstallerStartError") and gives false.
+bool StartInstaller(QWidget* owner, const QString& path);
+// Opens a file or address with the desktop's default handler; when none took it, says so in a
+// message box that names what to install (the Message text "DocumentOpenError") and gives false.
+bool OpenOrExplain(QWidget* owner, const QUrl& url);
 
 } // namespace qb::ui

@@ -3,6 +3,7 @@
 
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
+#include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/FormControls.h"
@@ -24,7 +25,6 @@ namespace {
 
 // Tasks from this ID on are data tasks, not dialog steps.
 constexpr int kFirstDataTask = 2020;
-constexpr int kStepWithoutSettings = 2008;
 constexpr int kDialogIcon = 6;
 
 } // namespace
@@ -74,7 +74,7 @@ void TDialogListPage::LoadFromProject(CInstallProject& project, int&)
         const std::string& id = task->GetID();
         int number = 0;
         const std::errc error = std::from_chars(id.data(), id.data() + id.size(), number).ec;
-        if (error != std::errc() || number >= kFirstDataTask || number == kStepWithoutSettings)
+        if (error != std::errc() || number >= kFirstDataTask || id == kTaskNoSettings)
             continue;
         m_dialogTaskIds << ToQt(id);
         m_dlgList->AddRow({ToQt(task->GetName())});

@@ -17,7 +17,8 @@ class TDialogListPage : public TProjectPage
 public:
     explicit TDialogListPage(QWidget* parent = nullptr);
 
-    // Lists every task with an ID below 2020 except 2008, in project order.
+    // Lists the installer's dialog steps (tasks with an ID below 2020) except kTaskNoSettings,
+    // the progress page that has no settings, in project order.
     void LoadFromProject(CInstallProject& project, int& subTaskCounter) override;
     // Forgets the task IDs; the project is not touched.
     bool WriteToProject(CInstallProject& project, int& subTaskCounter) override;

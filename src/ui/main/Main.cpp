@@ -8,6 +8,7 @@
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
 #include "project/InstallProject.h"
+#include "texts/TextHelpers.h"
 #include "texts/TextResources.h"
 #include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
@@ -106,7 +107,7 @@ TBuildingFileProcessWnd* TMain::BuildWindow()
             SetBuildCancel(true);
             m_buildRunner->RequestCancel();
         };
-        m_buildWindow->onRunInstaller = [] { StartProgram(ToQt(GetInstallerPath())); };
+        m_buildWindow->onRunInstaller = [this] { StartInstaller(this, ToQt(GetInstallerPath())); };
         m_buildRunner = new TBuildRunner(m_buildWindow);
     }
     return m_buildWindow;
@@ -126,8 +127,11 @@ void TMain::ProjectViewMouseUp(const QPoint& point)
     m_projectView->setCurrentItem(node);
     if (IsBuildRunning())
         return;
-    if (!WritePageToProject())
+    if (!WritePageToProject()) {
+        // The page stays, and so does the tree's highlight: it keeps naming the page shown.
+        SelectNodeOfPage(ActivePageIndex());
         return;
+    }
     std::string taskId = std::to_string(node->data(0, Qt::UserRole).toInt());
     m_currentPageDescLabel->setText(Text(ResourceSection::FunctionPanel, taskId));
     ShowPage(PageIndexForTask(taskId));
@@ -150,11 +154,23 @@ void TMain::LoadPageFromProject()
 
 bool TMain::WritePageToProject()
 {
-    m_currentPageDescLabel->clear();
     TProjectPage* page = Page(ActivePageIndex());
-    if (!page || page->PageIndex() == BlankPageIndex)
-        return true;
-    return page->WriteToProject(*m_project, m_subTaskId);
+    // A page that refuses stays active under its heading.
+    if (page && page->PageIndex() != BlankPageIndex && !page->WriteToProject(*m_project, m_subTaskId))
+        return false;
+    m_currentPageDescLabel->clear();
+    return true;
+}
+
+void TMain::SelectNodeOfPage(int pageIndex)
+{
+    for (int row = 0; row < m_projectView->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* node = m_projectView->topLevelItem(row);
+        if (PageIndexForTask(std::to_string(node->data(0, Qt::UserRole).toInt())) == pageIndex) {
+            m_projectView->setCurrentItem(node);
+            return;
+        }
+    }
 }
 
 void TMain::ShowPage(int index)
@@ -201,23 +217,14 @@ void TMain::AddBrowsedFiles(const QStringList& names, const QStringList& folders
 
 bool TMain::FormCloseQuery()
 {
-    if (!WritePageToProject())
-        return false;
-    ShowPage(BlankPageIndex);
-    if (IsBuildRunning())
-        return false;
-    if (m_project->IsSaved())
-        return true;
-    switch (ConfirmSaveIfModified()) {
-    case MessageAnswer::Cancel:
-        return false;
-    case MessageAnswer::Yes:
-        muSaveProjectClick();
-        // A save that did not happen (dialog cancelled, write refused) keeps the window open.
-        return m_project->IsSaved();
-    default:
-        return true;
+    if (!WritePageToProject()) {
+        // The window can always be closed: the author may leave the page's changes behind.
+        if (IsBuildRunning() || !ShowMessageByKey(Owner(), "DiscardPageChanges", {}, true))
+            return false;
+        m_currentPageDescLabel->clear();
     }
+    ShowPage(BlankPageIndex);
+    return !IsBuildRunning() && SaveChangesIfWanted();
 }
 
 void TMain::closeEvent(QCloseEvent* event)
@@ -243,6 +250,8 @@ void TMain::AddTreeNode(const std::string& text, int imageIndex, int selectedIma
     if (imageIndex >= 0 && (imageIndex + 1) * kIconSize <= m_treeIcons.width())
         node->setIcon(0, QIcon(m_treeIcons.copy(imageIndex * kIconSize, 0, kIconSize, kIconSize)));
     (void)selectedImageIndex; // the tree shows the same picture when a node is selected
+    // A caption that the panel cuts short is read whole in its tooltip.
+    node->setToolTip(0, ToQt(text));
     node->setData(0, Qt::UserRole, taskId);
     node->setSizeHint(0, QSize(-1, 18));
 }

@@ -1,5 +1,8 @@
 // The main window: the navigation tree, the page stack, the toolbar strip and menus, and the
-// project, build and help commands.
+// project, build and help commands. TMain is implemented in Main.cpp (life, page switch, close
+// query), MainLayout.cpp (controls), MainTexts.cpp (texts), ProjectCommands.cpp (project file
+// commands, recent files), MainBuild.cpp (build and test run) and MainHelp.cpp (help, about, home
+// page, the installer page dialogs). docs/names.md says what its names mean.
 #pragma once
 
 #include "common/MessageSink.h"
@@ -127,7 +130,13 @@ private:
     // The first steps of every command: write the page back, show the blank page and, with
     // `askSave`, ask to save changes. False when the command must stop.
     bool CommandPreamble(bool refuseDuringBuild, bool askSave);
+    // Asks to save the project when it has unsaved changes; false for Cancel and for a Yes
+    // whose save did not happen. The command or close goes on after true.
+    bool SaveChangesIfWanted();
+    // Writes the page back; when it refuses, asks whether to close without the page's changes.
     bool FormCloseQuery();
+    // Highlights the tree node that shows the page of `pageIndex`.
+    void SelectNodeOfPage(int pageIndex);
     void OpenProjectFile(const QString& path, bool fromCommandLine);
     QString InstallerPathOfProject() const;
     void* Owner() { return static_cast<QWidget*>(this); }

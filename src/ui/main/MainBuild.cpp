@@ -27,13 +27,19 @@ void TMain::muCompileProjectClick()
             return;
     }
     TBuildingFileProcessWnd* window = BuildWindow();
+    // The window may still offer to run the last installer, which the preparation is about to
+    // replace: from here on its button cancels.
+    window->BeginBuild();
     // The checks, the installer's name, the old volumes and the stub; a refusal has shown its message.
     BuildJob job;
-    if (!PrepareBuild(*m_project, m_buildOptions, Owner(), job))
+    if (!PrepareBuild(*m_project, m_buildOptions, Owner(), job)) {
+        window->HideAfterFailure();
         return;
+    }
     SetInstallerPath(job.installerPath); // for the progress window's test run
-    m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, m_buildOptions, job.installerPath,
-                         static_cast<QWidget*>(window));
+    if (!m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, m_buildOptions, job.installerPath,
+                              static_cast<QWidget*>(window)))
+        window->HideAfterFailure();
 }
 
 QString TMain::InstallerPathOfProject() const
@@ -52,9 +58,10 @@ void TMain::muRunSrcInstallClick()
         return;
     }
     const QString installer = InstallerPathOfProject();
-    // A missing installer starts nothing and says nothing.
+    // A missing installer starts nothing and says nothing; one that no program can start is
+    // explained, naming what to install.
     if (GetFileKind(FromQt(installer)) == FileKind::Regular)
-        StartProgram(installer);
+        StartInstaller(this, installer);
 }
 
 } // namespace qb::ui

@@ -13,7 +13,7 @@ namespace qb::ui {
 
 void TMain::muSoftwareReadmeClick()
 {
-    OpenDocument(ToQt(GetProgramDir()) + ToQt(kHelpPage));
+    OpenOrExplain(this, QUrl::fromLocalFile(ToQt(GetProgramDir()) + ToQt(kHelpPage)));
 }
 
 void TMain::muAboutClick()
@@ -31,7 +31,7 @@ void TMain::muGotoHomePageClick()
     std::string address = ReadProgramSetting(kHomePageSetting);
     if (address.empty())
         address = kDefaultHomePage;
-    GetDesktopLauncher().OpenUrl(QUrl(ToQt(address), QUrl::StrictMode));
+    OpenOrExplain(this, QUrl(ToQt(address), QUrl::StrictMode));
 }
 
 void TMain::OpenSettingsDialog(const QString& menuItemName)

@@ -84,7 +84,8 @@ void TMain::CreateControls()
     m_scPanel4 = MakePanel(m_scPanel3, "SCPanel4");
     m_scPanel4->setFixedWidth(kTreePanelWidth);
     auto* treeBox = new QVBoxLayout(m_scPanel4);
-    treeBox->setContentsMargins(6, 6, 4, 6);
+    // Thin margins leave the node captions as much of the panel's fixed width as they can have.
+    treeBox->setContentsMargins(2, 6, 0, 6);
     m_projectView = new QTreeWidget(m_scPanel4);
     m_projectView->setObjectName(QStringLiteral("ProjectView"));
     m_projectView->setHeaderHidden(true);

@@ -1,6 +1,7 @@
 // The main window's texts in the interface language.
 #include "ui/main/Main.h"
 
+#include "ui/main/QtTranslations.h"
 #include "ui/widgets/QtText.h"
 
 #include <QAction>
@@ -55,6 +56,8 @@ constexpr ControlText kToolbarHints[] = {
 
 void TMain::ApplyMainWindowTexts()
 {
+    // Qt's own texts (message-box buttons, file dialogs) follow the interface language.
+    InstallQtTranslations(InterfaceQtLocale());
     for (const ControlText& t : kMenuTexts)
         if (QAction* item = Action(t.control))
             item->setText(Text(ResourceSection::Menu, t.key));

@@ -47,14 +47,20 @@ bool TMain::CommandPreamble(bool refuseDuringBuild, bool askSave)
     if (!WritePageToProject())
         return false;
     ShowPage(BlankPageIndex);
-    if (!askSave || m_project->IsSaved())
+    return !askSave || SaveChangesIfWanted();
+}
+
+bool TMain::SaveChangesIfWanted()
+{
+    if (m_project->IsSaved())
         return true;
     switch (ConfirmSaveIfModified()) {
     case MessageAnswer::Cancel:
         return false;
     case MessageAnswer::Yes:
         muSaveProjectClick();
-        // Going on after a save that did not happen would throw the changes away.
+        // Going on after a save that did not happen (dialog cancelled, write refused) would
+        // throw the changes away.
         return m_project->IsSaved();
     default:
         return true;

@@ -14,38 +14,37 @@
 
 namespace qb::ui {
 
+namespace {
+
+struct TaskPage
+{
+    const char* taskId;
+    int page;
+};
+constexpr TaskPage kTaskPages[] = {
+    {kTaskProperties, kPropertiesPage},
+    {kTaskBoundFolders, kBoundFoldersPage},
+    {kTaskComponents, kComponentsPage},
+    {kTaskShortcuts, kShortcutsPage},
+    {kTaskRegisterComponents, kRegisterComponentsPage},
+    {kTaskRegistry, kRegistryPage},
+    {kTaskFonts, kFontsPage},
+    {kTaskFileFilter, kFileFilterPage},
+    {kTaskKeptFiles, kKeptFilesPage},
+    {kTaskNoCompress, kNoCompressPage},
+    {kTaskCleanUp, kCleanUpPage},
+    {kTaskUninstall, kUninstallPage},
+    {kTaskRunAfterInstall, kRunAfterInstallPage},
+};
+
+} // namespace
+
 int PageIndexForTask(const std::string& taskId)
 {
-    switch (DefaultTaskIndex(taskId)) {
-    case 1:
-        return kPropertiesPage;
-    case 11:
-        return kBoundFoldersPage;
-    case 12:
-        return kComponentsPage;
-    case 13:
-        return kShortcutsPage;
-    case 14:
-        return kRegisterComponentsPage;
-    case 16:
-        return kRegistryPage;
-    case 18:
-        return kFontsPage;
-    case 23:
-        return kFileFilterPage;
-    case 22:
-        return kKeptFilesPage;
-    case 19:
-        return kNoCompressPage;
-    case 15:
-        return kCleanUpPage;
-    case 17:
-        return kUninstallPage;
-    case 24:
-        return kRunAfterInstallPage;
-    default:
-        return kDialogsPage;
-    }
+    for (const TaskPage& t : kTaskPages)
+        if (taskId == t.taskId)
+            return t.page;
+    return kDialogsPage;
 }
 
 QString PageObjectName(int pageIndex)

@@ -38,7 +38,7 @@ enum PageIndex : int
 };
 inline constexpr int kPageCount = 15;
 
-// The page that shows a tree node's task ID; every unlisted ID (2001, the dialog tasks) shows
+// The page that shows a tree node's task ID; every unlisted ID (kTaskDialogs, the dialog tasks) shows
 // the dialog list page.
 int PageIndexForTask(const std::string& taskId);
 

@@ -68,6 +68,35 @@ const char* Flag(bool value)
     return value ? "1" : "0";
 }
 
+// The fields of the properties task in their stored order (Language, which the language list
+// holds, follows them) and where the page keeps each one.
+const PropertyField kPropertyFields[] = {
+    {.field = ftProjectName, .edit = "ProjectName"},
+    {.field = ftInstallPath, .edit = "InstallPath"},
+    {.field = ftPathLoadFromRegistry, .flag = &InstallPathRegistrySettings::loadFromRegistry},
+    {.field = ftIsNoFoundStopInstall, .flag = &InstallPathRegistrySettings::stopIfNotFound},
+    {.field = ftRegRootKey, .text = &InstallPathRegistrySettings::rootKey},
+    {.field = ftRegSubKey, .text = &InstallPathRegistrySettings::subKey},
+    {.field = ftRegVarName, .text = &InstallPathRegistrySettings::valueName},
+    {.field = ftInstallStopDesc, .text = &InstallPathRegistrySettings::stopMessage},
+    {.field = ftCompanyDesc, .edit = "CompanyDesc"},
+    {.field = ftProductVersion, .edit = "ProductVersion"},
+    {.field = ftDiskSize, .edit = "DiskSize"},
+    {.field = ftAdPicture, .edit = "AdPicture"},
+    {.field = ftTopFramePicture, .edit = "TopFramePicture"},
+    {.field = ftOutPutPath, .edit = "OutPutPath"},
+    {.field = ftProvideForInstall, .edit = "ProvideForInstall"},
+    {.field = ftAppFileIcon, .edit = "AppFileIcon"},
+};
+
+const PropertyField* FindPropertyField(std::uint8_t field)
+{
+    for (const PropertyField& entry : kPropertyFields)
+        if (entry.field == field)
+            return &entry;
+    return nullptr;
+}
+
 // A whole decimal number, sign allowed; false for a fraction, an exponent or blanks.
 bool ReadWholeNumber(const QString& text, long long& value)
 {
@@ -116,11 +145,11 @@ TPropertiesPage::TPropertiesPage(QWidget* parent) : TProjectPage(kPropertiesPage
     connect(m_projectName, &QLineEdit::textChanged, this, [this] { ProjectNameChange(); });
     const std::pair<const char*, void (TPropertiesPage::*)()> pickers[] = {
         {"btnReadPathFromRegistry", &TPropertiesPage::btnReadPathFromRegistryClick},
-        {"Button1", &TPropertiesPage::Button1Click},
-        {"Button2", &TPropertiesPage::Button2Click},
-        {"Button3", &TPropertiesPage::Button3Click},
-        {"Button4", &TPropertiesPage::Button4Click},
-        {"Button6", &TPropertiesPage::Button6Click},
+        {"Button1", &TPropertiesPage::onAdPictureClicked},
+        {"Button2", &TPropertiesPage::onTopPictureClicked},
+        {"Button3", &TPropertiesPage::onOutputFolderClicked},
+        {"Button4", &TPropertiesPage::onBeforeInstallProgramClicked},
+        {"Button6", &TPropertiesPage::onPackageIconClicked},
     };
     for (const auto& [name, handler] : pickers) {
         auto* button = findChild<QToolButton*>(QLatin1String(name));
@@ -201,71 +230,37 @@ void TPropertiesPage::LoadFromProject(CInstallProject& project, int&)
             continue;
         for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
             const CTaskField* field = subTask->GetField(f);
-            const QString value = ToQt(field->GetValue());
-            switch (field->GetType()) {
-            case ftProjectName:
-                m_projectName->setText(value);
-                break;
-            case ftInstallPath:
-                m_installPath->setText(value);
-                break;
-            case ftCompanyDesc:
-                m_companyDesc->setText(value);
-                break;
-            case ftProductVersion:
-                m_productVersion->setText(value);
-                break;
-            case ftDiskSize:
-                m_diskSize->setText(value);
-                break;
-            case ftTopFramePicture:
-                m_topFramePicture->setText(value);
-                break;
-            case ftAdPicture:
-                m_adPicture->setText(value);
-                break;
-            case ftOutPutPath:
-                m_outPutPath->setText(value);
-                break;
-            case ftProvideForInstall:
-                m_provideForInstall->setText(value);
-                break;
-            case ftAppFileIcon:
-                m_appFileIcon->setText(value);
-                break;
-            case ftPathLoadFromRegistry:
-                m_registry.loadFromRegistry = field->GetValue() == "1";
-                break;
-            case ftIsNoFoundStopInstall:
-                m_registry.stopIfNotFound = field->GetValue() == "1";
-                break;
-            case ftInstallStopDesc:
-                m_registry.stopMessage = value;
-                break;
-            case ftRegRootKey:
-                m_registry.rootKey = value;
-                break;
-            case ftRegSubKey:
-                m_registry.subKey = value;
-                break;
-            case ftRegVarName:
-                m_registry.valueName = value;
-                break;
-            case ftLanguage:
-                if (field->GetValue().empty())
-                    break;
+            if (const PropertyField* shown = FindPropertyField(field->GetType())) {
+                ShowValue(*shown, field->GetValue());
+            } else if (field->GetType() == ftLanguage && !field->GetValue().empty()) {
                 catalogue.CheckFromList(field->GetValue());
                 checkRowsFromCatalogue();
                 // Codes that match no language would leave none checked: all are then.
                 if (catalogue.GetCheckedList().empty())
                     for (int i = 0; i < m_languageList->count(); ++i)
                         m_languageList->item(i)->setCheckState(Qt::Checked);
-                break;
-            default:
-                break;
             }
         }
     }
+}
+
+void TPropertiesPage::ShowValue(const PropertyField& shown, const std::string& value)
+{
+    if (shown.edit)
+        Edit(shown.edit)->setText(ToQt(value));
+    else if (shown.text)
+        m_registry.*shown.text = ToQt(value);
+    else if (shown.flag)
+        m_registry.*shown.flag = value == "1";
+}
+
+std::string TPropertiesPage::StoredValue(const PropertyField& stored) const
+{
+    if (stored.edit)
+        return FromQt(Edit(stored.edit)->text());
+    if (stored.text)
+        return FromQt(m_registry.*stored.text);
+    return Flag(m_registry.*stored.flag);
 }
 
 bool TPropertiesPage::CheckIconFile(const CInstallProject& project)
@@ -327,22 +322,8 @@ bool TPropertiesPage::WriteToProject(CInstallProject& project, int& subTaskCount
     CSubTask values;
     values.SetID(NextSubTaskID(subTaskCounter));
     values.SetType(stGetAllVar);
-    values.AddField(ftProjectName, FromQt(m_projectName->text()));
-    values.AddField(ftInstallPath, FromQt(m_installPath->text()));
-    values.AddField(ftPathLoadFromRegistry, Flag(m_registry.loadFromRegistry));
-    values.AddField(ftIsNoFoundStopInstall, Flag(m_registry.stopIfNotFound));
-    values.AddField(ftRegRootKey, FromQt(m_registry.rootKey));
-    values.AddField(ftRegSubKey, FromQt(m_registry.subKey));
-    values.AddField(ftRegVarName, FromQt(m_registry.valueName));
-    values.AddField(ftInstallStopDesc, FromQt(m_registry.stopMessage));
-    values.AddField(ftCompanyDesc, FromQt(m_companyDesc->text()));
-    values.AddField(ftProductVersion, FromQt(m_productVersion->text()));
-    values.AddField(ftDiskSize, FromQt(m_diskSize->text()));
-    values.AddField(ftAdPicture, FromQt(m_adPicture->text()));
-    values.AddField(ftTopFramePicture, FromQt(m_topFramePicture->text()));
-    values.AddField(ftOutPutPath, FromQt(m_outPutPath->text()));
-    values.AddField(ftProvideForInstall, FromQt(m_provideForInstall->text()));
-    values.AddField(ftAppFileIcon, FromQt(m_appFileIcon->text()));
+    for (const PropertyField& stored : kPropertyFields)
+        values.AddField(stored.field, StoredValue(stored));
     values.AddField(ftLanguage, language);
     CTask task;
     task.SetID(kTaskProperties);
@@ -372,19 +353,19 @@ void TPropertiesPage::ChooseFile(QLineEdit* edit, const QString& title, const QS
         edit->setText(chosen.front());
 }
 
-void TPropertiesPage::Button1Click()
+void TPropertiesPage::onAdPictureClicked()
 {
     ChooseFile(m_adPicture, {},
                Text(ResourceSection::Dialog, "BitmapFile") + QStringLiteral("(*.bmp)|*.bmp"));
 }
 
-void TPropertiesPage::Button2Click()
+void TPropertiesPage::onTopPictureClicked()
 {
     ChooseFile(m_topFramePicture, {},
                Text(ResourceSection::Dialog, "BitmapFile") + QStringLiteral("(*.bmp)|*.bmp"));
 }
 
-void TPropertiesPage::Button3Click()
+void TPropertiesPage::onOutputFolderClicked()
 {
     m_outPutPath->setFocus();
     SetBrowseStartFolder(m_outPutPath->text());
@@ -393,13 +374,13 @@ void TPropertiesPage::Button3Click()
         m_outPutPath->setText(folder);
 }
 
-void TPropertiesPage::Button4Click()
+void TPropertiesPage::onBeforeInstallProgramClicked()
 {
     ChooseFile(m_provideForInstall, Text(ResourceSection::Dialog, "AppSelect"),
                Text(ResourceSection::Dialog, "ExecuteFile") + QStringLiteral("|*.exe"));
 }
 
-void TPropertiesPage::Button6Click()
+void TPropertiesPage::onPackageIconClicked()
 {
     ChooseFile(m_appFileIcon, Text(ResourceSection::Dialog, "AppIconSelect"),
                Text(ResourceSection::Dialog, "IconFile") + QStringLiteral("|*.ico"));

@@ -1,4 +1,4 @@
-// Page 0: the project's properties (task 2401): name, install folder and where the installer
+// Page 0: the project's properties (the task kTaskProperties): name, install folder and where the installer
 // may read it from the registry, publisher, version, volume size, pictures, output folder,
 // the program run before installing, the package icon and the installer languages.
 #pragma once
@@ -7,6 +7,9 @@
 
 #include <QString>
 #include <QStringList>
+
+#include <cstdint>
+#include <string>
 
 class QLabel;
 class QLineEdit;
@@ -25,6 +28,16 @@ struct InstallPathRegistrySettings
     bool loadFromRegistry = false;
     bool stopIfNotFound = false;
     QString stopMessage;
+};
+
+// One field of the properties task and where the page keeps it: the text of an edit (by its
+// object name), a text of the registry settings, or one of their flags stored as "1" or "0".
+struct PropertyField
+{
+    std::uint8_t field = 0;
+    const char* edit = nullptr;
+    QString InstallPathRegistrySettings::*text = nullptr;
+    bool InstallPathRegistrySettings::*flag = nullptr;
 };
 
 // The smallest volume size a package accepts: 900 KiB.
@@ -48,11 +61,11 @@ public:
     void ProjectNameChange();
     // The pickers: a cancelled dialog changes nothing.
     void btnReadPathFromRegistryClick();
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
-    void Button4Click();
-    void Button6Click();
+    void onAdPictureClicked();
+    void onTopPictureClicked();
+    void onOutputFolderClicked();
+    void onBeforeInstallProgramClicked();
+    void onPackageIconClicked();
 
     InstallPathRegistrySettings& RegistrySettings() { return m_registry; }
     const QStringList& LanguageCodes() const { return m_languageCodes; }
@@ -64,6 +77,8 @@ private:
     void ChooseFile(QLineEdit* edit, const QString& title, const QString& filter);
     bool CheckIconFile(const CInstallProject& project);
     void ResetRegistrySettings();
+    void ShowValue(const PropertyField& shown, const std::string& value);
+    std::string StoredValue(const PropertyField& stored) const;
 
     QStringList m_languageCodes; // one per LanguageList row
     InstallPathRegistrySettings m_registry;

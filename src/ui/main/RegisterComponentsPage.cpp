@@ -9,7 +9,10 @@
 #include "ui/widgets/QtText.h"
 
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace qb::ui {
 namespace {
@@ -27,26 +30,35 @@ const TFileListPage::Config kConfig = {
     8,
 };
 constexpr int kFlagColumn = 1;
+constexpr int kPathWidth = 445;
+constexpr int kFlagWidth = 70;
+constexpr int kTitlePadding = 16; // the header's margins around a title
 
 } // namespace
 
 TRegisterComponentsPage::TRegisterComponentsPage(QWidget* parent) : TFileListPage(kConfig, parent)
 {
-    List()->SetColumns({{DesignText("文件路径"), 445}, {DesignText("自动卸载"), 70}});
+    List()->SetColumns({{DesignText("文件路径"), kPathWidth}, {DesignText("自动卸载"), kFlagWidth}});
     m_speedButton39 = MakeTextButton(this, "SpeedButton39", DesignText("自动卸载(&A)"));
     m_speedButton40 = MakeTextButton(this, "SpeedButton40", DesignText("手动卸载(&H)"));
     // Before the stretch: the unregister buttons stand apart from the list buttons.
     ButtonRow()->insertWidget(0, m_speedButton39);
     ButtonRow()->insertWidget(1, m_speedButton40);
-    connect(m_speedButton39, &QToolButton::clicked, this, [this] { SpeedButton39Click(); });
-    connect(m_speedButton40, &QToolButton::clicked, this, [this] { SpeedButton40Click(); });
+    connect(m_speedButton39, &QToolButton::clicked, this, [this] { onAutoUnregisterClicked(); });
+    connect(m_speedButton40, &QToolButton::clicked, this, [this] { onManualUnregisterClicked(); });
     ApplyTexts();
 }
 
 void TRegisterComponentsPage::ApplyTexts()
 {
     TFileListPage::ApplyTexts();
-    List()->SetColumnTitle(kFlagColumn, Text(ResourceSection::Dialog, "AutoUnregisterState"));
+    const QString flagTitle = Text(ResourceSection::Dialog, "AutoUnregisterState");
+    List()->SetColumnTitle(kFlagColumn, flagTitle);
+    // The flag column grows to its title when a language needs it; the path column gives the room.
+    const int flagWidth =
+        std::max(kFlagWidth, List()->header()->fontMetrics().horizontalAdvance(flagTitle) + kTitlePadding);
+    List()->setColumnWidth(kFlagColumn, flagWidth);
+    List()->setColumnWidth(0, kPathWidth + kFlagWidth - flagWidth);
     m_speedButton39->setText(Text(ResourceSection::Dialog, "AutoUnregister"));
     m_speedButton40->setText(Text(ResourceSection::Dialog, "HandUnregister"));
 }
@@ -78,12 +90,12 @@ void TRegisterComponentsPage::SetSelectedFlags(bool automatic)
         List()->SetCell(row, kFlagColumn, text);
 }
 
-void TRegisterComponentsPage::SpeedButton39Click()
+void TRegisterComponentsPage::onAutoUnregisterClicked()
 {
     SetSelectedFlags(true);
 }
 
-void TRegisterComponentsPage::SpeedButton40Click()
+void TRegisterComponentsPage::onManualUnregisterClicked()
 {
     SetSelectedFlags(false);
 }

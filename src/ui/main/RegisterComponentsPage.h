@@ -1,5 +1,5 @@
-// Page 5: the component files that the installer registers (task 2405), each with the flag that
-// unregisters it automatically at uninstall; stored as the path, "/" and "1" or "0".
+// Page 5: the component files that the installer registers (the task kTaskRegisterComponents), each with the
+// flag that unregisters it automatically at uninstall; stored as the path, "/" and "1" or "0".
 #pragma once
 
 #include "ui/main/FileListPage.h"
@@ -14,8 +14,8 @@ public:
 
     void ApplyTexts() override;
 
-    void SpeedButton39Click(); // the selected rows unregister automatically
-    void SpeedButton40Click(); // the selected rows are unregistered by hand
+    void onAutoUnregisterClicked();   // the selected rows unregister automatically
+    void onManualUnregisterClicked(); // the selected rows are unregistered by hand
 
 protected:
     // "path/1" shows the path with yes; anything after "/" but "1", or no "/" at all, shows no.

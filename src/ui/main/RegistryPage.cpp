@@ -60,7 +60,11 @@ TRegistryPage::TRegistryPage(QWidget* parent) : TProjectPage(kRegistryPage, pare
     m_registryList->setWordWrap(false);
     for (int column = 0; column < 5; ++column)
         m_registryList->setColumnWidth(column, kColumnWidths[column]);
-    connect(m_registryList, &QTableWidget::cellDoubleClicked, this, [this] { SpeedButton21Click(); });
+    // The key column takes the width the others leave, and a key too long for it keeps its
+    // root and its last part in view; the tooltip shows it whole.
+    m_registryList->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_registryList->setTextElideMode(Qt::ElideMiddle);
+    connect(m_registryList, &QTableWidget::cellDoubleClicked, this, [this] { onEditClicked(); });
     box->addWidget(m_registryList, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -70,10 +74,10 @@ TRegistryPage::TRegistryPage(QWidget* parent) : TProjectPage(kRegistryPage, pare
     m_speedButton23 = AddButton(this, buttons, "SpeedButton23");
     buttons->addStretch(1);
     box->addLayout(buttons);
-    connect(m_speedButton20, &QToolButton::clicked, this, [this] { SpeedButton20Click(); });
-    connect(m_speedButton21, &QToolButton::clicked, this, [this] { SpeedButton21Click(); });
-    connect(m_speedButton22, &QToolButton::clicked, this, [this] { SpeedButton22Click(); });
-    connect(m_speedButton23, &QToolButton::clicked, this, [this] { SpeedButton23Click(); });
+    connect(m_speedButton20, &QToolButton::clicked, this, [this] { onAddClicked(); });
+    connect(m_speedButton21, &QToolButton::clicked, this, [this] { onEditClicked(); });
+    connect(m_speedButton22, &QToolButton::clicked, this, [this] { onDeleteClicked(); });
+    connect(m_speedButton23, &QToolButton::clicked, this, [this] { onDeleteAllClicked(); });
 }
 
 void TRegistryPage::ApplyTexts()
@@ -82,6 +86,8 @@ void TRegistryPage::ApplyTexts()
     for (const char* key : kColumnKeys)
         titles << Text(ResourceSection::Dialog, key);
     m_registryList->setHorizontalHeaderLabels(titles);
+    for (int column = 0; column < titles.size(); ++column)
+        m_registryList->horizontalHeaderItem(column)->setToolTip(titles[column]);
     m_speedButton20->setText(Text(ResourceSection::Dialog, "AddNewInfo"));
     m_speedButton21->setText(Text(ResourceSection::Dialog, "ModifyInfo"));
     m_speedButton22->setText(Text(ResourceSection::Dialog, "DeleteSelect"));
@@ -139,10 +145,13 @@ void TRegistryPage::AppendRow(const CRegistryInfo& info)
 void TRegistryPage::SetRow(int row, const CRegistryInfo& info, bool adding)
 {
     auto setCell = [&](int column, const QString& text) {
-        if (QTableWidgetItem* cell = m_registryList->item(row, column))
-            cell->setText(text);
-        else
-            m_registryList->setItem(row, column, new QTableWidgetItem(text));
+        QTableWidgetItem* cell = m_registryList->item(row, column);
+        if (!cell) {
+            cell = new QTableWidgetItem;
+            m_registryList->setItem(row, column, cell);
+        }
+        cell->setText(text);
+        cell->setToolTip(text);
     };
     setCell(0, ToQt(info.GetRootKey() + info.GetSubKey()));
     m_registryList->item(row, 0)->setIcon(RegistryIcon());
@@ -159,7 +168,7 @@ void TRegistryPage::SetRow(int row, const CRegistryInfo& info, bool adding)
     }
 }
 
-void TRegistryPage::SpeedButton20Click()
+void TRegistryPage::onAddClicked()
 {
     TRegistryOperation* dialog = Dialog();
     dialog->SetRegistryInfo(m_template);
@@ -172,7 +181,7 @@ void TRegistryPage::SpeedButton20Click()
     dialog->ShowModal();
 }
 
-void TRegistryPage::SpeedButton21Click()
+void TRegistryPage::onEditClicked()
 {
     QList<QTableWidgetSelectionRange> ranges = m_registryList->selectedRanges();
     if (ranges.isEmpty())
@@ -195,7 +204,7 @@ void TRegistryPage::SpeedButton21Click()
     dialog->ShowModal();
 }
 
-void TRegistryPage::SpeedButton22Click()
+void TRegistryPage::onDeleteClicked()
 {
     std::vector<int> rows;
     for (const QTableWidgetSelectionRange& range : m_registryList->selectedRanges())
@@ -212,7 +221,7 @@ void TRegistryPage::SpeedButton22Click()
     }
 }
 
-void TRegistryPage::SpeedButton23Click()
+void TRegistryPage::onDeleteAllClicked()
 {
     m_registryList->setRowCount(0);
     m_records.clear();

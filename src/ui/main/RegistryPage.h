@@ -1,5 +1,5 @@
 // Page 6: the registry operations that the installer performs, edited one by one in the
-// registry-entry dialog and written into task 2406 as one Registry subtask each.
+// registry-entry dialog and written into the task kTaskRegistry as one Registry subtask each.
 #pragma once
 
 #include "project/RegistryInfo.h"
@@ -25,10 +25,10 @@ public:
     bool WriteToProject(CInstallProject& project, int& subTaskCounter) override;
     void ApplyTexts() override;
 
-    void SpeedButton20Click(); // add
-    void SpeedButton21Click(); // edit the first selected row (also a double-click)
-    void SpeedButton22Click(); // delete the selected rows
-    void SpeedButton23Click(); // clear all
+    void onAddClicked();       // add
+    void onEditClicked();      // edit the first selected row (also a double-click)
+    void onDeleteClicked();    // delete the selected rows
+    void onDeleteAllClicked(); // clear all
 
     QTableWidget* RegistryList() const { return m_registryList; }
     const std::vector<CRegistryInfo>& RegistryInfoList() const { return m_records; }

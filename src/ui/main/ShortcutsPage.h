@@ -1,6 +1,6 @@
-// Page 4: the program folder name and the shortcuts that the installer creates (task 2404). Rows
-// come from the file browser and are edited in the shortcut editor; the page lists, deletes and
-// stores them.
+// Page 4: the program folder name and the shortcuts that the installer creates (the task kTaskShortcuts).
+// Rows come from the file browser and are edited in the shortcut editor; the page lists, deletes and stores
+// them.
 #pragma once
 
 #include "ui/main/ProjectPage.h"

@@ -43,7 +43,7 @@ TUninstallPage::TUninstallPage(QWidget* parent) : TProjectPage(kUninstallPage, p
     m_button7 = new QToolButton(this);
     m_button7->setObjectName(QStringLiteral("Button7"));
     m_button7->setText(DesignText("…"));
-    connect(m_button7, &QToolButton::clicked, this, [this] { Button7Click(); });
+    connect(m_button7, &QToolButton::clicked, this, [this] { onExtensionProgramClicked(); });
     auto* exRow = new QHBoxLayout;
     exRow->setSpacing(6);
     exRow->addWidget(m_label15);
@@ -101,7 +101,7 @@ bool TUninstallPage::WriteToProject(CInstallProject& project, int& subTaskCounte
     return true;
 }
 
-void TUninstallPage::Button7Click()
+void TUninstallPage::onExtensionProgramClicked()
 {
     m_unInstallEx->setFocus();
     FileRequest request;

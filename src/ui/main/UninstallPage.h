@@ -1,5 +1,5 @@
-// Page 12: the uninstaller options (task 2410): the uninstall entries in Add/Remove Programs and
-// in the program folder, and the uninstall extension program.
+// Page 12: the uninstaller options (the task kTaskUninstall): the uninstall entries in Add/Remove Programs
+// and in the program folder, and the uninstall extension program.
 #pragma once
 
 #include "ui/main/ProjectPage.h"
@@ -25,7 +25,7 @@ public:
     void ApplyTexts() override;
 
     // Chooses the extension program; its full path becomes the edit's text.
-    void Button7Click();
+    void onExtensionProgramClicked();
 
     QCheckBox* CreateUnInstall1() const { return m_createUnInstall1; }
     QCheckBox* CreateUnInstall2() const { return m_createUnInstall2; }

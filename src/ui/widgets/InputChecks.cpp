@@ -5,6 +5,7 @@
 #include "texts/TextHelpers.h"
 #include "ui/widgets/FileChooser.h"
 #include "ui/widgets/QtText.h"
+#include "ui/widgets/RequiredHint.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -56,6 +57,7 @@ bool CheckFileNameInput(QWidget* control, const QString& text, bool notEmpty)
     // The focus moves before the message, so the box returns to the field it names.
     if (notEmpty && text.isEmpty()) {
         Focus(control);
+        ShowRequiredHint(control);
         return false;
     }
     static const QString kForbidden = QStringLiteral("*?\"<>|");

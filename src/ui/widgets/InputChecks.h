@@ -10,9 +10,10 @@ class QWidget;
 
 namespace qb::ui {
 
-// CheckFileNameText on `text`: false without a message when it is empty under `notEmpty`,
-// false with the Dialog text "InputError" when it holds any of * ? " < > |. On false the
-// control gets the focus. A line break is refused too (see CheckStorableInput).
+// CheckFileNameText on `text`: false without a message box when it is empty under `notEmpty`
+// (the control shows the required-input hint instead), false with the Dialog text "InputError"
+// when it holds any of * ? " < > |. On false the control gets the focus. A line break is
+// refused too (see CheckStorableInput).
 bool CheckFileNameInput(QWidget* control, const QString& text, bool notEmpty);
 bool CheckFileNameInput(QLineEdit* edit, bool notEmpty);
 
