@@ -6,7 +6,7 @@
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
 
-#include <libdeflate.h>
+#include "package/RawInflater.h"
 
 #include <algorithm>
 #include <map>
@@ -261,7 +261,7 @@ bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, Validat
         const bool stored = range.stored;
         auto sink = [&crc, stored](const std::uint8_t* bytes, std::size_t count) {
             if (stored)
-                crc = libdeflate_crc32(crc, bytes, count);
+                crc = ComputeCrc32(bytes, count, crc);
             return true;
         };
         std::uint64_t size = 0;
