@@ -22,6 +22,7 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/platform/win32/FileIO.cpp
     ${SRC}/platform/win32/FileSystem.cpp
     ${SRC}/platform/win32/NativeFile.cpp
+    ${SRC}/platform/win32/NumberFormat.cpp
     ${SRC}/platform/win32/RegistrySettingsStore.cpp
     ${SRC}/platform/WideText.h
     ${SRC}/platform/win32/FileTime.h
