@@ -25,16 +25,27 @@
 
 namespace {
 
-const std::string& Folder()
+// The folder of this process's files, removed at exit. A plain array, so that it outlives every
+// destructor that runs at exit.
+char g_folder[] = "/tmp/qb-fuzz-XXXXXX";
+
+void RemoveFolder()
 {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/qb-fuzz-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (!made)
+    std::remove((std::string(g_folder) + "/Setup.exe").c_str());
+    std::remove((std::string(g_folder) + "/" + qb::VolumeFileName(2)).c_str());
+    std::remove(g_folder);
+}
+
+const char* Folder()
+{
+    static const bool made = [] {
+        if (!mkdtemp(g_folder))
             std::abort();
-        return std::string(made);
+        std::atexit(RemoveFolder);
+        return true;
     }();
-    return folder;
+    (void)made;
+    return g_folder;
 }
 
 void Write(const std::string& path, const std::uint8_t* bytes, std::size_t size)
@@ -61,8 +72,9 @@ std::vector<std::uint8_t> WrapScript(const std::uint8_t* stream, std::size_t str
     std::vector<std::uint8_t> file = {'M', 'Z'};
     file.insert(file.end(), stream, stream + streamSize);
     const std::uint64_t offset = file.size();
+    // Kept from run to run: a fresh megabyte per run would cost more than the run itself.
     static libdeflate_compressor* compressor = libdeflate_alloc_compressor(1);
-    std::vector<std::uint8_t> input(qb::kChunkInputSize), output(qb::kChunkInputSize);
+    static std::vector<std::uint8_t> input(qb::kChunkInputSize), output(qb::kChunkInputSize);
     std::uint32_t index = 0;
     for (std::size_t at = 0; at < scriptSize; at += qb::kChunkInputSize, ++index) {
         const std::uint32_t size = static_cast<std::uint32_t>(
@@ -96,8 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size < 1)
         return 0;
-    const std::string installer = Folder() + "/Setup.exe";
-    const std::string volume = Folder() + "/" + qb::VolumeFileName(2);
+    const std::string installer = std::string(Folder()) + "/Setup.exe";
+    const std::string volume = std::string(Folder()) + "/" + qb::VolumeFileName(2);
     std::remove(volume.c_str());
     const std::uint8_t mode = data[0] % 3;
     ++data;
@@ -119,7 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Write(volume, data + 4 + installerSize, size - 4 - installerSize);
     }
 
-    qb::CPackageReader reader;
+    // One reader for every run, as the CLI uses one for many files: its decoder buffers stay.
+    static qb::CPackageReader reader;
     if (!reader.Open(installer))
         return 0;
     qb::CInstallProject script(true);
