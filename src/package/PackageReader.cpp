@@ -249,8 +249,9 @@ bool CPackageReader::ReadScript(std::string& text, std::uint32_t password, std::
                                               " bytes, too much for its " + std::to_string(m_trailer.size) +
                                               " compressed bytes"
                                         : "the build script cannot be decoded: " + reason);
-    if (!Gb18030ToUtf8(bytes, text))
-        return SetError(error, "the build script is not GB18030 text");
+    // Read as the project file is: a byte of a project value that is not GB18030 (the author's
+    // own file may hold one) stays an escape, so the script reads like the project it copies.
+    text = Gb18030ToUtf8Escaped(bytes);
     return true;
 }
 
