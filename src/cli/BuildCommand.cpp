@@ -242,17 +242,16 @@ int RunBuildCommand(const Args& args)
     if (!PrepareBuild(edited, options, nullptr, job, &notice))
         return 1;
     if (!notice.empty())
-        std::fprintf(stderr, "quillbundle-cli: warning: %s
-", EscapeControlsKeepingLines(notice).c_str());
+        std::fprintf(stderr, "quillbundle-cli: warning: %s\n", EscapeControlsKeepingLines(notice).c_str());
     const std::string& installer = job.installerPath;
     SetInterruptCleanupPath(installer.c_str());
     struct CleanupGuard
     {
-            ~CleanupGuard()
-            {
-                SetInterruptCleanupPath(nullptr);
-                ClearInterruptCleanupPaths();
-            }
+        ~CleanupGuard()
+        {
+            SetInterruptCleanupPath(nullptr);
+            ClearInterruptCleanupPaths();
+        }
     } cleanupGuard;
 
     TCCSuperDataCompress compressor;
@@ -261,32 +260,30 @@ int RunBuildCommand(const Args& args)
     CInstallProject buildCopy(true);
     BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, job, nullptr);
     switch (outcome) {
-        case BuildOutcome::Succeeded: {
-            if (g_interrupted.load())
-                std::fprintf(stderr,
-                             "quillbundle-cli: the interrupt came after the package was complete; the "
-                             "installer is kept\n");
-            std::string folder = installer.substr(0, installer.find_last_of('/') + 1);
-            std::int64_t output = GetFileSize(installer);
-            std::uint32_t volumes = 0;
-            for (std::int64_t size; (size = GetFileSize(folder + VolumeFileName(volumes + 2))) >= 0;
-                 ++volumes)
-                output += size;
-            std::printf("%s: %zu files, %s bytes packed into %lld bytes", EscapeControls(installer).c_str(),
-                        buildCopy.BuildSources.size(),
-                        buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize).c_str(),
-                        static_cast<long long>(output));
-            if (volumes > 0)
-                std::printf(" (the installer and %u volume files)", volumes);
-            std::printf("\n");
-            return 0;
-        }
-        case BuildOutcome::Cancelled:
-            std::fprintf(stderr, "quillbundle-cli: the build was cancelled; no installer was left behind\n");
-            return 130;
-        case BuildOutcome::Failed:
-        case BuildOutcome::NotStarted:
-            break;
+    case BuildOutcome::Succeeded: {
+        if (g_interrupted.load())
+            std::fprintf(stderr, "quillbundle-cli: the interrupt came after the package was complete; the "
+                                 "installer is kept\n");
+        std::string folder = installer.substr(0, installer.find_last_of('/') + 1);
+        std::int64_t output = GetFileSize(installer);
+        std::uint32_t volumes = 0;
+        for (std::int64_t size; (size = GetFileSize(folder + VolumeFileName(volumes + 2))) >= 0; ++volumes)
+            output += size;
+        std::printf("%s: %zu files, %s bytes packed into %lld bytes", EscapeControls(installer).c_str(),
+                    buildCopy.BuildSources.size(),
+                    buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize).c_str(),
+                    static_cast<long long>(output));
+        if (volumes > 0)
+            std::printf(" (the installer and %u volume files)", volumes);
+        std::printf("\n");
+        return 0;
+    }
+    case BuildOutcome::Cancelled:
+        std::fprintf(stderr, "quillbundle-cli: the build was cancelled; no installer was left behind\n");
+        return 130;
+    case BuildOutcome::Failed:
+    case BuildOutcome::NotStarted:
+        break;
     }
     return 1;
 }
