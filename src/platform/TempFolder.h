@@ -11,7 +11,6 @@ namespace qb {
 // the empty text, with `error` set, when it cannot be made.
 std::string CreatePrivateTempFolder(std::string_view prefix, std::string* error = nullptr);
 
-// Removes an empty folder; false when it is missing, not empty or cannot be removed.
-bool RemoveEmptyFolder(const std::string& path);
+// The folder is removed with RemoveEmptyFolder of platform/FileSystem.h once it is empty.
 
 } // namespace qb

@@ -30,9 +30,4 @@ std::string CreatePrivateTempFolder(std::string_view prefix, std::string* error)
     return std::string(name.data());
 }
 
-bool RemoveEmptyFolder(const std::string& path)
-{
-    return ::rmdir(path.c_str()) == 0;
-}
-
 } // namespace qb
