@@ -231,6 +231,15 @@ bool IsUsableTarget(std::string_view target, bool isFolder)
         if (rest.front() != '\\')
             return false;
         rest.remove_prefix(1);
+        if (index == sfAbsoluteDirectory) {
+            // The first part is the drive the rest of the path lies on.
+            size_t cut = rest.find('\\');
+            if (!IsDriveName(rest.substr(0, cut)))
+                return false;
+            if (cut == std::string_view::npos)
+                return isFolder;
+            rest.remove_prefix(cut + 1);
+        }
         for (;;) {
             size_t cut = rest.find('\\');
             if (!IsWindowsFileName(rest.substr(0, cut)))

@@ -361,6 +361,25 @@ bool TargetToRelativePath(const std::string& target, std::string& relative, std:
         return SetError(error, "the target " + Printable(target) + " names no file below its folder token");
     relative = token;
     size_t start = 1;
+    if (token == "Absolute Directory") {
+        // "[Absolute Directory]\D:\a" lies below "Absolute Directory/D/a".
+        size_t next = rest.find('\\', start);
+        std::string drive = rest.substr(start, next == std::string::npos ? std::string::npos : next - start);
+        if (!IsDriveName(drive)) {
+            relative.clear();
+            return SetError(error,
+                            "the target " + Printable(target) + " names no drive after its folder token");
+        }
+        relative += kPathSeparator;
+        relative += drive.front();
+        if (next == std::string::npos) {
+            if (isFolder)
+                return true;
+            relative.clear();
+            return SetError(error, "the target " + Printable(target) + " names no file on its drive");
+        }
+        start = next + 1;
+    }
     while (start <= rest.size()) {
         size_t next = rest.find('\\', start);
         std::string part = rest.substr(start, next == std::string::npos ? std::string::npos : next - start);

@@ -110,9 +110,10 @@ std::string Printable(std::string_view text, bool asciiOnly = false);
 std::vector<std::string> GetScriptFolders(const CInstallProject& script);
 
 // The place of a target below an extraction folder: "[Token]\a\b" gives "Token/a/b"; a folder
-// target may be the token alone. False, with `error` set, for a target that does not start with
-// a token, has a token with separators, or has a part that is empty, "." or "..", holds a drive
-// or separator, or that Windows cannot hold.
+// target may be the token alone. "[Absolute Directory]\D:\a" gives "Absolute Directory/D/a": there
+// the first part must be a drive (IsDriveName). False, with `error` set, for a target that does not start
+// with a token, has a token with separators, or has a part that is empty, "." or "..", holds a drive or
+// separator, or that Windows cannot hold.
 bool TargetToRelativePath(const std::string& target, std::string& relative, std::string* error = nullptr,
                           bool isFolder = false);
 

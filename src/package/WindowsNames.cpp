@@ -34,4 +34,10 @@ bool IsWindowsFileName(std::string_view name)
     return true;
 }
 
+bool IsDriveName(std::string_view part)
+{
+    return part.size() == 2 && part[1] == ':' &&
+           ((part[0] >= 'A' && part[0] <= 'Z') || (part[0] >= 'a' && part[0] <= 'z'));
+}
+
 } // namespace qb

@@ -10,4 +10,8 @@ namespace qb {
 // character, none of \ / : * ? " < > |, no final dot or blank, not a reserved device name.
 bool IsWindowsFileName(std::string_view name);
 
+// True for the drive that begins the path of an "[Absolute Directory]" target: one letter and a
+// colon ("D:"), so "[Absolute Directory]\D:\Some\app.ini" names D:\Some\app.ini.
+bool IsDriveName(std::string_view part);
+
 } // namespace qb

@@ -258,6 +258,11 @@ TEST_F(PackagePreparationTest, UsableTargets)
         {"[InstallDir]\\CON", false, false},
         {"[installdir]\\a", false, false},
         {"[Bogus]\\a", false, false},
+        {"[Absolute Directory]\\D:\\Some\\app.ini", true, true},
+        {"[Absolute Directory]\\D:", false, true},
+        {"[Absolute Directory]\\Some\\app.ini", false, false},
+        {"[Absolute Directory]\\D:\\E:", false, false},
+        {"[Absolute Directory]\\DD:\\a", false, false},
         {"a.txt", false, false},
         {"", false, false},
     };

@@ -318,6 +318,14 @@ TEST(PackageReaderScriptTest, TargetsStayBelowTheExtractionFolder)
         {"[InstallDir]\\a/../../b", nullptr},
         {"[InstallDir]\\/etc/passwd", nullptr},
         {"[InstallDir]x", nullptr},
+        {"[Absolute Directory]\\D:\\Some\\app.ini", "Absolute Directory/D/Some/app.ini"},
+        {"[Absolute Directory]\\d:\\a", "Absolute Directory/d/a"},
+        {"[Absolute Directory]\\D:", nullptr},
+        {"[Absolute Directory]\\Some\\app.ini", nullptr},
+        {"[Absolute Directory]\\DD:\\a", nullptr},
+        {"[Absolute Directory]\\1:\\a", nullptr},
+        {"[Absolute Directory]\\D:\\..\\a", nullptr},
+        {"[Absolute Directory]\\D:\\E:\\a", nullptr},
     };
     for (const Case& c : kCases) {
         std::string relative;
@@ -335,6 +343,9 @@ TEST(PackageReaderScriptTest, TargetsStayBelowTheExtractionFolder)
         << "a folder may be the token alone";
     EXPECT_EQ(relative, "InstallDir");
     EXPECT_FALSE(TargetToRelativePath("[InstallDir]\\..", relative, nullptr, true));
+    EXPECT_TRUE(TargetToRelativePath("[Absolute Directory]\\D:", relative, nullptr, true))
+        << "a folder may be a drive alone";
+    EXPECT_EQ(relative, "Absolute Directory/D");
 }
 
 TEST(PackageReaderSignedTest, SignedInstallersAreReadUpToTheirCertificateTable)
