@@ -14,6 +14,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
 include(${SRC}/package/ReaderSources.cmake)
 set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/platform/Gb18030Codec.cpp
+    ${SRC}/platform/Gb18030Escapes.cpp
     ${SRC}/platform/SettingsStore.cpp
     ${SRC}/platform/SystemLocale.cpp
     ${SRC}/platform/win32/Clock.cpp
