@@ -8,7 +8,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,11 +25,35 @@ public:
     // The first task whose ID equals `id` exactly; null when none.
     CTask* FindTask(std::string_view id) const;
     void AddTask(TaskPtr task);
-    // The tasks in order, as `const CTask&`.
-    auto Tasks() const
+    // The tasks in order, as `const CTask&`, for range-for loops.
+    class TaskRange
     {
-        return m_tasks | std::views::transform([](const TaskPtr& task) -> const CTask& { return *task; });
-    }
+    public:
+        class Iterator
+        {
+        public:
+            explicit Iterator(const TaskPtr* at) : m_at(at) {}
+            const CTask& operator*() const { return **m_at; }
+            Iterator& operator++()
+            {
+                ++m_at;
+                return *this;
+            }
+            bool operator==(const Iterator& other) const { return m_at == other.m_at; }
+            bool operator!=(const Iterator& other) const { return m_at != other.m_at; }
+
+        private:
+            const TaskPtr* m_at;
+        };
+        TaskRange(const TaskPtr* first, const TaskPtr* last) : m_first(first), m_last(last) {}
+        Iterator begin() const { return Iterator(m_first); }
+        Iterator end() const { return Iterator(m_last); }
+
+    private:
+        const TaskPtr* m_first;
+        const TaskPtr* m_last;
+    };
+    TaskRange Tasks() const { return {m_tasks.data(), m_tasks.data() + m_tasks.size()}; }
     CTask* GetTask(size_t index) const { return index < m_tasks.size() ? m_tasks[index].get() : nullptr; }
     size_t GetTaskCount() const { return m_tasks.size(); }
     void ClearTasks() { m_tasks.clear(); }

@@ -4,7 +4,6 @@
 #include "project/TaskField.h"
 
 #include <cstdint>
-#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,8 +30,14 @@ public:
     // The fields in order, and the fields of one type in order (a view into the subtask).
     std::span<CTaskField> Fields() { return m_fields; }
     std::span<const CTaskField> Fields() const { return m_fields; }
-    auto FieldsOfType(std::uint8_t type) { return m_fields | std::views::filter(OfType{type}); }
-    auto FieldsOfType(std::uint8_t type) const { return m_fields | std::views::filter(OfType{type}); }
+    ItemsOfType<CTaskField> FieldsOfType(std::uint8_t type)
+    {
+        return {m_fields.data(), m_fields.data() + m_fields.size(), type};
+    }
+    ItemsOfType<const CTaskField> FieldsOfType(std::uint8_t type) const
+    {
+        return {m_fields.data(), m_fields.data() + m_fields.size(), type};
+    }
     // The value of the first field of `type`; null when there is none.
     const std::string* FindFirstValue(std::uint8_t type) const
     {

@@ -5,7 +5,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <ranges>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,8 +35,14 @@ public:
     // The subtasks in order, and the subtasks of one type in order (a view into the task).
     std::span<CSubTask> SubTasks() { return m_subTasks; }
     std::span<const CSubTask> SubTasks() const { return m_subTasks; }
-    auto SubTasksOfType(std::uint8_t type) { return m_subTasks | std::views::filter(OfType{type}); }
-    auto SubTasksOfType(std::uint8_t type) const { return m_subTasks | std::views::filter(OfType{type}); }
+    ItemsOfType<CSubTask> SubTasksOfType(std::uint8_t type)
+    {
+        return {m_subTasks.data(), m_subTasks.data() + m_subTasks.size(), type};
+    }
+    ItemsOfType<const CSubTask> SubTasksOfType(std::uint8_t type) const
+    {
+        return {m_subTasks.data(), m_subTasks.data() + m_subTasks.size(), type};
+    }
     // Calls `visit(field)` for every field of `fieldType` in every subtask of `subTaskType`, in order.
     template <class Visit>
     void ForEachField(std::uint8_t subTaskType, std::uint8_t fieldType, Visit&& visit) const
