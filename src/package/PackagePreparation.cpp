@@ -25,6 +25,16 @@
 namespace qb {
 namespace {
 
+// "source (target)", how a clash names each side.
+std::string SourceAndTarget(const std::string& source, const std::string& target)
+{
+    std::string text = source;
+    text += " (";
+    text += target;
+    text += ')';
+    return text;
+}
+
 struct Scan
 {
     explicit Scan(CInstallProject& buildCopy) : project(buildCopy) {}
@@ -81,7 +91,9 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
             LeaveOut(scan, path);
             continue;
         }
-        std::string targetName = target + "\\" + name;
+        std::string targetName = target;
+        targetName += '\\';
+        targetName += name;
         FileKind kind = GetFileKind(path);
         if (kind == FileKind::Folder) {
             FileIdentity child;
@@ -272,7 +284,7 @@ bool MergeSameTargets(CInstallProject& buildCopy, std::string* error)
         std::string upper = UpperCase(target);
         if (auto folder = folders.find(upper); folder != folders.end()) {
             if (error)
-                *error = BuildText(kMsgSameFolder, folder->second, source + " (" + target + ")");
+                *error = BuildText(kMsgSameFolder, folder->second, SourceAndTarget(source, target));
             return false;
         }
         auto [at, added] = files.emplace(upper, j);
@@ -282,8 +294,9 @@ bool MergeSameTargets(CInstallProject& buildCopy, std::string* error)
         const std::string& firstSource = buildCopy.BuildSources[first];
         if (!SameBytes(firstSource, source)) {
             if (error)
-                *error = BuildText(kMsgSameTarget, firstSource + " (" + buildCopy.BuildTargets[first] + ")",
-                                   source + " (" + target + ")");
+                *error =
+                    BuildText(kMsgSameTarget, SourceAndTarget(firstSource, buildCopy.BuildTargets[first]),
+                              SourceAndTarget(source, target));
             return false;
         }
         dropped[j] = true;

@@ -241,9 +241,17 @@ bool CheckProjectValues(const CInstallProject& project, std::string* error)
                 if (value.find_first_of("<\r\n") == std::string::npos)
                     continue;
                 if (error) {
-                    std::string name = task.GetName().empty() ? "" : " (" + task.GetName() + ")";
-                    *error = "Task " + task.GetID() + name + ", field " + GetFieldTypeName(field.GetType()) +
-                             ": a value cannot hold \"<\" or a line break: " + value;
+                    std::string text = "Task " + task.GetID();
+                    if (!task.GetName().empty()) {
+                        text += " (";
+                        text += task.GetName();
+                        text += ')';
+                    }
+                    text += ", field ";
+                    text += GetFieldTypeName(field.GetType());
+                    text += ": a value cannot hold \"<\" or a line break: ";
+                    text += value;
+                    *error = text;
                 }
                 return false;
             }
