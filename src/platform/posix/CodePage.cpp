@@ -17,7 +17,8 @@ bool Convert(const char* from, const char* to, std::string_view in, std::string&
 {
     out.clear();
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
+    // iconv_open's documented failure value is (iconv_t)-1.
+    if (cd == reinterpret_cast<iconv_t>(-1)) // NOLINT(performance-no-int-to-ptr)
         return false;
     bool clean = true;
     char* src = const_cast<char*>(in.data());

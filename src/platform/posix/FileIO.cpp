@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <utility>
 #include <ctime>
 
 namespace qb {
@@ -101,7 +102,12 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* err
             return false;
         }
         std::string link(buffer, static_cast<size_t>(n));
-        target = !link.empty() && link[0] == '/' ? link : FolderOf(target) + "/" + link;
+        if (link.empty() || link[0] != '/') {
+            std::string folder = FolderOf(target);
+            folder += '/';
+            link.insert(0, folder);
+        }
+        target = std::move(link);
     }
     SetError(error, "cannot follow the links of", path, ELOOP);
     return false;
