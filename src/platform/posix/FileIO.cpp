@@ -11,8 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
-#include <utility>
 #include <ctime>
+#include <utility>
 
 namespace qb {
 namespace {
