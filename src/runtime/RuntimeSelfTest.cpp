@@ -5,6 +5,7 @@
 //       encoding of UTF8.
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
+#include "platform/Gb18030Codec.h"
 
 #include <cstdio>
 #include <string>
@@ -14,21 +15,7 @@ namespace {
 std::string Utf8Of(std::uint32_t c)
 {
     std::string out;
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
+    qb::AppendUtf8(out, c);
     return out;
 }
 
