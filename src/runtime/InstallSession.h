@@ -85,6 +85,7 @@ private:
     InstallSteps m_steps;
     CInstallLog m_log;
     std::string m_installDir;
+    std::string m_uninstaller; // the installed uninstaller; empty when the package has none
     std::string m_error;
     int m_exitCode = 0;
 };

@@ -395,4 +395,22 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     return true;
 }
 
+bool CPackageInstaller::ReadRecord(const FileRecord& record, std::string& bytes, std::uint64_t maxSize)
+{
+    bytes.clear();
+    std::string reason;
+    const bool read = m_reader.ReadPackedFile(
+        record, m_password,
+        [&](const std::uint8_t* data, std::size_t count) {
+            if (bytes.size() + count > maxSize)
+                return false;
+            bytes.append(reinterpret_cast<const char*>(data), count);
+            return true;
+        },
+        nullptr, &reason);
+    if (!read)
+        return Fail(kExitPackageDamaged, "The packed file " + record.target + " cannot be read: " + reason);
+    return true;
+}
+
 } // namespace qb
