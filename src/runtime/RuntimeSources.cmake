@@ -9,6 +9,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/InstallSteps.cpp ${SRC}/runtime/InstallSteps.h
     ${SRC}/runtime/RegistryValueText.cpp ${SRC}/runtime/RegistryValueText.h
     ${SRC}/runtime/SystemActions.h
+    ${SRC}/runtime/UnInstallOptions.cpp ${SRC}/runtime/UnInstallOptions.h
     ${SRC}/runtime/UnInstaller.cpp ${SRC}/runtime/UnInstaller.h
     ${SRC}/runtime/InstallLog.cpp ${SRC}/runtime/InstallLog.h
     ${SRC}/runtime/InstallTargets.cpp ${SRC}/runtime/InstallTargets.h
