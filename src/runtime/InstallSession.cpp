@@ -183,7 +183,11 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
 {
     std::string reason;
     std::int64_t count = m_system.GetSharedCount(step.fontsPath);
-    if (GetFileKind(step.fontsPath) == FileKind::Regular) {
+    if (EqualsNoCase(step.source, step.fontsPath)) {
+        // The package put the font into the fonts folder itself.
+        if (count < 0)
+            count = 0;
+    } else if (GetFileKind(step.fontsPath) == FileKind::Regular) {
         // A font that was there before and is not counted belongs to someone: one use for them.
         if (count < 1)
             count = 1;

@@ -73,7 +73,8 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
     std::set<std::string> shared;
     for (const CInstallLog::Entry& entry : entries) {
         std::string reason;
-        if (entry.kind == Kind::SharedFile)
+        // Shared files and fonts are counted: they go with their last user, not with the file entry.
+        if (entry.kind == Kind::SharedFile || entry.kind == Kind::Font)
             shared.insert(UpperCase(entry.path));
         if (entry.kind == Kind::UninstallProgram && GetFileKind(entry.path) == FileKind::Regular) {
             report(entry.path);
