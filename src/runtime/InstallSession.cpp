@@ -22,7 +22,7 @@ constexpr std::uint64_t kMaxPreInstallProgramSize = 256ull << 20;
 
 std::string FolderOf(const std::string& path)
 {
-    const std::size_t separator = path.find_last_of('\\');
+    const std::size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 

@@ -79,7 +79,7 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
         if (entry.kind == Kind::UninstallProgram && GetFileKind(entry.path) == FileKind::Regular) {
             report(entry.path);
             std::uint32_t exitCode = 0;
-            const std::size_t separator = entry.path.find_last_of('\\');
+            const std::size_t separator = entry.path.find_last_of("\\/");
             if (!m_system.RunProgram(entry.path, "", entry.path.substr(0, separator), exitCode, &reason))
                 failures.push_back("The program " + entry.path + " cannot be started: " + reason);
         }
