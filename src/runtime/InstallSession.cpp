@@ -19,6 +19,8 @@ namespace {
 
 // The program before installing is a small tool; a larger side file is not taken for one.
 constexpr std::uint64_t kMaxPreInstallProgramSize = 256ull << 20;
+// Install logs are small; a larger file is not one.
+constexpr std::uint64_t kMaxLogSize = 64ull << 20;
 
 std::string FolderOf(const std::string& path)
 {
@@ -63,6 +65,12 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
     if (!PlanInstallSteps(GetScript(), m_targets, m_choices, m_steps, &reason))
         return Fail(kExitTargetRefused, reason);
     m_log.SetLanguage(choices.language);
+    CInstallLog before;
+    std::string text;
+    if (ReadWholeFile(JoinPath(m_installDir, kInstallLogFileName), text, kMaxLogSize) && before.Parse(text))
+        for (const CInstallLog::Entry& entry : before.GetEntries())
+            if (entry.kind == CInstallLog::Kind::SharedFile || entry.kind == CInstallLog::Kind::Font)
+                m_countedBefore.insert(UpperCase(entry.path));
     return true;
 }
 
@@ -198,6 +206,8 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
             return;
         }
     }
+    if (m_countedBefore.count(UpperCase(step.fontsPath)) && count > 0)
+        --count;
     if (!m_system.SetSharedCount(step.fontsPath, count + 1, &reason) ||
         !m_system.AddFont(step.fontsPath, step.registryName, &reason)) {
         failures.push_back("The font " + step.fontsPath + " cannot be installed: " + reason);
@@ -212,7 +222,9 @@ void CInstallSession::CountUninstaller(std::vector<std::string>& failures)
         std::string path, reason;
         if (record.flag != kUninstallerFlag || !m_targets.Resolve(record.target, path))
             continue;
-        const std::int64_t count = m_system.GetSharedCount(path);
+        std::int64_t count = m_system.GetSharedCount(path);
+        if (count < 0 || (m_countedBefore.count(UpperCase(path)) && count > 0))
+            --count;
         if (!m_system.SetSharedCount(path, (count < 0 ? 0 : count) + 1, &reason)) {
             failures.push_back("The use count of " + path + " cannot be written: " + reason);
             continue;

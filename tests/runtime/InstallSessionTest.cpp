@@ -248,6 +248,21 @@ TEST_F(InstallSessionTest, SharedFilesStayUntilTheirLastProduct)
     EXPECT_EQ(system.sharedCounts[fontCopy], 1);
 }
 
+TEST_F(InstallSessionTest, InstallingAgainDoesNotCountTwice)
+{
+    for (int run = 0; run < 2; ++run) {
+        CInstallSession session(system);
+        ASSERT_TRUE(Install(session)) << error;
+    }
+    const std::string uninstaller = root + "/Windows" + kPathSeparator + "Quil-UnInstall.exe";
+    EXPECT_EQ(system.sharedCounts[uninstaller], 1);
+    CUnInstaller uninstall(system);
+    ASSERT_TRUE(uninstall.Open(In("Quil-Install.log")));
+    ASSERT_TRUE(uninstall.Run()) << uninstall.LastError();
+    EXPECT_TRUE(system.sharedCounts.empty());
+    EXPECT_FALSE(fs::exists(uninstaller));
+}
+
 TEST_F(InstallSessionTest, RefusesBadEntriesBeforeWritingAnything)
 {
     struct Case
