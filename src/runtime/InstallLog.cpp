@@ -25,6 +25,35 @@ template <typename T> bool ParseNumber(std::string_view text, T& value, int base
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+struct KindName
+{
+    CInstallLog::Kind kind;
+    const char* name;
+    bool hasDetail;
+};
+// Line names of the entries without size and checksum; "|" parts them from their detail.
+constexpr KindName kKindNames[] = {
+    {CInstallLog::Kind::Folder, "Folder", false},
+    {CInstallLog::Kind::Kept, "Kept", false},
+    {CInstallLog::Kind::RegistryKey, "RegKey", false},
+    {CInstallLog::Kind::RegistryParent, "RegParent", false},
+    {CInstallLog::Kind::RegistryValue, "RegValue", true},
+    {CInstallLog::Kind::Shortcut, "Shortcut", false},
+    {CInstallLog::Kind::Font, "Font", true},
+    {CInstallLog::Kind::Component, "Component", false},
+    {CInstallLog::Kind::SharedFile, "SharedFile", false},
+    {CInstallLog::Kind::UninstallEntry, "UninstallEntry", false},
+    {CInstallLog::Kind::UninstallProgram, "UninstallProgram", false},
+};
+
+const KindName* FindKind(const std::string& name)
+{
+    for (const KindName& kind : kKindNames)
+        if (name == kind.name)
+            return &kind;
+    return nullptr;
+}
+
 } // namespace
 
 std::string CInstallLog::Format() const
@@ -35,17 +64,12 @@ std::string CInstallLog::Format() const
     text += "Language=" + m_language + kLineEnd;
     text += "InstallDir=" + m_installDir + kLineEnd;
     for (const Entry& entry : m_entries) {
-        switch (entry.kind) {
-        case Kind::Folder:
-            text += "Folder=" + entry.path;
-            break;
-        case Kind::File:
+        if (entry.kind == Kind::File)
             text += "File=" + entry.path + "|" + std::to_string(entry.size) + "|" + Hex8(entry.crc32);
-            break;
-        case Kind::Kept:
-            text += "Kept=" + entry.path;
-            break;
-        }
+        for (const KindName& kind : kKindNames)
+            if (kind.kind == entry.kind)
+                text +=
+                    std::string(kind.name) + "=" + entry.path + (kind.hasDetail ? "|" + entry.detail : "");
         text += kLineEnd;
     }
     return text;
@@ -55,8 +79,10 @@ bool CInstallLog::Parse(const std::string& text)
 {
     *this = CInstallLog();
     std::vector<std::string> lines = SplitLines(text);
-    if (lines.size() < 2 || lines[0] != kInstallLogHeader ||
-        lines[1] != "Version=" + std::to_string(kInstallLogVersion))
+    int version = 0;
+    if (lines.size() < 2 || lines[0] != kInstallLogHeader || lines[1].rfind("Version=", 0) != 0 ||
+        !ParseNumber(std::string_view(lines[1]).substr(8), version) || version < kInstallLogOldestVersion ||
+        version > kInstallLogVersion)
         return false;
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const std::string& line = lines[i];
@@ -72,9 +98,19 @@ bool CInstallLog::Parse(const std::string& text)
             m_language = value;
         else if (name == "InstallDir")
             m_installDir = value;
-        else if (name == "Folder" || name == "Kept")
-            m_entries.push_back({name == "Folder" ? Kind::Folder : Kind::Kept, value, 0, 0});
-        else if (name == "File") {
+        else if (const KindName* kind = FindKind(name)) {
+            Entry entry;
+            entry.kind = kind->kind;
+            entry.path = value;
+            if (kind->hasDetail) {
+                const std::size_t bar = value.find('|');
+                if (bar == std::string::npos)
+                    return false;
+                entry.path = value.substr(0, bar);
+                entry.detail = value.substr(bar + 1);
+            }
+            m_entries.push_back(std::move(entry));
+        } else if (name == "File") {
             const std::size_t crcBar = value.rfind('|');
             const std::size_t sizeBar =
                 crcBar == std::string::npos || crcBar == 0 ? std::string::npos : value.rfind('|', crcBar - 1);

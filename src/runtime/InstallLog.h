@@ -10,16 +10,27 @@ namespace qb {
 // File name of the log in the install folder.
 inline constexpr const char* kInstallLogFileName = "Quil-Install.log";
 inline constexpr const char* kInstallLogHeader = "[Quillbundle install log]";
-inline constexpr int kInstallLogVersion = 1;
+inline constexpr int kInstallLogVersion = 2;
+// Logs of version 1 (files and folders only) are still read.
+inline constexpr int kInstallLogOldestVersion = 1;
 
 class CInstallLog
 {
 public:
     enum class Kind
     {
-        Folder, // a folder this install made
-        File,   // a file this install wrote (new or replaced)
-        Kept,   // a kept file that existed and was left as it was
+        Folder,           // a folder this install made
+        File,             // a file this install wrote (new or replaced)
+        Kept,             // a kept file that existed and was left as it was
+        RegistryKey,      // a key made as an entry asked: removed with everything below it
+        RegistryParent,   // a key made on the way to a value: removed when empty
+        RegistryValue,    // a value written: `path` is the key, `detail` the value name
+        Shortcut,         // a shell link
+        Font,             // a font of the fonts folder: `detail` is its registry name
+        Component,        // a component to unregister
+        SharedFile,       // a file shared by products, counted: the uninstaller
+        UninstallEntry,   // the key of the entry in the list of installed programs
+        UninstallProgram, // the uninstall extension program, run first
     };
     struct Entry
     {
@@ -27,12 +38,17 @@ public:
         std::string path;
         std::uint64_t size = 0;  // files only
         std::uint32_t crc32 = 0; // files only: CRC-32 of the bytes written
+        std::string detail;      // registry values and fonts: see Kind
     };
 
     void SetProduct(std::string product) { m_product = std::move(product); }
     void SetLanguage(std::string language) { m_language = std::move(language); }
     void SetInstallDir(std::string folder) { m_installDir = std::move(folder); }
     void Add(Entry entry) { m_entries.push_back(std::move(entry)); }
+    void Add(Kind kind, std::string path, std::string detail = {})
+    {
+        m_entries.push_back({kind, std::move(path), 0, 0, std::move(detail)});
+    }
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
     // The log's text: UTF-8 lines ended by CR LF, entries in the order they were made.

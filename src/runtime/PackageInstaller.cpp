@@ -231,7 +231,7 @@ bool CPackageInstaller::MakeFolders(CInstallLog& log)
         if (kind != FileKind::Missing || !CreateFolder(folder))
             return Fail(kExitWriteFailed, "The folder " + folder + " cannot be made: " + LastSystemError());
         m_madeFolders.push_back(folder);
-        log.Add({CInstallLog::Kind::Folder, folder, 0, 0});
+        log.Add(CInstallLog::Kind::Folder, folder);
     }
     return true;
 }
@@ -379,9 +379,9 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     }
     for (const PlannedFile& file : m_files) {
         if (file.skipped)
-            log.Add({CInstallLog::Kind::Kept, file.path, 0, 0});
+            log.Add(CInstallLog::Kind::Kept, file.path);
         else
-            log.Add({CInstallLog::Kind::File, file.path, file.size, file.crc32});
+            log.Add({CInstallLog::Kind::File, file.path, file.size, file.crc32, {}});
     }
     std::string reason;
     const std::string logPath = JoinPath(m_installDir, kInstallLogFileName);
@@ -392,6 +392,24 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     for (const PlannedFile& file : m_files)
         if (file.replaced)
             RemoveFile(file.path + kOldFileSuffix);
+    return true;
+}
+
+bool CPackageInstaller::ReadRecord(const FileRecord& record, std::string& bytes, std::uint64_t maxSize)
+{
+    bytes.clear();
+    std::string reason;
+    const bool read = m_reader.ReadPackedFile(
+        record, m_password,
+        [&](const std::uint8_t* data, std::size_t count) {
+            if (bytes.size() + count > maxSize)
+                return false;
+            bytes.append(reinterpret_cast<const char*>(data), count);
+            return true;
+        },
+        nullptr, &reason);
+    if (!read)
+        return Fail(kExitPackageDamaged, "The packed file " + record.target + " cannot be read: " + reason);
     return true;
 }
 

@@ -47,6 +47,10 @@ public:
     bool Install(CInstallLog& log,
                  const std::function<void(std::size_t done, std::size_t total)>& onFile = {});
 
+    // Decodes the packed file of `record` into `bytes` (a side file the installer runs). False
+    // when it is damaged or larger than `maxSize`.
+    bool ReadRecord(const FileRecord& record, std::string& bytes, std::uint64_t maxSize);
+
     const std::string& LastError() const { return m_error; }
     int LastExitCode() const { return m_exitCode; }
 

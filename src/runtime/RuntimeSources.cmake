@@ -2,8 +2,16 @@
 # tests/runtime (the portable part, built natively for unit tests). Paths below ${SRC}.
 set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/BlockQueue.cpp ${SRC}/runtime/BlockQueue.h
+    ${SRC}/runtime/CommandLine.cpp ${SRC}/runtime/CommandLine.h
     ${SRC}/runtime/DocumentText.cpp ${SRC}/runtime/DocumentText.h
     ${SRC}/runtime/ExitCodes.h
+    ${SRC}/runtime/InstallNames.h
+    ${SRC}/runtime/InstallSession.cpp ${SRC}/runtime/InstallSession.h
+    ${SRC}/runtime/InstallSteps.cpp ${SRC}/runtime/InstallSteps.h
+    ${SRC}/runtime/RegistryValueText.cpp ${SRC}/runtime/RegistryValueText.h
+    ${SRC}/runtime/SystemActions.h
+    ${SRC}/runtime/UnInstallOptions.cpp ${SRC}/runtime/UnInstallOptions.h
+    ${SRC}/runtime/UnInstaller.cpp ${SRC}/runtime/UnInstaller.h
     ${SRC}/runtime/InstallLog.cpp ${SRC}/runtime/InstallLog.h
     ${SRC}/runtime/InstallTargets.cpp ${SRC}/runtime/InstallTargets.h
     ${SRC}/runtime/InstallerTexts.cpp ${SRC}/runtime/InstallerTexts.h

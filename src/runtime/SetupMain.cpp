@@ -1,33 +1,25 @@
-// The installer stub: reads the package it heads and installs its files.
+// The installer stub: reads the package it heads and installs it. Without a window of its own
+// yet: silent, or one question and message boxes.
 #include "package/CompressSettings.h"
-#include "platform/FileSystem.h"
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/InstallSession.h"
 #include "runtime/MessageBoxSink.h"
-#include "runtime/PackageInstaller.h"
 #include "runtime/SetupOptions.h"
+#include "runtime/StandardError.h"
 #include "runtime/SystemFolders.h"
+#include "runtime/WindowsActions.h"
 
 #include <windows.h>
+
+#include <objbase.h>
 
 namespace qb {
 namespace {
 
 constexpr const char* kCaption = "Setup";
-
-// Under wine and in consoles a failure also goes to standard error; a bare Windows GUI
-// program has none, and the write does nothing.
-void WriteStandardError(const std::string& text)
-{
-    HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
-    if (handle == nullptr || handle == INVALID_HANDLE_VALUE)
-        return;
-    const std::string line = "Setup: " + text + "\n";
-    DWORD written = 0;
-    WriteFile(handle, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
-}
 
 class CSetup
 {
@@ -36,20 +28,27 @@ public:
 
     int Fail(int exitCode, const std::string& message)
     {
-        WriteStandardError(message);
+        WriteStandardError(kCaption, message);
         if (!m_silent)
             ShowMessage(
                 {nullptr, message, kCaption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
         return exitCode;
     }
 
+    bool Ask(const std::string& question)
+    {
+        return ShowMessage({nullptr, question, kCaption, MessageIcon::Question, MessageButtons::YesNo,
+                            MessageAnswer::Yes}) == MessageAnswer::Yes;
+    }
+
     int Run(const SetupOptions& options)
     {
         std::wstring module(32768, L'\0');
         module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
-        CPackageInstaller installer;
-        if (!installer.Open(NarrowToUtf8(module), kDefaultCompressPassword))
-            return Fail(installer.LastExitCode(), installer.LastError());
+        CWindowsActions system;
+        CInstallSession session(system);
+        if (!session.Open(NarrowToUtf8(module), kDefaultCompressPassword))
+            return Fail(session.LastExitCode(), session.LastError());
 
         std::wstring temp(MAX_PATH + 1, L'\0');
         temp.resize(GetTempPathW(static_cast<DWORD>(temp.size()), temp.data()));
@@ -57,22 +56,34 @@ public:
         std::string reason;
         if (!SetSystemFolders(targets, NarrowToUtf8(temp), &reason))
             return Fail(kExitTargetRefused, "The folders of this computer cannot be found: " + reason);
-        if (!installer.ChooseInstallDir(targets, options.installDir, ReadRegistryString))
-            return Fail(installer.LastExitCode(), installer.LastError());
-        const std::string product = installer.GetProductName();
-        const std::string* installDir = targets.GetFolder("[InstallDir]");
-        if (!m_silent && ShowMessage({nullptr, "Install " + product + " into " + *installDir + "?", kCaption,
-                                      MessageIcon::Question, MessageButtons::YesNo, MessageAnswer::Yes}) !=
-                             MessageAnswer::Yes)
+        InstallChoices choices;
+        choices.silent = m_silent;
+        choices.installDir = options.installDir;
+        choices.language =
+            ChooseInstallLanguage(session.GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage),
+                                  GetUserDefaultUILanguage());
+        if (!session.Plan(choices, targets, ReadRegistryString))
+            return Fail(session.LastExitCode(), session.LastError());
+        const std::string product = session.GetProductName();
+        if (!m_silent && !Ask("Install " + product + " into " + session.GetInstallDir() + "?"))
             return kExitCancelled;
-        if (!installer.Plan(targets))
-            return Fail(installer.LastExitCode(), installer.LastError());
-        CInstallLog log;
-        log.SetLanguage(ChooseInstallLanguage(
-            installer.GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage),
-            GetUserDefaultUILanguage()));
-        if (!installer.Install(log))
-            return Fail(installer.LastExitCode(), installer.LastError());
+        if (!session.RunPreInstallProgram() || !session.InstallFiles())
+            return Fail(session.LastExitCode(), session.LastError());
+        const bool applied = session.ApplyAfterFileSteps();
+        if (!applied)
+            Fail(session.LastExitCode(), session.LastError());
+        // A silent install makes none of the optional shortcuts: nobody is there to choose.
+        if (!m_silent) {
+            std::vector<std::size_t> chosen;
+            for (const OptionalShortcut& shortcut : session.ListOptionalShortcuts())
+                if (Ask(shortcut.prompt.empty() ? "Create the shortcut " + shortcut.description + "?"
+                                                : shortcut.prompt + " (" + shortcut.description + ")"))
+                    chosen.push_back(shortcut.index);
+            if (!chosen.empty() && !session.CreateOptionalShortcuts(chosen))
+                return Fail(session.LastExitCode(), session.LastError());
+        }
+        if (!applied)
+            return session.LastExitCode();
         if (!m_silent)
             ShowMessage({nullptr, product + " has been installed.", kCaption, MessageIcon::Information,
                          MessageButtons::Ok, MessageAnswer::Ok});
@@ -90,12 +101,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
     qb::CMessageBoxSink sink;
     qb::SetMessageSink(&sink);
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     qb::SetupOptions options;
     std::string error;
     const std::string tail = qb::NarrowToUtf8(commandLine ? commandLine : L"");
+    int exitCode = 0;
     if (!qb::ParseSetupCommandLine(tail, options, &error)) {
         const bool silent = tail.find("/S") != std::string::npos || tail.find("/s") != std::string::npos;
-        return qb::CSetup(silent).Fail(qb::kExitBadCommandLine, "Usage: Setup [/S] [/D=folder]: " + error);
-    }
-    return qb::CSetup(options.silent).Run(options);
+        exitCode =
+            qb::CSetup(silent).Fail(qb::kExitBadCommandLine, "Usage: Setup [/S] [/D=folder]: " + error);
+    } else
+        exitCode = qb::CSetup(options.silent).Run(options);
+    CoUninitialize();
+    return exitCode;
 }

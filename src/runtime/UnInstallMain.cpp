@@ -1,13 +1,84 @@
-// The uninstaller. It is installed into the Windows folder by every package; removing what the
-// install log lists follows in a later version, so for now it says so and ends.
+// The uninstaller: removes the product whose install log its command line names. One copy in
+// the Windows folder serves every product; without a window of its own yet: silent, or one
+// question and message boxes.
+#include "platform/WideText.h"
+#include "runtime/ExitCodes.h"
 #include "runtime/MessageBoxSink.h"
+#include "runtime/StandardError.h"
+#include "runtime/UnInstallOptions.h"
+#include "runtime/UnInstaller.h"
+#include "runtime/WindowsActions.h"
 
 #include <windows.h>
+
+#include <objbase.h>
+#include <shellapi.h>
+
+namespace qb {
+namespace {
+
+constexpr const char* kCaption = "Uninstall";
+
+int Run(const UnInstallOptions& options)
+{
+    auto fail = [&](int exitCode, const std::string& message) {
+        WriteStandardError(kCaption, message);
+        if (!options.silent)
+            ShowMessage(
+                {nullptr, message, kCaption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+        return exitCode;
+    };
+    CWindowsActions system;
+    CUnInstaller uninstaller(system);
+    if (!uninstaller.Open(options.logPath))
+        return fail(uninstaller.LastExitCode(), uninstaller.LastError());
+    const std::string product = uninstaller.GetProductName();
+    if (!options.silent &&
+        ShowMessage({nullptr, "Remove " + product + " from this computer?", kCaption, MessageIcon::Question,
+                     MessageButtons::YesNo, MessageAnswer::Yes}) != MessageAnswer::Yes)
+        return kUnInstallCancelled;
+    const bool removed = uninstaller.Run();
+    std::string left;
+    for (const LeftBehind& item : uninstaller.GetLeftBehind()) {
+        WriteStandardError(kCaption, "left " + item.path + ": " + item.reason);
+        left += "\n" + item.path + ": " + item.reason;
+    }
+    if (!removed)
+        return fail(uninstaller.LastExitCode(), uninstaller.LastError() + left);
+    if (!options.silent)
+        ShowMessage(
+            {nullptr,
+             product + " has been removed." + (left.empty() ? "" : "\nThese stay on the computer:" + left),
+             kCaption, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+    return kUnInstallDone;
+}
+
+} // namespace
+} // namespace qb
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
     qb::CMessageBoxSink sink;
-    qb::ShowMessage({nullptr, "This version of the uninstaller cannot remove programs yet.", "Uninstall",
-                     qb::MessageIcon::Information, qb::MessageButtons::Ok, qb::MessageAnswer::Ok});
-    return 1;
+    qb::SetMessageSink(&sink);
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> arguments;
+    for (int i = 1; wide && i < count; ++i)
+        arguments.push_back(qb::NarrowToUtf8(wide[i]));
+    LocalFree(wide);
+    qb::UnInstallOptions options;
+    std::string error;
+    if (!qb::ParseUnInstallArguments(arguments, options, &error)) {
+        for (const std::string& argument : arguments)
+            options.silent = options.silent || argument == "/S" || argument == "/s";
+        qb::WriteStandardError("Uninstall", "Usage: Quil-UnInstall [/S] install-log: " + error);
+        if (!options.silent)
+            qb::ShowMessage({nullptr, "Usage: Quil-UnInstall [/S] install-log: " + error, "Uninstall",
+                             qb::MessageIcon::Error, qb::MessageButtons::Ok, qb::MessageAnswer::Ok});
+        return qb::kUnInstallBadCommandLine;
+    }
+    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    const int exitCode = qb::Run(options);
+    CoUninitialize();
+    return exitCode;
 }

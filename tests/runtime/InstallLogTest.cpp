@@ -12,11 +12,11 @@ TEST(InstallLogTest, FormatsAndReadsBack)
     log.SetProduct("Demo");
     log.SetLanguage("804");
     log.SetInstallDir("C:\\Program Files\\Demo");
-    log.Add({CInstallLog::Kind::Folder, "C:\\Program Files\\Demo", 0, 0});
-    log.Add({CInstallLog::Kind::File, "C:\\Program Files\\Demo\\a b.txt", 12345, 0x0A1B2C3D});
-    log.Add({CInstallLog::Kind::Kept, "C:\\Program Files\\Demo\\settings.ini", 0, 0});
+    log.Add(CInstallLog::Kind::Folder, "C:\\Program Files\\Demo");
+    log.Add({CInstallLog::Kind::File, "C:\\Program Files\\Demo\\a b.txt", 12345, 0x0A1B2C3D, {}});
+    log.Add(CInstallLog::Kind::Kept, "C:\\Program Files\\Demo\\settings.ini");
     const std::string text = log.Format();
-    EXPECT_EQ(text, "[Quillbundle install log]\r\nVersion=1\r\nProduct=Demo\r\nLanguage=804\r\n"
+    EXPECT_EQ(text, "[Quillbundle install log]\r\nVersion=2\r\nProduct=Demo\r\nLanguage=804\r\n"
                     "InstallDir=C:\\Program Files\\Demo\r\nFolder=C:\\Program Files\\Demo\r\n"
                     "File=C:\\Program Files\\Demo\\a b.txt|12345|0A1B2C3D\r\n"
                     "Kept=C:\\Program Files\\Demo\\settings.ini\r\n");
@@ -30,7 +30,7 @@ TEST(InstallLogTest, FormatsAndReadsBack)
 TEST(InstallLogTest, RefusesOtherTexts)
 {
     CInstallLog log;
-    for (const char* text : {"", "[Quillbundle install log]\r\nVersion=2\r\n",
+    for (const char* text : {"", "[Quillbundle install log]\r\nVersion=3\r\n",
                              "[Quillbundle install log]\r\nVersion=1\r\nFile=C:\\a|x|00\r\n",
                              "[Quillbundle install log]\r\nVersion=1\r\nUnknown=1\r\n"}) {
         SCOPED_TRACE(text);

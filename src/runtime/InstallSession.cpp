@@ -1,0 +1,366 @@
+// The steps of one install over the package installer and the system actions.
+#include "runtime/InstallSession.h"
+
+#include "common/TextCase.h"
+#include "platform/FileIO.h"
+#include "platform/FileSystem.h"
+#include "platform/Path.h"
+#include "project/DefaultTasks.h"
+#include "project/SpecialFolders.h"
+#include "project/TaskTypes.h"
+#include "runtime/CommandLine.h"
+#include "runtime/ExitCodes.h"
+#include "runtime/InstallNames.h"
+
+#include <charconv>
+
+namespace qb {
+namespace {
+
+// The program before installing is a small tool; a larger side file is not taken for one.
+constexpr std::uint64_t kMaxPreInstallProgramSize = 256ull << 20;
+
+std::string FolderOf(const std::string& path)
+{
+    const std::size_t separator = path.find_last_of('\\');
+    return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+std::string JoinFailures(const std::vector<std::string>& failures)
+{
+    std::string text;
+    for (const std::string& failure : failures)
+        text += (text.empty() ? "" : "\n") + failure;
+    return text;
+}
+
+} // namespace
+
+bool CInstallSession::Fail(int exitCode, std::string message)
+{
+    m_exitCode = exitCode;
+    m_error = std::move(message);
+    return false;
+}
+
+bool CInstallSession::Open(const std::string& installerPath, std::uint32_t password)
+{
+    if (!m_installer.Open(installerPath, password))
+        return Fail(m_installer.LastExitCode(), m_installer.LastError());
+    return true;
+}
+
+bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets& targets,
+                           const RegistryValueReader& registry)
+{
+    m_choices = choices;
+    m_targets = targets;
+    if (!m_installer.ChooseInstallDir(m_targets, choices.installDir, registry) ||
+        !m_installer.Plan(m_targets))
+        return Fail(m_installer.LastExitCode(), m_installer.LastError());
+    m_installDir = *m_targets.GetFolder(SpecialFolderToken(sfInstallDir));
+    std::string reason;
+    if (!PlanInstallSteps(GetScript(), m_targets, m_choices, m_steps, &reason))
+        return Fail(kExitTargetRefused, reason);
+    m_log.SetLanguage(choices.language);
+    return true;
+}
+
+bool CInstallSession::RunPreInstallProgram()
+{
+    if (GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftProvideForInstall).empty())
+        return true;
+    const std::string target = SpecialFolderToken(sfTempFileDir) + kPreInstallProgramName;
+    const FileRecord* found = nullptr;
+    for (const FileRecord& record : m_installer.GetRecords())
+        if (EqualsNoCase(record.target, target))
+            found = &record;
+    std::string path, bytes, reason;
+    if (!found)
+        return Fail(kExitPackageDamaged, "The package holds no program to run before installing");
+    if (!m_targets.Resolve(target, path, &reason))
+        return Fail(kExitTargetRefused, reason);
+    if (!m_installer.ReadRecord(*found, bytes, kMaxPreInstallProgramSize))
+        return Fail(m_installer.LastExitCode(), m_installer.LastError());
+    if (!WriteFileAtomically(path, bytes, &reason))
+        return Fail(kExitWriteFailed, "The program to run before installing cannot be written: " + reason);
+    std::uint32_t exitCode = 0;
+    const bool started = m_system.RunProgram(path, "", FolderOf(path), exitCode, &reason);
+    RemoveFile(path);
+    if (!started)
+        return Fail(kExitStepFailed, "The program to run before installing cannot be started: " + reason);
+    if (exitCode == 0) {
+        std::string message = GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftInstallStopDesc);
+        return Fail(kExitPreInstallStop, message.empty() ? kDefaultPreInstallStopText : message);
+    }
+    return true;
+}
+
+bool CInstallSession::InstallFiles(const InstallProgress& progress)
+{
+    const bool installed = m_installer.Install(m_log, [&](std::size_t done, std::size_t total) {
+        if (progress)
+            progress("Files", done, total);
+    });
+    if (!installed)
+        return Fail(m_installer.LastExitCode(), m_installer.LastError());
+    return true;
+}
+
+bool CInstallSession::WriteLog()
+{
+    std::string reason;
+    return WriteFileAtomically(JoinPath(m_installDir, kInstallLogFileName), m_log.Format(), &reason);
+}
+
+void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::string>& failures)
+{
+    const std::string where = step.root + "\\" + step.subKey;
+    std::string reason;
+    if (step.remove) {
+        const bool removed = step.onlyToKey
+                                 ? m_system.DeleteRegistryTree(step.root, step.subKey, &reason)
+                                 : m_system.DeleteRegistryValue(step.root, step.subKey, step.name, &reason);
+        if (!removed)
+            failures.push_back("The registry entry " + where + " cannot be deleted: " + reason);
+        return;
+    }
+    // Keys are made one level at a time, so that the uninstall knows which of them this install made.
+    std::size_t end = 0;
+    while (end != std::string::npos) {
+        end = step.subKey.find('\\', end + 1);
+        const std::string key = step.subKey.substr(0, end);
+        if (m_system.RegistryKeyExists(step.root, key))
+            continue;
+        if (!m_system.CreateRegistryKey(step.root, key, &reason)) {
+            failures.push_back("The registry key " + step.root + "\\" + key + " cannot be made: " + reason);
+            return;
+        }
+        if (step.toDelete)
+            m_log.Add(end == std::string::npos && step.onlyToKey ? CInstallLog::Kind::RegistryKey
+                                                                 : CInstallLog::Kind::RegistryParent,
+                      step.root + "\\" + key);
+    }
+    if (step.onlyToKey)
+        return;
+    if (!m_system.WriteRegistryValue(step.root, step.subKey, step.name, step.data, &reason)) {
+        failures.push_back("The registry value " + where + "\\" + step.name +
+                           " cannot be written: " + reason);
+        return;
+    }
+    if (step.toDelete)
+        m_log.Add(CInstallLog::Kind::RegistryValue, where, step.name);
+}
+
+bool CInstallSession::MakeShortcut(const ShortcutStep& step, std::vector<std::string>& failures)
+{
+    bool made = true;
+    for (const ShortcutData& link : step.links) {
+        std::string reason;
+        // The folders on the way are logged, so that the uninstall removes them when empty.
+        std::vector<std::string> missing;
+        for (std::string folder = FolderOf(link.linkPath);
+             !folder.empty() && GetFileKind(folder) == FileKind::Missing; folder = FolderOf(folder))
+            missing.push_back(folder);
+        for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
+            if (!CreateFolder(*folder)) {
+                failures.push_back("The folder " + *folder + " cannot be made: " + LastSystemError());
+                return false;
+            }
+            m_log.Add(CInstallLog::Kind::Folder, *folder);
+        }
+        if (!m_system.CreateShortcut(link, &reason)) {
+            failures.push_back("The shortcut " + link.linkPath + " cannot be made: " + reason);
+            made = false;
+            continue;
+        }
+        m_log.Add(CInstallLog::Kind::Shortcut, link.linkPath);
+    }
+    return made;
+}
+
+void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>& failures)
+{
+    std::string reason;
+    std::int64_t count = m_system.GetSharedCount(step.fontsPath);
+    if (GetFileKind(step.fontsPath) == FileKind::Regular) {
+        // A font that was there before and is not counted belongs to someone: one use for them.
+        if (count < 1)
+            count = 1;
+    } else {
+        count = 0;
+        if (!CopyFileTo(step.source, step.fontsPath, &reason)) {
+            failures.push_back("The font " + step.fontsPath + " cannot be written: " + reason);
+            return;
+        }
+    }
+    if (!m_system.SetSharedCount(step.fontsPath, count + 1, &reason) ||
+        !m_system.AddFont(step.fontsPath, step.registryName, &reason)) {
+        failures.push_back("The font " + step.fontsPath + " cannot be installed: " + reason);
+        return;
+    }
+    m_log.Add(CInstallLog::Kind::Font, step.fontsPath, step.registryName);
+}
+
+void CInstallSession::CountUninstaller(std::vector<std::string>& failures)
+{
+    for (const FileRecord& record : m_installer.GetRecords()) {
+        std::string path, reason;
+        if (record.flag != kUninstallerFlag || !m_targets.Resolve(record.target, path))
+            continue;
+        const std::int64_t count = m_system.GetSharedCount(path);
+        if (!m_system.SetSharedCount(path, (count < 0 ? 0 : count) + 1, &reason)) {
+            failures.push_back("The use count of " + path + " cannot be written: " + reason);
+            continue;
+        }
+        m_log.Add(CInstallLog::Kind::SharedFile, path);
+        m_uninstaller = path;
+    }
+}
+
+void CInstallSession::WriteUninstallEntry(std::vector<std::string>& failures)
+{
+    if (m_uninstaller.empty())
+        return;
+    const std::string logPath = JoinPath(m_installDir, kInstallLogFileName);
+    const std::string product = GetProductName();
+    if (m_steps.uninstallShortcut) {
+        ShortcutStep step;
+        ShortcutData link;
+        link.linkPath = JoinPath(m_steps.startMenuFolder, kUninstallShortcutPrefix + product + ".lnk");
+        link.target = m_uninstaller;
+        link.arguments = QuoteArgument(logPath);
+        link.workingFolder = m_installDir;
+        link.description = kUninstallShortcutPrefix + product;
+        step.links.push_back(link);
+        MakeShortcut(step, failures);
+    }
+    if (!m_steps.uninstallEntry)
+        return;
+    std::string keyName = product;
+    for (char& c : keyName)
+        if (c == '\\')
+            c = '_';
+    const std::string subKey = std::string(kUninstallKey) + "\\" + keyName;
+    std::string reason;
+    if (!m_system.CreateRegistryKey(kUninstallRoot, subKey, &reason)) {
+        failures.push_back("The uninstall entry cannot be made: " + reason);
+        return;
+    }
+    m_log.Add(CInstallLog::Kind::UninstallEntry, std::string(kUninstallRoot) + "\\" + subKey);
+    auto text = [](std::string value) {
+        RegistryData data;
+        data.text = std::move(value);
+        return data;
+    };
+    auto number = [](std::uint32_t value) {
+        RegistryData data;
+        data.type = RegistryData::Type::Dword;
+        data.number = value;
+        return data;
+    };
+    const CInstallProject& script = GetScript();
+    std::uint64_t size = 0;
+    const std::string sizeText = script.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize);
+    std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    const std::uint64_t kilobytes = (size + 1023) / 1024;
+    const std::pair<const char*, RegistryData> values[] = {
+        {"DisplayName", text(product)},
+        {"DisplayVersion", text(script.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion))},
+        {"Publisher", text(script.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc))},
+        {"EstimatedSize",
+         number(kilobytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<std::uint32_t>(kilobytes))},
+        {"DisplayIcon", text(m_uninstaller + ",0")},
+        {"InstallLocation", text(m_installDir)},
+        {"UninstallString", text(MakeCommandLine(m_uninstaller, QuoteArgument(logPath)))},
+        {"QuietUninstallString", text(MakeCommandLine(m_uninstaller, "/S " + QuoteArgument(logPath)))},
+        {"NoModify", number(1)},
+        {"NoRepair", number(1)},
+    };
+    for (const auto& [name, data] : values)
+        if (!m_system.WriteRegistryValue(kUninstallRoot, subKey, name, data, &reason))
+            failures.push_back("The uninstall entry's value " + std::string(name) +
+                               " cannot be written: " + reason);
+}
+
+bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
+{
+    std::vector<std::string> failures;
+    auto report = [&](const char* what, std::size_t done, std::size_t total) {
+        if (progress)
+            progress(what, done, total);
+    };
+    for (std::size_t i = 0; i < m_steps.registry.size(); ++i) {
+        report("Registry", i, m_steps.registry.size());
+        ApplyRegistry(m_steps.registry[i], failures);
+    }
+    for (std::size_t i = 0; i < m_steps.fonts.size(); ++i) {
+        report("Fonts", i, m_steps.fonts.size());
+        InstallFont(m_steps.fonts[i], failures);
+    }
+    for (std::size_t i = 0; i < m_steps.components.size(); ++i) {
+        report("Components", i, m_steps.components.size());
+        const ComponentStep& step = m_steps.components[i];
+        std::string reason;
+        if (!m_system.RegisterComponent(step.path, false, &reason))
+            failures.push_back("The component " + step.path + " cannot be registered: " + reason);
+        else if (step.unregisterAtUninstall)
+            m_log.Add(CInstallLog::Kind::Component, step.path);
+    }
+    for (std::size_t i = 0; i < m_steps.shortcuts.size(); ++i) {
+        report("Shortcuts", i, m_steps.shortcuts.size());
+        if (!m_steps.shortcuts[i].optional)
+            MakeShortcut(m_steps.shortcuts[i], failures);
+    }
+    report("Uninstall", 0, 1);
+    if (!m_steps.uninstallProgram.empty())
+        m_log.Add(CInstallLog::Kind::UninstallProgram, m_steps.uninstallProgram);
+    CountUninstaller(failures);
+    WriteUninstallEntry(failures);
+    // The log is complete before the author's programs run: whatever they do, the product can
+    // be uninstalled.
+    if (!WriteLog())
+        failures.push_back("The install log cannot be written: " + LastSystemError());
+    for (std::size_t i = 0; i < m_steps.programs.size(); ++i) {
+        report("Programs", i, m_steps.programs.size());
+        const ProgramStep& step = m_steps.programs[i];
+        std::uint32_t exitCode = 0;
+        std::string reason;
+        if (!m_system.RunProgram(step.program, step.arguments, step.workingFolder, exitCode, &reason))
+            failures.push_back("The program " + step.program + " cannot be started: " + reason);
+    }
+    for (std::size_t i = 0; i < m_steps.cleanUp.size(); ++i) {
+        report("Clean-up", i, m_steps.cleanUp.size());
+        const std::string& path = m_steps.cleanUp[i];
+        if (GetFileKind(path) == FileKind::Regular && !RemoveFile(path))
+            failures.push_back("The file " + path + " cannot be deleted: " + LastSystemError());
+    }
+    report("Done", 1, 1);
+    if (!failures.empty())
+        return Fail(kExitStepFailed, JoinFailures(failures));
+    return true;
+}
+
+std::vector<OptionalShortcut> CInstallSession::ListOptionalShortcuts() const
+{
+    std::vector<OptionalShortcut> list;
+    for (std::size_t i = 0; i < m_steps.shortcuts.size(); ++i)
+        if (m_steps.shortcuts[i].optional)
+            list.push_back({i, m_steps.shortcuts[i].description, m_steps.shortcuts[i].prompt});
+    return list;
+}
+
+bool CInstallSession::CreateOptionalShortcuts(const std::vector<std::size_t>& chosen)
+{
+    std::vector<std::string> failures;
+    for (const std::size_t index : chosen)
+        if (index < m_steps.shortcuts.size() && m_steps.shortcuts[index].optional)
+            MakeShortcut(m_steps.shortcuts[index], failures);
+    if (!WriteLog())
+        failures.push_back("The install log cannot be written: " + LastSystemError());
+    if (!failures.empty())
+        return Fail(kExitStepFailed, JoinFailures(failures));
+    return true;
+}
+
+} // namespace qb

@@ -1,0 +1,93 @@
+// One install, in steps that a front end drives in order: open the package, plan, run the
+// program before installing, install the files, apply the steps after the files; later, the
+// optional shortcuts the user picks. Each step reports progress through a callback and gives
+// false on failure, with LastError() and LastExitCode().
+#pragma once
+
+#include "runtime/InstallChoices.h"
+#include "runtime/InstallLog.h"
+#include "runtime/InstallSteps.h"
+#include "runtime/PackageInstaller.h"
+#include "runtime/SystemActions.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace qb {
+
+// What a step is doing: a short text, the number of items done and their total.
+using InstallProgress = std::function<void(const std::string& what, std::size_t done, std::size_t total)>;
+
+// A shortcut the user may have made after the install.
+struct OptionalShortcut
+{
+    std::size_t index = 0; // for CreateOptionalShortcuts
+    std::string description;
+    std::string prompt;
+};
+
+class CInstallSession
+{
+public:
+    explicit CInstallSession(ISystemActions& system) : m_system(system) {}
+
+    // Reads the package. False when it is missing or damaged.
+    bool Open(const std::string& installerPath, std::uint32_t password);
+    const CInstallProject& GetScript() const { return m_installer.GetScript(); }
+    std::string GetProductName() const { return m_installer.GetProductName(); }
+
+    // Chooses the install folder and resolves every file and step. `targets` holds the system
+    // folders (SetSystemFolders). False when a place is refused or the install path's registry
+    // value is missing and the project stops then.
+    bool Plan(const InstallChoices& choices, const CInstallTargets& targets,
+              const RegistryValueReader& registry);
+    const std::string& GetInstallDir() const { return m_installDir; }
+    const InstallSteps& GetSteps() const { return m_steps; }
+
+    // Runs the project's program before installing, when it has one: the package's side file
+    // is written to the temporary folder and started. Its exit code 0 stops the install: false
+    // with kExitPreInstallStop and the project's stop message as LastError().
+    bool RunPreInstallProgram();
+
+    // Installs the files all or nothing and writes the install log.
+    bool InstallFiles(const InstallProgress& progress = {});
+
+    // Registry, shortcuts (not the optional ones), fonts, components, the programs to run after
+    // the install, the clean-up list, the uninstaller's use count and the uninstall entry; every
+    // change is added to the install log, which is written again. A failed change does not stop
+    // the others: false at the end, with kExitStepFailed and every failure in LastError().
+    bool ApplyAfterFileSteps(const InstallProgress& progress = {});
+
+    // The shortcuts offered after the install (silent installs make none of them).
+    std::vector<OptionalShortcut> ListOptionalShortcuts() const;
+    // Makes the chosen ones (indexes of ListOptionalShortcuts) and logs them. False when one fails.
+    bool CreateOptionalShortcuts(const std::vector<std::size_t>& chosen);
+
+    const std::string& LastError() const { return m_error; }
+    int LastExitCode() const { return m_exitCode; }
+    const CInstallLog& GetLog() const { return m_log; }
+
+private:
+    bool Fail(int exitCode, std::string message);
+    bool WriteLog();
+    void ApplyRegistry(const RegistryStep& step, std::vector<std::string>& failures);
+    bool MakeShortcut(const ShortcutStep& step, std::vector<std::string>& failures);
+    void InstallFont(const FontStep& step, std::vector<std::string>& failures);
+    void CountUninstaller(std::vector<std::string>& failures);
+    void WriteUninstallEntry(std::vector<std::string>& failures);
+
+    ISystemActions& m_system;
+    CPackageInstaller m_installer;
+    CInstallTargets m_targets;
+    InstallChoices m_choices;
+    InstallSteps m_steps;
+    CInstallLog m_log;
+    std::string m_installDir;
+    std::string m_uninstaller; // the installed uninstaller; empty when the package has none
+    std::string m_error;
+    int m_exitCode = 0;
+};
+
+} // namespace qb

@@ -1,0 +1,30 @@
+// Reading the uninstaller's arguments.
+#include "runtime/UnInstallOptions.h"
+
+namespace qb {
+
+bool ParseUnInstallArguments(const std::vector<std::string>& arguments, UnInstallOptions& options,
+                             std::string* error)
+{
+    options = UnInstallOptions();
+    auto fail = [&](std::string message) {
+        if (error)
+            *error = std::move(message);
+        return false;
+    };
+    for (const std::string& argument : arguments) {
+        if (argument == "/S" || argument == "/s")
+            options.silent = true;
+        else if (!argument.empty() && argument[0] == '/')
+            return fail("unknown switch " + argument);
+        else if (!options.logPath.empty())
+            return fail("more than one install log named");
+        else
+            options.logPath = argument;
+    }
+    if (options.logPath.empty())
+        return fail("no install log named");
+    return true;
+}
+
+} // namespace qb
