@@ -4,20 +4,8 @@
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 
-#include <charconv>
 
 namespace qb {
-namespace {
-
-bool IsNonZeroNumber(const std::string& text)
-{
-    long long value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return ec == std::errc() && end == text.data() + text.size() && value != 0;
-}
-
-} // namespace
-
 bool IsPageShown(const CInstallProject& script, const char* taskId)
 {
     const CTask* task = script.FindTask(taskId);
@@ -109,31 +97,10 @@ std::vector<FinishAction> ListFinishActions(const CInstallProject& script, const
     return actions;
 }
 
-std::vector<OptionalShortcut> ListOptionalShortcuts(const CInstallProject& script,
-                                                    const CInstallerTexts& texts)
+std::string OptionalShortcutLabel(const std::string& prompt, const std::string& description,
+                                  const CInstallerTexts& texts)
 {
-    std::vector<OptionalShortcut> shortcuts;
-    const CTask* task = script.FindTask(kTaskShortcuts);
-    if (task == nullptr)
-        return shortcuts;
-    for (std::size_t i = 0; i < task->GetSubTaskCount(); ++i) {
-        const CSubTask& subTask = *task->GetSubTask(i);
-        if (subTask.GetType() != stCreateShortcutMenu)
-            continue;
-        const std::string* flag = subTask.FindFirstValue(ftIsSpecExec);
-        if (flag == nullptr || !IsNonZeroNumber(*flag))
-            continue;
-        OptionalShortcut shortcut;
-        shortcut.subTaskIndex = i;
-        const std::string* prompt = subTask.FindFirstValue(ftSpecExecDesc);
-        const std::string* description = subTask.FindFirstValue(ftDescription);
-        if (prompt && !prompt->empty())
-            shortcut.label = LabelText(*prompt, texts);
-        else if (description)
-            shortcut.label = texts.Fill(*description);
-        shortcuts.push_back(std::move(shortcut));
-    }
-    return shortcuts;
+    return prompt.empty() ? texts.Fill(description) : LabelText(prompt, texts);
 }
 
 PageTexts GetPageTexts(const CInstallProject& script, const char* taskId, const CInstallerTexts& texts)

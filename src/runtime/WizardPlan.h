@@ -52,23 +52,14 @@ struct FinishAction
     bool checked = true;
 };
 
-// One shortcut made only when the user asks for it on the last page.
-struct OptionalShortcut
-{
-    std::size_t subTaskIndex = 0; // of the shortcut in task 2404
-    std::string label;
-    bool checked = true;
-};
-
 // The actions of task 2010 (RunApp subtasks) in order; "[LaunchApplication]", "[GotoHomePage]"
 // and other "[Name]" descriptions give the language's text of that name.
 std::vector<FinishAction> ListFinishActions(const CInstallProject& script, const CInstallerTexts& texts);
 
-// The shortcuts of task 2404 whose IsSpecExec is a non-zero number, labelled by their prompt
-// (SpecExecDesc, "[CreateToDesktop]" and the like giving the language's text), or by their
-// description when the prompt is empty.
-std::vector<OptionalShortcut> ListOptionalShortcuts(const CInstallProject& script,
-                                                    const CInstallerTexts& texts);
+// The label of a shortcut offered on the last page: its prompt ("[CreateToDesktop]" and the
+// like give the language's text), or its description when the prompt is empty.
+std::string OptionalShortcutLabel(const std::string& prompt, const std::string& description,
+                                  const CInstallerTexts& texts);
 
 // A page's texts from its task: the ShowTopFrame Subject and Description and the GetValue
 // Descriptions, each filled by `texts`; missing ones are empty.

@@ -81,7 +81,7 @@ CInstallerTexts EnglishTexts()
     return texts;
 }
 
-TEST(WizardPlanTest, ListsActionsAndOptionalShortcutsWithTheirLanguageTexts)
+TEST(WizardPlanTest, LabelsActionsAndOptionalShortcutsInTheLanguage)
 {
     const std::string tasks =
         "<Task ID=\"2401\" Type=\"DataSetting\" IsExec=\"0\">\r\n<SubTask ID=\"10001\" "
@@ -99,18 +99,7 @@ TEST(WizardPlanTest, ListsActionsAndOptionalShortcutsWithTheirLanguageTexts)
              "|ProjectName|</Description>\r\n"
              "<File>notes.txt</File>\r\n</SubTask>\r\n"
              "<SubTask ID=\"10006\" "
-             "Type=\"RunApp\">\r\n<Description>[NoSuchText]</Description>\r\n</SubTask>\r\n") +
-        "<Task ID=\"2404\" Type=\"DataSetting\" IsExec=\"0\">\r\n"
-        "<SubTask ID=\"10001\" Type=\"GetValue\">\r\n<Description>Demo</Description>\r\n</SubTask>\r\n"
-        "<SubTask ID=\"10002\" Type=\"CreateShortcutMenu\">\r\n<Description>Demo</Description>\r\n"
-        "<IsSpecExec>1</IsSpecExec>\r\n<SpecExecDesc>[CreateToDesktop]</SpecExecDesc>\r\n</SubTask>\r\n"
-        "<SubTask ID=\"10003\" Type=\"CreateShortcutMenu\">\r\n<Description>Always</Description>\r\n"
-        "<IsSpecExec>0</IsSpecExec>\r\n<SpecExecDesc>never listed</SpecExecDesc>\r\n</SubTask>\r\n"
-        "<SubTask ID=\"10004\" Type=\"CreateShortcutMenu\">\r\n<Description>Help</Description>\r\n"
-        "<IsSpecExec>2</IsSpecExec>\r\n<SpecExecDesc></SpecExecDesc>\r\n</SubTask>\r\n"
-        "<SubTask ID=\"10005\" "
-        "Type=\"CreateShortcutMenu\">\r\n<Description>Old</Description>\r\n</SubTask>\r\n"
-        "</Task>\r\n";
+             "Type=\"RunApp\">\r\n<Description>[NoSuchText]</Description>\r\n</SubTask>\r\n");
     const CInstallProject script = MakeScript(tasks);
     CInstallerTexts texts = EnglishTexts();
     SetProjectValues(script, texts);
@@ -126,12 +115,9 @@ TEST(WizardPlanTest, ListsActionsAndOptionalShortcutsWithTheirLanguageTexts)
     EXPECT_EQ(actions[2].label, "Read [notes] of Demo");
     EXPECT_EQ(actions[3].label, "[NoSuchText]");
 
-    const std::vector<OptionalShortcut> shortcuts = ListOptionalShortcuts(script, texts);
-    ASSERT_EQ(shortcuts.size(), 2u);
-    EXPECT_EQ(shortcuts[0].label, "Create a shortcut on the desktop");
-    EXPECT_EQ(shortcuts[0].subTaskIndex, 1u);
-    EXPECT_EQ(shortcuts[1].label, "Help");
-    EXPECT_EQ(shortcuts[1].subTaskIndex, 3u);
+    EXPECT_EQ(OptionalShortcutLabel("[CreateToDesktop]", "Demo", texts), "Create a shortcut on the desktop");
+    EXPECT_EQ(OptionalShortcutLabel("", "|ProjectName| help", texts), "Demo help");
+    EXPECT_EQ(OptionalShortcutLabel("Add [it]", "Demo", texts), "Add [it]");
 }
 
 TEST(WizardPlanTest, FillsThePageTextsOfATask)
