@@ -104,6 +104,16 @@ bool CInstallSession::RunPreInstallProgram()
     return true;
 }
 
+bool CInstallSession::ReadSideFile(const std::string& name, std::string& bytes, std::uint64_t maxSize)
+{
+    const std::string target = SpecialFolderToken(sfTempFileDir) + name;
+    const FileRecord* found = nullptr;
+    for (const FileRecord& record : m_installer.GetRecords())
+        if (EqualsNoCase(record.target, target))
+            found = &record;
+    return found != nullptr && m_installer.ReadRecord(*found, bytes, maxSize);
+}
+
 bool CInstallSession::InstallFiles(const InstallProgress& progress)
 {
     const bool installed = m_installer.Install(m_log, [&](std::size_t done, std::size_t total) {

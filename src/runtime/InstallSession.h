@@ -45,6 +45,13 @@ public:
     bool Plan(const InstallChoices& choices, const CInstallTargets& targets,
               const RegistryValueReader& registry);
     const std::string& GetInstallDir() const { return m_installDir; }
+    // The folders of the tokens, "[InstallDir]" included once planned.
+    const CInstallTargets& GetTargets() const { return m_targets; }
+
+    // The bytes of one of the installer's own side files (the literal after "[TempFileDir]",
+    // "\~Quillbundle-Language.ini"). False when the package holds none of that name, or it is
+    // damaged or larger than `maxSize`.
+    bool ReadSideFile(const std::string& name, std::string& bytes, std::uint64_t maxSize);
     const InstallSteps& GetSteps() const { return m_steps; }
 
     // Runs the project's program before installing, when it has one: the package's side file

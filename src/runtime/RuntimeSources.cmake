@@ -3,6 +3,7 @@
 set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/BlockQueue.cpp ${SRC}/runtime/BlockQueue.h
     ${SRC}/runtime/CommandLine.cpp ${SRC}/runtime/CommandLine.h
+    ${SRC}/runtime/DocumentText.cpp ${SRC}/runtime/DocumentText.h
     ${SRC}/runtime/ExitCodes.h
     ${SRC}/runtime/InstallNames.h
     ${SRC}/runtime/InstallSession.cpp ${SRC}/runtime/InstallSession.h
@@ -13,8 +14,10 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/UnInstaller.cpp ${SRC}/runtime/UnInstaller.h
     ${SRC}/runtime/InstallLog.cpp ${SRC}/runtime/InstallLog.h
     ${SRC}/runtime/InstallTargets.cpp ${SRC}/runtime/InstallTargets.h
+    ${SRC}/runtime/InstallerTexts.cpp ${SRC}/runtime/InstallerTexts.h
     ${SRC}/runtime/PackageInstaller.cpp ${SRC}/runtime/PackageInstaller.h
     ${SRC}/runtime/SetupOptions.cpp ${SRC}/runtime/SetupOptions.h
+    ${SRC}/runtime/WizardPlan.cpp ${SRC}/runtime/WizardPlan.h
 )
 
 # The core for Windows: the package reader with its decoder on zlib, the project reader and task

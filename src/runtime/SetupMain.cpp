@@ -1,5 +1,5 @@
-// The installer stub: reads the package it heads and installs it. Without a window of its own
-// yet: silent, or one question and message boxes.
+// The installer stub: reads the package it heads and installs it, silently (/S) or through the
+// wizard.
 #include "package/CompressSettings.h"
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
@@ -8,6 +8,7 @@
 #include "runtime/InstallSession.h"
 #include "runtime/MessageBoxSink.h"
 #include "runtime/SetupOptions.h"
+#include "runtime/SetupWizard.h"
 #include "runtime/StandardError.h"
 #include "runtime/SystemFolders.h"
 #include "runtime/WindowsActions.h"
@@ -35,12 +36,6 @@ public:
         return exitCode;
     }
 
-    bool Ask(const std::string& question)
-    {
-        return ShowMessage({nullptr, question, kCaption, MessageIcon::Question, MessageButtons::YesNo,
-                            MessageAnswer::Yes}) == MessageAnswer::Yes;
-    }
-
     int Run(const SetupOptions& options)
     {
         std::wstring module(32768, L'\0');
@@ -64,29 +59,13 @@ public:
                                   GetUserDefaultUILanguage());
         if (!session.Plan(choices, targets, ReadRegistryString))
             return Fail(session.LastExitCode(), session.LastError());
-        const std::string product = session.GetProductName();
-        if (!m_silent && !Ask("Install " + product + " into " + session.GetInstallDir() + "?"))
-            return kExitCancelled;
+        if (!m_silent)
+            return RunSetupWizard(session, targets, choices);
         if (!session.RunPreInstallProgram() || !session.InstallFiles())
             return Fail(session.LastExitCode(), session.LastError());
-        const bool applied = session.ApplyAfterFileSteps();
-        if (!applied)
-            Fail(session.LastExitCode(), session.LastError());
         // A silent install makes none of the optional shortcuts: nobody is there to choose.
-        if (!m_silent) {
-            std::vector<std::size_t> chosen;
-            for (const OptionalShortcut& shortcut : session.ListOptionalShortcuts())
-                if (Ask(shortcut.prompt.empty() ? "Create the shortcut " + shortcut.description + "?"
-                                                : shortcut.prompt + " (" + shortcut.description + ")"))
-                    chosen.push_back(shortcut.index);
-            if (!chosen.empty() && !session.CreateOptionalShortcuts(chosen))
-                return Fail(session.LastExitCode(), session.LastError());
-        }
-        if (!applied)
-            return session.LastExitCode();
-        if (!m_silent)
-            ShowMessage({nullptr, product + " has been installed.", kCaption, MessageIcon::Information,
-                         MessageButtons::Ok, MessageAnswer::Ok});
+        if (!session.ApplyAfterFileSteps())
+            return Fail(session.LastExitCode(), session.LastError());
         return kExitInstalled;
     }
 

@@ -1,0 +1,32 @@
+// A BMP picture of the package (welcome, top-frame and advertisement pictures) held as a GDI
+// bitmap and drawn scaled into a rectangle.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace qb {
+
+class CBitmapPicture
+{
+public:
+    CBitmapPicture() = default;
+    ~CBitmapPicture();
+    CBitmapPicture(const CBitmapPicture&) = delete;
+    CBitmapPicture& operator=(const CBitmapPicture&) = delete;
+
+    // Makes the bitmap from the bytes of a BMP file; false (and no picture) when they are not a
+    // BMP file Windows can read or are cut short.
+    bool Load(const std::string& bytes);
+    bool IsLoaded() const { return m_bitmap != nullptr; }
+    SIZE GetSize() const { return m_size; }
+    // Draws the picture stretched into `box`, smoothed; nothing without a picture.
+    void Draw(HDC dc, const RECT& box) const;
+
+private:
+    HBITMAP m_bitmap = nullptr;
+    SIZE m_size{0, 0};
+};
+
+} // namespace qb

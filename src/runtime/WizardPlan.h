@@ -1,0 +1,85 @@
+// What the installer's wizard shows: which pages in which order, the texts that do not come
+// straight from the language file (actions to run, optional shortcuts) and the page texts of the
+// project's tasks, with references filled.
+#pragma once
+
+#include "project/InstallProject.h"
+#include "runtime/InstallerTexts.h"
+
+#include <string>
+#include <vector>
+
+namespace qb {
+
+enum class WizardPage
+{
+    Language,      // the choice among the carried languages
+    Welcome,       // 2002, with its picture
+    Licence,       // 2003, accept or not
+    Readme,        // 2004
+    ProgramFolder, // 2006, the Start-menu group
+    InstallPath,   // 2007, the install folder
+    Progress,      // 2008: the files being installed; always shown
+    FinishOne,     // 2009, with the reboot question when a reboot is needed
+    FinishTwo,     // 2010, actions to run and optional shortcuts
+};
+
+struct WizardInputs
+{
+    bool chooseLanguage = false; // NeedsLanguageChoice of the language file
+    bool hasLicence = false;     // the package carries the licence document
+    bool hasReadme = false;      // the package carries the readme document
+};
+
+// Whether the page of `taskId` is to be shown: its Options IsShow field is "1", or, for a
+// task without one, its IsExec; false when the task is missing.
+bool IsPageShown(const CInstallProject& script, const char* taskId);
+
+// The pages in the order they are shown. A licence or readme page whose document the package
+// does not carry is left out: there would be nothing to read or accept.
+std::vector<WizardPage> PlanWizardPages(const CInstallProject& script, const WizardInputs& inputs);
+
+// The task ID of a page, or null for the language choice.
+const char* PageTaskId(WizardPage page);
+
+// One action of the last page: run a program, open a page; checked by default.
+struct FinishAction
+{
+    std::string label;      // what the user sees
+    std::string file;       // the program file or address
+    std::string folder;     // its folder as a target ("[InstallDir]\bin"); may be empty
+    std::string parameters; // the command line after the program
+    bool checked = true;
+};
+
+// The actions of task 2010 (RunApp subtasks) in order; "[LaunchApplication]", "[GotoHomePage]"
+// and other "[Name]" descriptions give the language's text of that name.
+std::vector<FinishAction> ListFinishActions(const CInstallProject& script, const CInstallerTexts& texts);
+
+// The label of a shortcut offered on the last page: its prompt ("[CreateToDesktop]" and the
+// like give the language's text), or its description when the prompt is empty.
+std::string OptionalShortcutLabel(const std::string& prompt, const std::string& description,
+                                  const CInstallerTexts& texts);
+
+// A page's texts from its task: the ShowTopFrame Subject and Description and the GetValue
+// Descriptions, each filled by `texts`; missing ones are empty.
+struct PageTexts
+{
+    std::string subject;
+    std::string description;
+    std::vector<std::string> lines;
+};
+PageTexts GetPageTexts(const CInstallProject& script, const char* taskId, const CInstallerTexts& texts);
+
+// Sets the project values that |name| references give: ProjectName, CompanyDesc, ProductVersion.
+void SetProjectValues(const CInstallProject& script, CInstallerTexts& texts);
+
+// A label written by the author: "[Name]" gives the language's text of Name when it has one;
+// anything else is filled as it stands.
+std::string LabelText(const std::string& written, const CInstallerTexts& texts);
+
+// Megabytes as the install-path page shows them: whole numbers, rounded up, at least 1 for a
+// non-zero size.
+std::uint64_t ToMegabytes(std::uint64_t bytes);
+
+} // namespace qb
