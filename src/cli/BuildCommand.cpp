@@ -1,6 +1,8 @@
 // quillbundle-cli build PROJECT.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]
+//                      [--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]]
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
+#include "cli/JsonBuildView.h"
 
 #include "common/EscapedText.h"
 #include "common/MessageSink.h"
@@ -8,6 +10,7 @@
 #include "package/BuildPreparation.h"
 #include "package/BuildState.h"
 #include "package/BuildThread.h"
+#include "package/CodeSigning.h"
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
 #include "package/PackageLayout.h"
@@ -175,6 +178,26 @@ bool ParseLevel(const std::string& text, int& level)
     return level >= kMinCompressLevel && level <= kMaxCompressLevel;
 }
 
+// The certificate must be a file and the password is read from its file here, so the signer
+// never sees it on its command line.
+int CheckSigningOptions(SigningOptions& signing, const std::string& passwordFile)
+{
+    if (!signing.Enabled()) {
+        if (!passwordFile.empty() || !signing.timestampUrl.empty())
+            return UsageError("--sign-password-file and --timestamp need --sign CERT.pfx");
+        return 0;
+    }
+    if (GetFileKind(signing.certificate) != FileKind::Regular)
+        return Fail("the certificate " + signing.certificate + " is not a readable file");
+    if (!passwordFile.empty()) {
+        std::string reason;
+        if (!ReadPasswordFile(passwordFile, signing.password, &reason))
+            return Fail(reason);
+        signing.hasPassword = true;
+    }
+    return 0;
+}
+
 } // namespace
 
 int RunBuildCommand(const Args& args)
@@ -182,6 +205,7 @@ int RunBuildCommand(const Args& args)
     std::string projectPath;
     BuildOptions options;
     int level = 0;
+    std::string passwordFile;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool hasValue = i + 1 < args.size();
@@ -195,13 +219,22 @@ int RunBuildCommand(const Args& args)
             if (!ParseLevel(args[++i], level))
                 return UsageError("--level takes a number from " + std::to_string(kMinCompressLevel) +
                                   " to " + std::to_string(kMaxCompressLevel));
-        } else if (projectPath.empty() && !arg.empty() && arg.front() != '-')
+        } else if (arg == "--sign" && hasValue)
+            options.signing.certificate = args[++i];
+        else if (arg == "--sign-password-file" && hasValue)
+            passwordFile = args[++i];
+        else if (arg == "--timestamp" && hasValue)
+            options.signing.timestampUrl = args[++i];
+        else if (projectPath.empty() && !arg.empty() && arg.front() != '-')
             projectPath = arg;
         else
             return UsageError("unexpected argument '" + arg + "'");
     }
     if (projectPath.empty())
-        return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]");
+        return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N] "
+                          "[--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]]");
+    if (int code = CheckSigningOptions(options.signing, passwordFile); code != 0)
+        return code;
 
     // The build makes the installer runtime when mingw-w64 is installed; say plainly what is missing.
     if (options.stubPath.empty()) {
@@ -229,8 +262,11 @@ int RunBuildCommand(const Args& args)
     if (!LoadProjectFile(edited, projectPath, reason))
         return Fail(reason);
 
-    CliBuildView view(IsStandardErrorTerminal());
-    SetMessageSink(&view);
+    CliBuildView textView(IsStandardErrorTerminal());
+    JsonBuildView jsonView(g_interrupted);
+    const bool json = IsJsonOutput();
+    IBuildObserver* view = json ? static_cast<IBuildObserver*>(&jsonView) : &textView;
+    SetMessageSink(json ? static_cast<IMessageSink*>(&jsonView) : &textView);
     struct SinkGuard
     {
         ~SinkGuard() { SetMessageSink(nullptr); }
@@ -238,10 +274,12 @@ int RunBuildCommand(const Args& args)
     CatchInterrupts(&OnInterrupt);
     std::string notice;
     BuildJob job;
-    job.observer = &view;
+    job.observer = view;
     if (!PrepareBuild(edited, options, nullptr, job, &notice))
-        return 1;
-    if (!notice.empty())
+        return kExitFailed;
+    if (!notice.empty() && json)
+        PrintJsonMessage("warning", {}, notice);
+    else if (!notice.empty())
         std::fprintf(stderr, "quillbundle-cli: warning: %s\n", EscapeControlsKeepingLines(notice).c_str());
     const std::string& installer = job.installerPath;
     SetInterruptCleanupPath(installer.c_str());
@@ -269,10 +307,20 @@ int RunBuildCommand(const Args& args)
         std::uint32_t volumes = 0;
         for (std::int64_t size; (size = GetFileSize(folder + VolumeFileName(volumes + 2))) >= 0; ++volumes)
             output += size;
+        const std::string inputBytes = buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize);
+        if (json) {
+            std::uint64_t input = 0;
+            ParseDecimal(inputBytes, input);
+            JsonEndFields()
+                .Add("installer", installer)
+                .Add("files", static_cast<std::uint64_t>(buildCopy.BuildSources.size()))
+                .Add("input_bytes", input)
+                .Add("output_bytes", static_cast<std::uint64_t>(output))
+                .Add("volumes", static_cast<std::uint64_t>(volumes));
+            return 0;
+        }
         std::printf("%s: %zu files, %s bytes packed into %lld bytes", EscapeControls(installer).c_str(),
-                    buildCopy.BuildSources.size(),
-                    buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize).c_str(),
-                    static_cast<long long>(output));
+                    buildCopy.BuildSources.size(), inputBytes.c_str(), static_cast<long long>(output));
         if (volumes > 0)
             std::printf(" (the installer and %u volume files)", volumes);
         std::printf("\n");
@@ -280,12 +328,12 @@ int RunBuildCommand(const Args& args)
     }
     case BuildOutcome::Cancelled:
         std::fprintf(stderr, "quillbundle-cli: the build was cancelled; no installer was left behind\n");
-        return 130;
+        return kExitCancelled;
     case BuildOutcome::Failed:
     case BuildOutcome::NotStarted:
         break;
     }
-    return 1;
+    return kExitFailed;
 }
 
 } // namespace qb::cli

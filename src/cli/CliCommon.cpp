@@ -6,7 +6,9 @@
 #include "platform/FileSystem.h"
 #include "texts/TextResources.h"
 
+#include <chrono>
 #include <cstdio>
+#include <mutex>
 
 namespace qb::cli {
 namespace {
@@ -23,16 +25,36 @@ public:
     }
 };
 
+// The JSON output of this run of the program: one command per process.
+struct JsonOutput
+{
+    bool on = false;
+    std::string command;
+    std::chrono::steady_clock::time_point start;
+    CJsonObject endFields;
+    std::mutex mutex;
+};
+
+JsonOutput& Json()
+{
+    static JsonOutput output;
+    return output;
+}
+
 } // namespace
 
 int Fail(const std::string& message)
 {
     std::fprintf(stderr, "quillbundle-cli: %s\n", EscapeControlsKeepingLines(message).c_str());
+    if (IsJsonOutput())
+        PrintJsonMessage("error", {}, message);
     return 1;
 }
 
 int UsageError(const std::string& message)
 {
+    if (IsJsonOutput())
+        PrintJsonMessage("error", "usage", message);
     std::fprintf(stderr, "quillbundle-cli: %s\nTry 'quillbundle-cli help'.\n",
                  EscapeControlsKeepingLines(message).c_str());
     return 2;
@@ -62,6 +84,65 @@ bool LoadProjectFile(CInstallProject& project, const std::string& path, std::str
         return false;
     }
     return true;
+}
+
+bool TakeJsonOption(Args& args)
+{
+    size_t before = args.size();
+    std::erase(args, std::string("--json"));
+    return args.size() != before;
+}
+
+void BeginJsonOutput(const std::string& command)
+{
+    JsonOutput& json = Json();
+    json.on = true;
+    json.command = command;
+    json.start = std::chrono::steady_clock::now();
+    PrintJson(CJsonObject().Add("event", "start").Add("command", command).Add("version", kCliVersion));
+}
+
+bool IsJsonOutput()
+{
+    return Json().on;
+}
+
+void PrintJson(const CJsonObject& object)
+{
+    std::lock_guard lock(Json().mutex);
+    std::string line = object.Text() + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+void PrintJsonMessage(std::string_view severity, std::string_view key, const std::string& text,
+                      const std::string& file)
+{
+    CJsonObject event;
+    event.Add("event", "message").Add("severity", severity).Add("key", key).Add("text", text);
+    if (!file.empty())
+        event.Add("file", file);
+    PrintJson(event);
+}
+
+CJsonObject& JsonEndFields()
+{
+    return Json().endFields;
+}
+
+int EndJsonOutput(int code)
+{
+    JsonOutput& json = Json();
+    if (!json.on)
+        return code;
+    const char* outcome = code == 0 ? "succeeded" : code == kExitCancelled ? "cancelled" : "failed";
+    auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - json.start);
+    CJsonObject end;
+    end.Add("event", "end").Add("command", json.command).Add("outcome", outcome).Add("exit_code", code);
+    end.Add("duration_ms", static_cast<std::int64_t>(elapsed.count()));
+    PrintJson(end.Merge(json.endFields));
+    return code;
 }
 
 } // namespace qb::cli

@@ -1,5 +1,6 @@
 // quillbundle-cli: the command-line face of the program, for scripts and CI.
 #include "cli/CliCommon.h"
+#include "cli/CommandHelp.h"
 #include "cli/Commands.h"
 
 #include <cstdio>
@@ -7,36 +8,10 @@
 
 namespace {
 
-constexpr const char* kUsage =
-    "Usage: quillbundle-cli COMMAND [ARGS]\n"
-    "\n"
-    "Commands:\n"
-    "  new NAME -o FILE.QBS          write a new default project named NAME\n"
-    "  show FILE                     print the tasks, bound folders, languages and components\n"
-    "  upgrade FILE [-o OUT]         save a project of any known version in the current format\n"
-    "  build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]\n"
-    "                                build the installer of a project\n"
-    "  inspect INSTALLER.exe         print the trailer, volumes, build script tasks and file records\n"
-    "  verify INSTALLER.exe          read every packed file through all volumes and check it\n"
-    "  extract INSTALLER.exe DIR     write every packed file below DIR/<token>/...\n"
-    "  help                          print this text\n";
+using namespace qb::cli;
 
-} // namespace
-
-int main(int argc, char** argv)
+int RunCommand(const std::string& command, const Args& args)
 {
-    using namespace qb::cli;
-    if (argc < 2) {
-        std::fputs(kUsage, stderr);
-        return 2;
-    }
-    std::string command = argv[1];
-    Args args(argv + 2, argv + argc);
-    if (command == "help" || command == "--help" || command == "-h") {
-        std::fputs(kUsage, stdout);
-        return 0;
-    }
-    LoadTextsQuietly();
     if (command == "new")
         return RunNewCommand(args);
     if (command == "show")
@@ -52,4 +27,46 @@ int main(int argc, char** argv)
     if (command == "extract")
         return RunExtractCommand(args);
     return UsageError("unknown command '" + command + "'");
+}
+
+bool IsHelpOption(const std::string& arg)
+{
+    return arg == "--help" || arg == "-h";
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fputs(UsageText().c_str(), stderr);
+        return kExitUsage;
+    }
+    std::string command = argv[1];
+    Args args(argv + 2, argv + argc);
+    if (command == "--version" || command == "-V" || command == "version") {
+        std::printf("quillbundle-cli %s\n", kCliVersion);
+        return 0;
+    }
+    if (command == "help" || IsHelpOption(command)) {
+        if (args.empty()) {
+            std::fputs(UsageText().c_str(), stdout);
+            return 0;
+        }
+        std::string help = CommandHelpText(args.front());
+        if (help.empty())
+            return UsageError("unknown command '" + args.front() + "'");
+        std::fputs(help.c_str(), stdout);
+        return 0;
+    }
+    std::string help = CommandHelpText(command);
+    if (!help.empty() && args.size() == 1 && IsHelpOption(args.front())) {
+        std::fputs(help.c_str(), stdout);
+        return 0;
+    }
+    // Machine-readable output for the commands that have it.
+    if ((command == "build" || command == "inspect" || command == "verify") && TakeJsonOption(args))
+        BeginJsonOutput(command);
+    LoadTextsQuietly();
+    return EndJsonOutput(RunCommand(command, args));
 }

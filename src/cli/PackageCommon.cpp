@@ -1,6 +1,7 @@
 // Opening a package for inspect, verify and extract.
 #include "cli/PackageCommon.h"
 
+#include "cli/CliCommon.h"
 #include "common/EscapedText.h"
 #include "package/CompressSettings.h"
 
@@ -24,8 +25,12 @@ bool OpenValidPackage(const std::string& path, CPackageReader& reader, CInstallP
     std::vector<std::string> problems;
     if (ValidatePackage(reader, GetCompressPassword(), script, package, problems))
         return true;
-    for (const std::string& problem : problems)
-        std::fprintf(stderr, "quillbundle-cli: %s\n", EscapeControls(problem).c_str());
+    for (const std::string& problem : problems) {
+        if (IsJsonOutput())
+            PrintJsonMessage("error", "damaged", problem);
+        else
+            std::fprintf(stderr, "quillbundle-cli: %s\n", EscapeControls(problem).c_str());
+    }
     error = path + " is damaged: " + std::to_string(problems.size()) +
             (problems.size() == 1 ? " problem" : " problems");
     return false;

@@ -2,6 +2,7 @@
 #include "common/ProgramDir.h"
 
 #include "platform/ExecutableDir.h"
+#include "platform/FileSystem.h"
 #include "platform/Path.h"
 
 #include <cstdlib>
@@ -22,7 +23,26 @@ std::string WithSeparator(std::string folder)
     return folder;
 }
 
+bool HoldsConfig(const std::string& folder)
+{
+    return GetFileKind(folder + kConfigFolder) == FileKind::Folder;
+}
+
 } // namespace
+
+std::string ProgramDirOfExecutable(const std::string& executableDir)
+{
+    const std::string folder = WithSeparator(executableDir);
+    if (folder.empty() || HoldsConfig(folder))
+        return folder;
+    const std::string bin = std::string("bin") + kPathSeparator;
+    if (folder.size() > bin.size() && folder.ends_with(bin)) {
+        std::string installed = folder.substr(0, folder.size() - bin.size()) + kInstalledProgramDir;
+        if (HoldsConfig(installed))
+            return installed;
+    }
+    return folder;
+}
 
 std::string GetProgramDir()
 {
@@ -30,7 +50,8 @@ std::string GetProgramDir()
         return Override();
     if (const char* forced = std::getenv(kProgramDirVariable); forced && *forced)
         return WithSeparator(forced);
-    return GetExecutableDir();
+    static const std::string programDir = ProgramDirOfExecutable(GetExecutableDir());
+    return programDir;
 }
 
 void SetProgramDir(const std::string& folder)

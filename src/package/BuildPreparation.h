@@ -2,6 +2,7 @@
 #pragma once
 
 #include "package/BuildObserver.h"
+#include "package/CodeSigning.h"
 #include "project/InstallProject.h"
 
 #include <string>
@@ -16,6 +17,9 @@ struct BuildOptions
     // Packs the files one at a time through the compression component instead of reading and
     // compressing later files ahead; the package is the same byte for byte.
     bool packFilesInTurn = false;
+    // When enabled, the uninstaller is signed before it is packed and the installer after its
+    // trailer is written; a signing failure fails the build.
+    SigningOptions signing = {};
 };
 
 // One build: the installer file that PrepareBuild placed and the observer its run reports to.

@@ -6,6 +6,9 @@
 #include "texts/TextResources.h"
 #include "xml/TextReplace.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace qb {
 namespace {
 
@@ -57,9 +60,66 @@ constexpr Fallback kFallbacks[] = {
                          "10000. Choose a larger volume size."},
     {kMsgForeignVolumes, "The output folder holds volume files that do not belong to the installer this "
                          "build replaces: [1]. Move or delete them, or build into another folder."},
+    {kMsgSignError, "The installer could not be signed: [1]"},
 };
 
+// Texts of the progress window, never the first line of a message.
+constexpr std::string_view kStatusKeys[] = {kMsgStartBuild,   kMsgCancelBuild, kMsgBuilding1,
+                                            kMsgBuilding2,    kMsgRunApp,      kMsgBuildFinished,
+                                            kMsgErrorCaption, kMsgDefaultTitle};
+// Messages whose "[1]" is the path of the file they concern.
+constexpr std::string_view kFileKeys[] = {kMsgReadFileError1,    kMsgInvalidSourceName, kMsgSourceKindError,
+                                          kMsgSourceFolderError, kMsgFolderLoopError,   kMsgSourceIsFolder,
+                                          kMsgOwnOutputLeftOut,  kMsgSizeChanged};
+
+// Whether `text` is `pattern` with any text for each "[1]" and "[2]"; the text of the first
+// "[1]" goes to `first`.
+bool MatchesPattern(std::string_view pattern, std::string_view text, std::string* first)
+{
+    if (pattern.empty())
+        return text.empty();
+    if (pattern.starts_with("[1]") || pattern.starts_with("[2]")) {
+        const bool isFirst = pattern[1] == '1';
+        for (size_t taken = 0; taken <= text.size(); ++taken) {
+            if (MatchesPattern(pattern.substr(3), text.substr(taken), isFirst ? nullptr : first)) {
+                if (isFirst && first)
+                    *first = std::string(text.substr(0, taken));
+                return true;
+            }
+        }
+        return false;
+    }
+    size_t literal = std::min(pattern.find("[1]"), pattern.find("[2]"));
+    if (literal == std::string_view::npos)
+        literal = pattern.size();
+    return text.substr(0, literal) == pattern.substr(0, literal) &&
+           MatchesPattern(pattern.substr(literal), text.substr(literal), first);
+}
+
 } // namespace
+
+std::string FindBuildTextKey(std::string_view message, std::string* file)
+{
+    if (file)
+        file->clear();
+    const std::string_view line = message.substr(0, message.find_first_of("\r\n"));
+    for (const Fallback& fallback : kFallbacks) {
+        const std::string_view key = fallback.key;
+        if (std::find(std::begin(kStatusKeys), std::end(kStatusKeys), key) != std::end(kStatusKeys))
+            continue;
+        const std::string pattern = BuildText(key);
+        std::string first;
+        // A text without inserts may be followed by another on the same line.
+        const bool plain =
+            pattern.find("[1]") == std::string::npos && pattern.find("[2]") == std::string::npos;
+        if (pattern.empty() || !(plain ? line.starts_with(pattern) : MatchesPattern(pattern, line, &first)))
+            continue;
+        if (file && std::find(std::begin(kFileKeys), std::end(kFileKeys), key) != std::end(kFileKeys))
+            *file = first;
+        return std::string(key);
+    }
+    return {};
+}
 
 std::string BuildText(std::string_view key)
 {

@@ -43,6 +43,7 @@ inline constexpr const char* kMsgOwnOutputLeftOut = "OwnOutputLeftOut";
 inline constexpr const char* kMsgSizeChanged = "SourceSizeChanged";
 inline constexpr const char* kMsgTooManyVolumes = "TooManyVolumesError";
 inline constexpr const char* kMsgForeignVolumes = "ForeignVolumesError";
+inline constexpr const char* kMsgSignError = "SignError";
 
 // The Message text of `key`; the built-in English text when the loaded texts lack it.
 std::string BuildText(std::string_view key);
@@ -51,6 +52,11 @@ std::string BuildText(std::string_view key);
 std::string BuildText(std::string_view key, std::string_view insert);
 // BuildText(key) with every "[1]" replaced by `first` and every "[2]" by `second`.
 std::string BuildText(std::string_view key, std::string_view first, std::string_view second);
+
+// The Message key of a build failure or remark whose text, with its inserts, is the first line
+// of `message` (as the current texts word it); empty when none is. `file` receives the file the
+// message concerns when the key's insert names one, else the empty text.
+std::string FindBuildTextKey(std::string_view message, std::string* file = nullptr);
 
 // Shows a build message with the caption of `captionKey` (the default caption when empty).
 void ShowBuildMessage(void* owner, const std::string& text, std::string_view captionKey = kMsgErrorCaption);

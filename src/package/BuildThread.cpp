@@ -2,11 +2,13 @@
 #include "package/BuildThread.h"
 
 #include "common/AppInfo.h"
+#include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
 #include "package/BuildState.h"
 #include "package/BuildTag.h"
 #include "package/BuildTexts.h"
 #include "package/ChunkEncoder.h"
+#include "package/CodeSigning.h"
 #include "package/CompressPipeline.h"
 #include "package/DuplicateFinder.h"
 #include "package/File.h"
@@ -37,6 +39,9 @@ struct StreamSpan
 
 // The most volume files a build makes; more come only from a volume size far too small.
 constexpr std::uint64_t kMaxVolumeFiles = 10000;
+
+// The signed installer is written beside the unsigned one under this suffix, then renamed.
+constexpr const char* kSigningSuffix = ".signing";
 
 static_assert(kStoredChecksumSubTaskType == stGetValue && kStoredChecksumFieldType == ftParameter,
               "the stored-file checksums are GetValue subtask, Parameter fields");
@@ -96,6 +101,10 @@ private:
     BuildOutcome PackFilesInTurn(CSubTask& fileList);
     BuildOutcome PackFilesAhead(CSubTask& fileList);
     void WriteTotals();
+    // The signed copy of the uninstaller in the temporary folder; false after a message.
+    bool SignUninstaller();
+    // Signs the finished installer into a temporary name beside it and renames that into place.
+    BuildOutcome SignInstaller();
     std::string PackError(const std::string& readText);
 
     CInstallProject& m_edited;
@@ -111,6 +120,7 @@ private:
     std::uint64_t m_filesTotal = 0;
     std::string m_tempFolder;
     std::string m_languageFile;
+    std::string m_uninstaller;                  // empty: the one of the options or of the program folder
     std::vector<std::string> m_storedChecksums; // "<index>,<crc>" of each stored record, in order
     std::vector<StreamSpan> m_packed;           // by file index
     std::uint64_t m_bytesDone = 0;              // source bytes of the files packed so far
@@ -403,8 +413,11 @@ BuildOutcome CBuildRun::Execute()
 
     // The file lists. The build's own output is never packed: a bound folder that holds it
     // leaves it out, and the progress messages say so.
-    SourceFolders folders{ProjectFolderOf(m_edited), m_options.uninstallerPath, m_languageFile, m_installer,
-                          m_tempFolder};
+    if (m_options.signing.Enabled() && !SignUninstaller())
+        return BuildOutcome::Failed;
+    SourceFolders folders{ProjectFolderOf(m_edited),
+                          m_uninstaller.empty() ? m_options.uninstallerPath : m_uninstaller, m_languageFile,
+                          m_installer, m_tempFolder};
     std::vector<std::string> leftOut;
     GatherResult gathered = GatherBoundFolders(m_buildCopy, folders, &reason, &leftOut);
     if (m_observer)
@@ -536,7 +549,41 @@ BuildOutcome CBuildRun::Execute()
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + installer.LastError());
     if (!installer.Write(bytes, kTrailerSize) || !installer.CloseChecked())
         return Fail(BuildText(kMsgWritePackageError, "cannot write " + installer.LastError()));
+    if (m_options.signing.Enabled())
+        if (BuildOutcome signedOutcome = SignInstaller(); signedOutcome != BuildOutcome::Succeeded)
+            return signedOutcome;
     ReportProgress(m_bytesTotal, m_filesTotal);
+    return BuildOutcome::Succeeded;
+}
+
+bool CBuildRun::SignUninstaller()
+{
+    const std::string source = m_options.uninstallerPath.empty()
+                                   ? JoinPath(GetProgramDir(), kUninstallerFileName)
+                                   : m_options.uninstallerPath;
+    const std::string signedCopy = JoinPath(m_tempFolder, kUninstallerFileName);
+    Created(signedCopy);
+    std::string reason;
+    if (!SignProgramFile(m_options.signing, source, signedCopy, {}, &reason)) {
+        Fail(BuildText(kMsgSignError, reason));
+        return false;
+    }
+    m_uninstaller = signedCopy;
+    return true;
+}
+
+BuildOutcome CBuildRun::SignInstaller()
+{
+    const std::string signedPath = m_installer + kSigningSuffix;
+    Created(signedPath);
+    std::string reason;
+    if (!SignProgramFile(m_options.signing, m_installer, signedPath, m_buildCopy.GetProjectName(), &reason))
+        return Fail(BuildText(kMsgSignError, reason));
+    if (!ReplaceFileWith(signedPath, m_installer)) {
+        reason = "cannot rename " + signedPath + ": " + LastSystemError();
+        RemoveFile(signedPath);
+        return Fail(BuildText(kMsgSignError, reason));
+    }
     return BuildOutcome::Succeeded;
 }
 
@@ -546,6 +593,8 @@ void CBuildRun::RemoveTemporaryFiles()
         return;
     RemoveFile(m_buildCopy.GetTempFileName());
     RemoveFile(m_languageFile);
+    if (!m_uninstaller.empty())
+        RemoveFile(m_uninstaller);
     RemoveEmptyFolder(m_tempFolder);
 }
 

@@ -12,4 +12,5 @@ target_sources(qbcore PRIVATE
     BuildPreparation.h BuildPreparation.cpp
     ProjectCopy.h ProjectCopy.cpp
     BuildThread.h BuildThread.cpp
+    CodeSigning.h CodeSigning.cpp
 )

@@ -23,6 +23,14 @@ struct DesktopAssociationFiles
 // $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share; empty when neither is known.
 std::string GetUserDataFolder();
 
+// The system's data folders: $XDG_DATA_DIRS, or "/usr/local/share:/usr/share" when it is unset or empty.
+std::string GetSystemDataFolders();
+
+// True when one folder of `dataFolders` (absolute folders joined by ":") holds both the desktop
+// entry and the mime package: the program was installed system-wide (a Debian package), so a
+// per-user association is not needed.
+bool IsDesktopAssociationInstalled(std::string_view dataFolders);
+
 // The mime package text; `description` is the type's comment ("Install Project").
 std::string MakeMimePackage(std::string_view description);
 

@@ -55,6 +55,8 @@ bool CopyFileTo(const std::string& source, const std::string& target, std::strin
 
 // Renames a file or folder; fails when `target` exists. False on error.
 bool RenameFile(const std::string& source, const std::string& target);
+// Renames a file over `target`, replacing it in one step when it exists. False on error.
+bool ReplaceFileWith(const std::string& source, const std::string& target);
 // Sets the Windows attribute marks of a file: hidden and read-only attributes on Windows;
 // on POSIX read-only removes the write permissions and hidden is left to the name. False on error.
 bool SetFileMarks(const std::string& path, bool hidden, bool readOnly);

@@ -271,6 +271,7 @@ constexpr ResourceKey kKeys[] = {
     {Message, "SourceSizeChanged"},
     {Message, "TooManyVolumesError"},
     {Message, "ForeignVolumesError"},
+    {Message, "SignError"},
     // Dialog page preview.
     {Message, "PreviewPictureError"},
 };

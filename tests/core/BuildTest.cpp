@@ -3,6 +3,7 @@
 
 #include "PackageFixture.h"
 #include "package/BuildState.h"
+#include "package/BuildTexts.h"
 #include "package/CompressSettings.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
@@ -106,6 +107,34 @@ void ExpectFilesRoundTrip(BuildFixture& f, CPackageReader& reader, const std::ve
         std::string relative = record.target.substr(prefix.size());
         std::replace(relative.begin(), relative.end(), '\\', '/');
         EXPECT_EQ(f.Unpack(reader, record), ReadFile(f.PayloadPath(relative))) << record.target;
+    }
+}
+
+TEST(BuildTextKeyTest, MessagesAreTracedBackToTheirKeyAndFile)
+{
+    struct Case
+    {
+        std::string message;
+        std::string key;
+        std::string file;
+    };
+    const Case kCases[] = {
+        {BuildText(kMsgReadFileError1, "/p/a [1] b.txt") + "\r\n" + BuildText(kMsgReadFileError2),
+         kMsgReadFileError1, "/p/a [1] b.txt"},
+        {BuildText(kMsgNeedCompany), kMsgNeedCompany, ""},
+        {BuildText(kMsgReadFileError0) + BuildText(kMsgReadFileError2), kMsgReadFileError0, ""},
+        {BuildText(kMsgSameTarget, "/a/x", "/a/X"), kMsgSameTarget, ""},
+        {BuildText(kMsgSizeChanged, "/p/grows.log", "12"), kMsgSizeChanged, "/p/grows.log"},
+        {BuildText(kMsgSignError, "cannot sign /o/Demo.exe"), kMsgSignError, ""},
+        {BuildText(kMsgStartBuild), "", ""},
+        {"something else entirely", "", ""},
+        {"", "", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.message);
+        std::string file = "stale";
+        EXPECT_EQ(FindBuildTextKey(c.message, &file), c.key);
+        EXPECT_EQ(file, c.file);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/ProgramRun.h"
 #include "platform/SystemLocale.h"
 #include "platform/posix/FileSettingsStore.h"
 #include "support/TestSupport.h"
@@ -280,6 +281,61 @@ TEST(SystemLocale, EnvironmentOrder)
         else
             ::unsetenv(names[i]);
     }
+}
+
+TEST(ProgramRun, ArgumentsArriveAsTheyAreAndTheSecretThroughItsPipe)
+{
+    struct Case
+    {
+        std::vector<std::string> arguments;
+        std::string secret;
+        bool hasSecret;
+        int code;
+        std::string output;
+    };
+    const Case kCases[] = {
+        // No shell: quotes, blanks, $() and globs are plain bytes.
+        {{"printf", "%s|", "a b", "'$(touch x)'", "*", ""}, "", false, 0, "a b|'$(touch x)'|*||"},
+        {{"cat", SecretInputPath()}, "se cret\n$HOME", true, 0, "se cret\n$HOME"},
+        {{"cat", SecretInputPath()}, "", true, 0, ""},
+        {{"false"}, "", false, 1, ""},
+        // Standard input reads nothing.
+        {{"cat"}, "", false, 0, ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.arguments.front() + " " + (c.arguments.size() > 1 ? c.arguments[1] : ""));
+        ProgramRun run;
+        run.arguments = c.arguments;
+        run.secretInput = c.secret;
+        run.hasSecretInput = c.hasSecret;
+        std::string output, error;
+        EXPECT_EQ(RunProgram(run, &output, &error), c.code) << error;
+        EXPECT_EQ(output, c.output);
+    }
+    // Standard error is collected with standard output.
+    ProgramRun failing;
+    failing.arguments = {"cat", "/nonexistent/file"};
+    std::string output;
+    EXPECT_EQ(RunProgram(failing, &output), 1);
+    EXPECT_NE(output.find("/nonexistent/file"), std::string::npos) << output;
+}
+
+TEST(ProgramRun, MissingProgramsAndOversizedSecretsAreRefused)
+{
+    std::string error;
+    ProgramRun missing;
+    missing.arguments = {"quillbundle-no-such-program"};
+    EXPECT_EQ(RunProgram(missing, nullptr, &error), -1);
+    EXPECT_NE(error.find("quillbundle-no-such-program is not installed"), std::string::npos) << error;
+    EXPECT_TRUE(FindProgram("quillbundle-no-such-program").empty());
+    EXPECT_FALSE(FindProgram("cat").empty());
+
+    ProgramRun large;
+    large.arguments = {"cat", SecretInputPath()};
+    large.secretInput = std::string(5000, 's');
+    large.hasSecretInput = true;
+    EXPECT_EQ(RunProgram(large, nullptr, &error), -1);
+    EXPECT_EQ(RunProgram(ProgramRun{}, nullptr, &error), -1);
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The shared helpers.
 #include "common/PublicFunctions.h"
+#include "common/ProgramDir.h"
+#include "platform/FileSystem.h"
 #include "platform/NumberFormat.h"
 #include "support/TestSupport.h"
 #include "texts/TextHelpers.h"
@@ -129,6 +131,32 @@ TEST(PublicFunctions, SubTaskIdsAndLines)
     EXPECT_EQ(SplitLines("a\r\nb\rc\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
     EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST(ProgramDir, InstalledProgramsFindTheirFolderBesideBin)
+{
+    test::TempDir dir;
+    const std::string root = dir.Path() + "/";
+    for (const char* folder : {"build/bin/Config", "usr/lib/quillbundle/Config", "opt/lib/quillbundle/Config",
+                               "usr/bin", "opt/tools", "local/bin"})
+        ASSERT_TRUE(CreateFolders(root + folder));
+    struct Case
+    {
+        std::string executableDir;
+        std::string programDir;
+    };
+    const Case kCases[] = {
+        {root + "build/bin/", root + "build/bin/"},         // a build tree
+        {root + "build/bin", root + "build/bin/"},          // without its separator
+        {root + "usr/bin/", root + "usr/lib/quillbundle/"}, // installed
+        {root + "opt/tools/", root + "opt/tools/"},         // not a bin folder
+        {root + "local/bin/", root + "local/bin/"},         // nothing installed beside it
+        {"", ""},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.executableDir);
+        EXPECT_EQ(ProgramDirOfExecutable(c.executableDir), c.programDir);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "common/ProgramDir.h"
 #include "package/BuildState.h"
+#include "platform/DesktopAssociation.h"
 #include "project/InstallProject.h"
 #include "texts/TextResources.h"
 #include "ui/dialogs/BaseForm.h"
@@ -391,12 +392,16 @@ private slots:
     void writesTheDesktopAssociationAtStart()
     {
         test::TempDir data;
+        test::TempDir system;
         const QByteArray before = qgetenv("XDG_DATA_HOME");
+        const QByteArray beforeSystem = qgetenv("XDG_DATA_DIRS");
         qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
+        qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(system.Path()));
         {
             TMain window;
         }
         qputenv("XDG_DATA_HOME", before);
+        qputenv("XDG_DATA_DIRS", beforeSystem);
         QVERIFY(QFile::exists(QString::fromStdString(data.File("mime/packages/quillbundle.xml"))));
         QVERIFY(QFile::exists(QString::fromStdString(data.File("applications/quillbundle.desktop"))));
         // The desktop's cache is rebuilt by its own tool, started without a shell.
@@ -406,6 +411,33 @@ private slots:
             QCOMPARE(m_env->launcher.started[0],
                      (QStringList{tool, QString::fromStdString(data.Path()) + QStringLiteral("/mime")}));
         }
+    }
+
+    // A system-wide installation (the Debian package) brings both files; nothing per user then.
+    void skipsTheUserAssociationWhenInstalledSystemWide()
+    {
+        test::TempDir data;
+        test::TempDir system;
+        test::WriteFile(system.File("applications/quillbundle.desktop"), "[Desktop Entry]\n");
+        test::TempDir halfInstalled;
+        test::WriteFile(halfInstalled.File("mime/packages/quillbundle.xml"), "<mime-info/>\n");
+        QVERIFY(!IsDesktopAssociationInstalled(halfInstalled.Path() + ":" + system.Path()));
+        test::WriteFile(system.File("mime/packages/quillbundle.xml"), "<mime-info/>\n");
+        QVERIFY(IsDesktopAssociationInstalled("relative:" + halfInstalled.Path() + ":" + system.Path()));
+        QVERIFY(!IsDesktopAssociationInstalled("applications/.." + system.Path()));
+
+        const QByteArray before = qgetenv("XDG_DATA_HOME");
+        const QByteArray beforeSystem = qgetenv("XDG_DATA_DIRS");
+        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
+        qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(halfInstalled.Path() + ":" + system.Path()));
+        {
+            TMain window;
+        }
+        qputenv("XDG_DATA_HOME", before);
+        qputenv("XDG_DATA_DIRS", beforeSystem);
+        QVERIFY(!QFile::exists(QString::fromStdString(data.File("mime/packages/quillbundle.xml"))));
+        QVERIFY(!QFile::exists(QString::fromStdString(data.File("applications/quillbundle.desktop"))));
+        QVERIFY(m_env->launcher.started.empty());
     }
 };
 

@@ -2,7 +2,7 @@
 # The real installer stub under wine: build packages with quillbundle-cli, install them silently
 # and compare every installed file with its source.
 # Usage: install-e2e.sh SCENARIO CLI SOURCE_DIR TEMPLATE_PREFIX [SELFTEST]
-#   SCENARIO: demo, volumes, damaged, signed, gb18030
+#   SCENARIO: demo, volumes, damaged, signed, signed-build, gb18030
 set -euo pipefail
 
 scenario=$1
@@ -175,6 +175,23 @@ signed)
     fi
     install "$work/out/Sample.exe" Sample || fail "the signed installer ended with $?"
     expect_installed "$work/project/payload" "$drive_c/Sample"
+    ;;
+signed-build)
+    # Signed by the build itself: installer and uninstaller verify and the installer installs.
+    make_project 671088640
+    echo "signed by the build" > "$work/project/payload/a.txt"
+    openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Quillbundle test" \
+        -keyout "$work/key.pem" -out "$work/cert.pem" 2>/dev/null
+    printf 'test password\n' > "$work/password.txt"
+    openssl pkcs12 -export -inkey "$work/key.pem" -in "$work/cert.pem" -out "$work/cert.pfx" \
+        -passout "file:$work/password.txt"
+    "$cli" build "$work/project/Sample.QBS" -o "$work/out" --sign "$work/cert.pfx" \
+        --sign-password-file "$work/password.txt" > "$work/build.txt" || fail "the signed build ended with $?"
+    osslsigncode verify -CAfile "$work/cert.pem" -in "$work/out/Sample.exe" > /dev/null || fail "the installer does not verify"
+    install "$work/out/Sample.exe" Sample || fail "the signed installer ended with $?"
+    expect_installed "$work/project/payload" "$drive_c/Sample"
+    osslsigncode verify -CAfile "$work/cert.pem" -in "$drive_c/windows/Quil-UnInstall.exe" > /dev/null \
+        || fail "the installed uninstaller does not verify"
     ;;
 gb18030)
     # GB18030 of the Windows build (code page 54936 does not convert under wine 8) against iconv.

@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace qb {
@@ -85,6 +86,28 @@ std::string GetUserDataFolder()
     if (const char* home = std::getenv("HOME"); home && home[0] == '/')
         return std::string(home) + "/.local/share";
     return {};
+}
+
+std::string GetSystemDataFolders()
+{
+    const char* folders = std::getenv("XDG_DATA_DIRS");
+    return folders && *folders ? folders : "/usr/local/share:/usr/share";
+}
+
+bool IsDesktopAssociationInstalled(std::string_view dataFolders)
+{
+    size_t start = 0;
+    while (start <= dataFolders.size()) {
+        size_t end = std::min(dataFolders.find(':', start), dataFolders.size());
+        const std::string folder(dataFolders.substr(start, end - start));
+        // Relative entries are ignored, as the XDG base directory rules say.
+        if (!folder.empty() && folder.front() == '/' &&
+            GetFileKind(folder + "/applications/" + kDesktopEntryFile) == FileKind::Regular &&
+            GetFileKind(folder + "/mime/packages/" + kMimePackageFile) == FileKind::Regular)
+            return true;
+        start = end + 1;
+    }
+    return false;
 }
 
 std::string MakeMimePackage(std::string_view description)

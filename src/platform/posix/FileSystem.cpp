@@ -200,6 +200,11 @@ bool RenameFile(const std::string& source, const std::string& target)
     return ::rename(source.c_str(), target.c_str()) == 0;
 }
 
+bool ReplaceFileWith(const std::string& source, const std::string& target)
+{
+    return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
 bool SetFileMarks(const std::string& path, bool /*hidden*/, bool readOnly)
 {
     struct stat st

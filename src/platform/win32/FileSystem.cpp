@@ -133,6 +133,12 @@ bool RenameFile(const std::string& source, const std::string& target)
     return MoveFileExW(WidenUtf8(source).c_str(), WidenUtf8(target).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
 }
 
+bool ReplaceFileWith(const std::string& source, const std::string& target)
+{
+    return MoveFileExW(WidenUtf8(source).c_str(), WidenUtf8(target).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+}
+
 bool SetFileMarks(const std::string& path, bool hidden, bool readOnly)
 {
     const std::wstring wide = WidenUtf8(path);

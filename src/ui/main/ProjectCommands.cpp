@@ -186,6 +186,10 @@ void TMain::SaveRecentFiles()
 
 void TMain::RegisterFileAssociation()
 {
+    // An installed package brings the system-wide files; a second, per-user entry would only
+    // show the program twice.
+    if (IsDesktopAssociationInstalled(GetSystemDataFolders()))
+        return;
     const std::string dataFolder = GetUserDataFolder();
     const QString program = QCoreApplication::applicationFilePath();
     if (dataFolder.empty() || program.isEmpty())

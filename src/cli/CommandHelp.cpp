@@ -1,0 +1,73 @@
+// Help texts of the commands; the man page quillbundle-cli.1 says the same at more length.
+#include "cli/CommandHelp.h"
+
+#include <string_view>
+
+namespace qb::cli {
+namespace {
+
+struct CommandHelp
+{
+    std::string_view name;
+    std::string_view usage;   // after "quillbundle-cli "
+    std::string_view summary; // one line for the overview
+    std::string_view details; // the options, one per line
+};
+
+constexpr CommandHelp kCommands[] = {
+    {"new", "new NAME -o FILE.QBS", "write a new default project named NAME",
+     "  -o FILE.QBS    the project file to write\n"},
+    {"show", "show FILE", "print the tasks, bound folders, languages and components", ""},
+    {"upgrade", "upgrade FILE [-o OUT]", "save a project of any known version in the current format",
+     "  -o OUT         write to OUT instead of FILE\n"},
+    {"build",
+     "build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]\n"
+     "                      [--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]] [--json]",
+     "build the installer of a project",
+     "  -o OUTDIR                  the output folder (default: the project's, else its Release folder)\n"
+     "  --stub FILE                the installer stub instead of the program folder's Setup.dll\n"
+     "  --uninstaller FILE         the uninstaller instead of the program folder's Quil-UnInstall.exe\n"
+     "  --level N                  the compression level, 1 to 9\n"
+     "  --sign CERT.pfx            sign the uninstaller and the installer with osslsigncode\n"
+     "  --sign-password-file FILE  the certificate's password: the first line of FILE\n"
+     "  --timestamp URL            an RFC 3161 time-stamp server (without it signing needs no network)\n"
+     "  --json                     JSON Lines events on standard output (docs/cli.md)\n"},
+    {"inspect", "inspect INSTALLER.exe [--json]",
+     "print the trailer, volumes, build script tasks and file records",
+     "  --json         one JSON object per line: the package, each task, each file record\n"},
+    {"verify", "verify INSTALLER.exe [--json]", "read every packed file through all volumes and check it",
+     "  --json         JSON Lines events on standard output\n"},
+    {"extract", "extract INSTALLER.exe DIR", "write every packed file below DIR/<token>/...", ""},
+};
+
+} // namespace
+
+std::string UsageText()
+{
+    std::string text = "Usage: quillbundle-cli COMMAND [ARGS]\n"
+                       "       quillbundle-cli COMMAND --help\n"
+                       "       quillbundle-cli --version\n\nCommands:\n";
+    for (const CommandHelp& command : kCommands) {
+        std::string name(command.name);
+        text += "  " + name + std::string(10 - name.size(), ' ') + std::string(command.summary) + "\n";
+    }
+    text += "  help [COMMAND]  print this text or a command's help\n"
+            "\nExit codes: 0 success, 1 failure, 2 usage error, 130 cancelled.\n";
+    return text;
+}
+
+std::string CommandHelpText(const std::string& name)
+{
+    for (const CommandHelp& command : kCommands) {
+        if (command.name != name)
+            continue;
+        std::string text = "Usage: quillbundle-cli " + std::string(command.usage) + "\n\n" +
+                           std::string(command.summary) + ".\n";
+        if (!command.details.empty())
+            text += "\nOptions:\n" + std::string(command.details);
+        return text;
+    }
+    return {};
+}
+
+} // namespace qb::cli

@@ -1,0 +1,31 @@
+// Running another program directly (never through a shell) and waiting for it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace qb {
+
+struct ProgramRun
+{
+    // The program and its arguments; a program name without a separator is looked up in PATH.
+    std::vector<std::string> arguments;
+    // Bytes handed to the program through a pipe that it reads as the file SecretInputPath()
+    // names; nothing of it appears in the arguments or the environment. At most 4096 bytes.
+    std::string secretInput;
+    bool hasSecretInput = false;
+};
+
+// The path under which a started program reads ProgramRun::secretInput.
+const char* SecretInputPath();
+
+// The full path of a program found in PATH (or `name` itself when it holds a separator and can
+// be run); empty when there is none.
+std::string FindProgram(const std::string& name);
+
+// Runs the program, waits for it and gives its exit code, with its standard output and error
+// together in `output` (may be null). Gives -1, with `error` set, when it could not be started
+// or ended by a signal. The program's standard input reads nothing.
+int RunProgram(const ProgramRun& run, std::string* output, std::string* error = nullptr);
+
+} // namespace qb

@@ -1,0 +1,190 @@
+// POSIX programs run with fork and exec; the secret input goes through a pipe on descriptor 3.
+#include "platform/ProgramRun.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace qb {
+namespace {
+
+constexpr int kSecretDescriptor = 3;
+constexpr size_t kMaxSecretInput = 4096;
+// Descriptors of the parent are moved above the ones the child sets up, so no dup2 there
+// overwrites another one still needed.
+constexpr int kFirstParentDescriptor = 10;
+
+std::string SystemError(const std::string& what)
+{
+    return what + ": " + std::strerror(errno);
+}
+
+bool IsRunnable(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
+}
+
+// A pipe whose two ends lie above the descriptors the child uses, both closed on exec.
+bool MakePipe(int ends[2])
+{
+    int raw[2];
+    if (::pipe2(raw, O_CLOEXEC) != 0)
+        return false;
+    for (int i = 0; i < 2; ++i) {
+        ends[i] = ::fcntl(raw[i], F_DUPFD_CLOEXEC, kFirstParentDescriptor);
+        ::close(raw[i]);
+    }
+    if (ends[0] >= 0 && ends[1] >= 0)
+        return true;
+    for (int i = 0; i < 2; ++i)
+        if (ends[i] >= 0)
+            ::close(ends[i]);
+    return false;
+}
+
+void CloseBoth(int ends[2])
+{
+    for (int i = 0; i < 2; ++i)
+        if (ends[i] >= 0)
+            ::close(ends[i]);
+    ends[0] = ends[1] = -1;
+}
+
+bool WriteAll(int fd, const std::string& bytes)
+{
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t written = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += static_cast<size_t>(written);
+    }
+    return true;
+}
+
+} // namespace
+
+const char* SecretInputPath()
+{
+    return "/dev/fd/3";
+}
+
+std::string FindProgram(const std::string& name)
+{
+    if (name.empty())
+        return {};
+    if (name.find('/') != std::string::npos)
+        return IsRunnable(name) ? name : std::string();
+    const char* path = std::getenv("PATH");
+    std::string folders = path && *path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        std::string folder = folders.substr(start, end - start);
+        if (folder.empty())
+            folder = ".";
+        std::string candidate = folder + "/" + name;
+        if (IsRunnable(candidate))
+            return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+int RunProgram(const ProgramRun& run, std::string* output, std::string* error)
+{
+    auto failed = [error](const std::string& reason) {
+        if (error)
+            *error = reason;
+        return -1;
+    };
+    if (run.arguments.empty())
+        return failed("no program to run");
+    if (run.hasSecretInput && run.secretInput.size() > kMaxSecretInput)
+        return failed("the secret input is longer than 4096 bytes");
+    const std::string program = FindProgram(run.arguments.front());
+    if (program.empty())
+        return failed(run.arguments.front() + " is not installed (not found in PATH)");
+
+    // Everything the child needs is made before fork: between fork and exec it only calls
+    // functions that are safe there.
+    std::vector<char*> argv;
+    argv.reserve(run.arguments.size() + 1);
+    for (const std::string& argument : run.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    int outputPipe[2] = {-1, -1};
+    int secretPipe[2] = {-1, -1};
+    if (!MakePipe(outputPipe))
+        return failed(SystemError("cannot make a pipe"));
+    if (run.hasSecretInput) {
+        // The whole secret fits the pipe's buffer, so it is written before the program starts.
+        if (!MakePipe(secretPipe) || !WriteAll(secretPipe[1], run.secretInput)) {
+            std::string reason = SystemError("cannot hand over the secret input");
+            CloseBoth(outputPipe);
+            CloseBoth(secretPipe);
+            return failed(reason);
+        }
+        ::close(secretPipe[1]);
+        secretPipe[1] = -1;
+    }
+    int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+
+    pid_t child = ::fork();
+    if (child == 0) {
+        // dup2 leaves the new descriptors open across exec.
+        if ((nullInput >= 0 && ::dup2(nullInput, 0) < 0) || ::dup2(outputPipe[1], 1) < 0 ||
+            ::dup2(outputPipe[1], 2) < 0 ||
+            (secretPipe[0] >= 0 && ::dup2(secretPipe[0], kSecretDescriptor) < 0))
+            ::_exit(127);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    std::string reason = child < 0 ? SystemError("cannot start " + program) : std::string();
+    if (nullInput >= 0)
+        ::close(nullInput);
+    ::close(outputPipe[1]);
+    if (secretPipe[0] >= 0)
+        ::close(secretPipe[0]);
+    std::string collected;
+    if (child > 0) {
+        char buffer[4096];
+        for (;;) {
+            ssize_t got = ::read(outputPipe[0], buffer, sizeof buffer);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            collected.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    ::close(outputPipe[0]);
+    if (child < 0)
+        return failed(reason);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return failed(SystemError("cannot wait for " + program));
+    }
+    if (output)
+        *output = std::move(collected);
+    if (WIFSIGNALED(status))
+        return failed(program + " ended by signal " + std::to_string(WTERMSIG(status)));
+    return WEXITSTATUS(status);
+}
+
+} // namespace qb
