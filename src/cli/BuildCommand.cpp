@@ -1,4 +1,5 @@
-// quillbundle-cli build PROJECT.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]
+// quillbundle-cli build PROJECT.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--method deflate|solid]
+// [--level N]
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 
@@ -172,7 +173,7 @@ bool ParseLevel(const std::string& text, int& level)
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     level = std::stoi(text);
-    return level >= kMinCompressLevel && level <= kMaxCompressLevel;
+    return true;
 }
 
 } // namespace
@@ -182,6 +183,7 @@ int RunBuildCommand(const Args& args)
     std::string projectPath;
     BuildOptions options;
     int level = 0;
+    CompressMethod method = GetCompressMethod();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool hasValue = i + 1 < args.size();
@@ -191,17 +193,28 @@ int RunBuildCommand(const Args& args)
             options.stubPath = args[++i];
         else if (arg == "--uninstaller" && hasValue)
             options.uninstallerPath = args[++i];
-        else if (arg == "--level" && hasValue) {
+        else if (arg == "--method" && hasValue) {
+            if (!ParseCompressMethod(args[++i], method))
+                return UsageError("--method takes deflate or solid");
+        } else if (arg == "--level" && hasValue) {
             if (!ParseLevel(args[++i], level))
-                return UsageError("--level takes a number from " + std::to_string(kMinCompressLevel) +
-                                  " to " + std::to_string(kMaxCompressLevel));
+                level = -1;
         } else if (projectPath.empty() && !arg.empty() && arg.front() != '-')
             projectPath = arg;
         else
             return UsageError("unexpected argument '" + arg + "'");
     }
     if (projectPath.empty())
-        return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]");
+        return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] "
+                          "[--method deflate|solid] [--level N]");
+    // Each method has its own range of levels.
+    if (level != 0 && (level < MinCompressLevel(method) || level > MaxCompressLevel(method)))
+        return UsageError("--level takes a number from " + std::to_string(MinCompressLevel(method)) + " to " +
+                          std::to_string(MaxCompressLevel(method)) + " with the " +
+                          (method == CompressMethod::Solid ? kMethodSolidName : kMethodDeflateName) +
+                          " method");
+    options.method = method;
+    options.solidLevel = level != 0 ? level : GetCompressLevel(CompressMethod::Solid);
 
     // The build makes the installer runtime when mingw-w64 is installed; say plainly what is missing.
     if (options.stubPath.empty()) {
@@ -256,7 +269,7 @@ int RunBuildCommand(const Args& args)
 
     TCCSuperDataCompress compressor;
     compressor.SetPass(GetCompressPassword());
-    compressor.SetLevel(level != 0 ? level : GetCompressLevel());
+    compressor.SetLevel(level != 0 && method == CompressMethod::Deflate ? level : GetCompressLevel());
     CInstallProject buildCopy(true);
     BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, job, nullptr);
     switch (outcome) {

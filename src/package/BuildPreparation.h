@@ -2,6 +2,7 @@
 #pragma once
 
 #include "package/BuildObserver.h"
+#include "package/CompressSettings.h"
 #include "project/InstallProject.h"
 
 #include <string>
@@ -16,6 +17,10 @@ struct BuildOptions
     // Packs the files one at a time through the compression component instead of reading and
     // compressing later files ahead; the package is the same byte for byte.
     bool packFilesInTurn = false;
+    // The compression method; with kSolid the compressed files go into solid blocks at
+    // `solidLevel` (kMinSolidLevel to kMaxSolidLevel) instead of through the component.
+    CompressMethod method = CompressMethod::Deflate;
+    int solidLevel = 0; // 0: kDefaultSolidLevel
 };
 
 // One build: the installer file that PrepareBuild placed and the observer its run reports to.

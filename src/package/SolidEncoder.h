@@ -3,6 +3,7 @@
 #pragma once
 
 #include "package/ChunkFormat.h"
+#include "package/CompressSettings.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +14,9 @@
 namespace qb {
 
 // The solid method's levels: one documented range, each a liblzma preset and a dictionary.
-inline constexpr int kMinSolidLevel = 1;
-inline constexpr int kMaxSolidLevel = 9;
-inline constexpr int kDefaultSolidLevel = 1;
+inline constexpr int kMinSolidLevel = kMinSolidCompressLevel;
+inline constexpr int kMaxSolidLevel = kMaxSolidCompressLevel;
+inline constexpr int kDefaultSolidLevel = kDefaultSolidCompressLevel;
 
 struct SolidLevel
 {
