@@ -15,6 +15,8 @@ set(QB_PACKAGE_READER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/PackageReader.h
     ${CMAKE_CURRENT_LIST_DIR}/PackageReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RawInflater.h
+    ${CMAKE_CURRENT_LIST_DIR}/SolidBlockReader.h
+    ${CMAKE_CURRENT_LIST_DIR}/SolidBlockReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PackageValidation.h
     ${CMAKE_CURRENT_LIST_DIR}/PackageValidation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowsNames.h
