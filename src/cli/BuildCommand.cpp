@@ -1,5 +1,5 @@
-// quillbundle-cli build PROJECT.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]
-//                      [--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]]
+// quillbundle-cli build PROJECT.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--method deflate|solid]
+//                      [--level N] [--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]]
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/JsonBuildView.h"
@@ -175,7 +175,7 @@ bool ParseLevel(const std::string& text, int& level)
         !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
     level = std::stoi(text);
-    return level >= kMinCompressLevel && level <= kMaxCompressLevel;
+    return true;
 }
 
 // The certificate must be a file and the password is read from its file here, so the signer
@@ -206,6 +206,7 @@ int RunBuildCommand(const Args& args)
     BuildOptions options;
     int level = 0;
     std::string passwordFile;
+    CompressMethod method = GetCompressMethod();
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         bool hasValue = i + 1 < args.size();
@@ -215,10 +216,12 @@ int RunBuildCommand(const Args& args)
             options.stubPath = args[++i];
         else if (arg == "--uninstaller" && hasValue)
             options.uninstallerPath = args[++i];
-        else if (arg == "--level" && hasValue) {
+        else if (arg == "--method" && hasValue) {
+            if (!ParseCompressMethod(args[++i], method))
+                return UsageError("--method takes deflate or solid");
+        } else if (arg == "--level" && hasValue) {
             if (!ParseLevel(args[++i], level))
-                return UsageError("--level takes a number from " + std::to_string(kMinCompressLevel) +
-                                  " to " + std::to_string(kMaxCompressLevel));
+                level = -1;
         } else if (arg == "--sign" && hasValue)
             options.signing.certificate = args[++i];
         else if (arg == "--sign-password-file" && hasValue)
@@ -231,8 +234,17 @@ int RunBuildCommand(const Args& args)
             return UsageError("unexpected argument '" + arg + "'");
     }
     if (projectPath.empty())
-        return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N] "
+        return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] "
+                          "[--method deflate|solid] [--level N] "
                           "[--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]]");
+    // Each method has its own range of levels.
+    if (level != 0 && (level < MinCompressLevel(method) || level > MaxCompressLevel(method)))
+        return UsageError("--level takes a number from " + std::to_string(MinCompressLevel(method)) + " to " +
+                          std::to_string(MaxCompressLevel(method)) + " with the " +
+                          (method == CompressMethod::Solid ? kMethodSolidName : kMethodDeflateName) +
+                          " method");
+    options.method = method;
+    options.solidLevel = level != 0 ? level : GetCompressLevel(CompressMethod::Solid);
     if (int code = CheckSigningOptions(options.signing, passwordFile); code != 0)
         return code;
 
@@ -294,7 +306,7 @@ int RunBuildCommand(const Args& args)
 
     TCCSuperDataCompress compressor;
     compressor.SetPass(GetCompressPassword());
-    compressor.SetLevel(level != 0 ? level : GetCompressLevel());
+    compressor.SetLevel(level != 0 && method == CompressMethod::Deflate ? level : GetCompressLevel());
     CInstallProject buildCopy(true);
     BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, job, nullptr);
     switch (outcome) {

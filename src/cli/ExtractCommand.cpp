@@ -138,7 +138,8 @@ bool WriteFile(CPackageReader& reader, const ValidatedPackage& package, std::siz
         return true;
     };
     std::string reason;
-    bool ok = reader.ReadPackedFile(record, GetCompressPassword(), sink, nullptr, &reason);
+    bool ok =
+        reader.ReadPackedMember(record, package.shares[index], GetCompressPassword(), sink, nullptr, &reason);
     if (!ok)
         error = writeFailed ? "cannot write " + Printable(record.target) + ": " + LastSystemError()
                             : Printable(record.target) + ": " + reason;

@@ -3,6 +3,7 @@
 
 #include "package/BuildObserver.h"
 #include "package/CodeSigning.h"
+#include "package/CompressSettings.h"
 #include "project/InstallProject.h"
 
 #include <string>
@@ -20,6 +21,10 @@ struct BuildOptions
     // When enabled, the uninstaller is signed before it is packed and the installer after its
     // trailer is written; a signing failure fails the build.
     SigningOptions signing = {};
+    // The compression method; with kSolid the compressed files go into solid blocks at
+    // `solidLevel` (kMinSolidLevel to kMaxSolidLevel) instead of through the component.
+    CompressMethod method = CompressMethod::Deflate;
+    int solidLevel = 0; // 0: kDefaultSolidLevel
 };
 
 // One build: the installer file that PrepareBuild placed and the observer its run reports to.

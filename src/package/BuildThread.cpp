@@ -16,6 +16,8 @@
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
 #include "package/ProjectCopy.h"
+#include "package/SolidEncoder.h"
+#include "package/SolidPacker.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/TempFolder.h"
@@ -100,6 +102,7 @@ private:
     BuildOutcome EndTurn(FileTurn& turn, std::uint64_t size, CSubTask& fileList);
     BuildOutcome PackFilesInTurn(CSubTask& fileList);
     BuildOutcome PackFilesAhead(CSubTask& fileList);
+    BuildOutcome PackFilesSolid(CSubTask& fileList);
     void WriteTotals();
     // The signed copy of the uninstaller in the temporary folder; false after a message.
     bool SignUninstaller();
@@ -211,6 +214,8 @@ std::vector<BuildInput> CBuildRun::MeasureInputs()
 BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
 {
     ReportProgress(0, 0);
+    if (m_options.method == CompressMethod::Solid)
+        return PackFilesSolid(fileList);
     return m_options.packFilesInTurn ? PackFilesInTurn(fileList) : PackFilesAhead(fileList);
 }
 
@@ -349,6 +354,165 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
             return ended;
     }
     return BuildOutcome::Succeeded;
+}
+
+// Whether a file's first bytes name an x86 program (a Windows program, or an ELF file for
+// i386 or x86-64), whose calls the branch filter helps.
+bool IsX86Program(const std::uint8_t* head, std::int64_t size)
+{
+    if (size >= 2 && head[0] == 'M' && head[1] == 'Z')
+        return true;
+    if (size < 20 || head[0] != 0x7F || head[1] != 'E' || head[2] != 'L' || head[3] != 'F')
+        return false;
+    const int machine = head[18] | (head[19] << 8);
+    return machine == 0x03 || machine == 0x3E;
+}
+
+// Solid: the compressed files go into solid blocks in record order, each block up to the
+// level's block size; an identical file joins the block of its twin, an empty one points
+// nowhere (length 0), stored files are packed as always. First every file is opened and
+// planned, then blocks and stored files are written in the order of their first record, then
+// the records are added in order.
+BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
+{
+    constexpr std::size_t kNone = SIZE_MAX;
+    struct Planned
+    {
+        FileRecord record;
+        std::uint64_t size = 0;
+        bool stored = false;
+        std::size_t twin = kNone;  // an identical earlier file
+        std::size_t block = kNone; // the solid block holding a compressed file
+        std::uint32_t member = 0;  // its number there
+        StreamSpan span;           // of a stored file
+        std::string readError;
+    };
+    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    const int level = m_options.solidLevel != 0 ? m_options.solidLevel : kDefaultSolidLevel;
+    const std::uint64_t blockSize = GetSolidLevel(level).blockSize;
+    std::vector<Planned> plans(sources.size());
+    std::vector<SolidBlock> blocks;
+    std::vector<std::uint64_t> programBytes; // per block
+    CDuplicateFinder duplicates;
+    for (std::size_t j = 0; j < sources.size(); ++j) {
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        Planned& plan = plans[j];
+        const std::string& source = sources[j];
+        plan.record.target = m_buildCopy.BuildTargets[j];
+        plan.record.flag = m_buildCopy.BuildFlags[j];
+        plan.stored = plan.record.flag == std::string(1, kFlagStored);
+        plan.readError = BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
+        CFile file;
+        if (!file.Open(source, CFile::kRead))
+            return Fail(plan.readError + "\r\n" + file.LastError());
+        GetFileMarks(source, plan.record.hidden, plan.record.readOnly);
+        plan.size = file.GetOpenSize();
+        plan.record.time = file.GetTimeText();
+        plan.record.position = m_stubSize;
+        if (plan.size == 0 && !plan.stored)
+            continue;
+        std::size_t earlier = 0;
+        if (duplicates.Find(file.GetHandle(), plan.size, !plan.stored, earlier)) {
+            plan.twin = earlier;
+            if (!plan.stored) {
+                plan.block = plans[earlier].block;
+                plan.member = static_cast<std::uint32_t>(blocks[plan.block].members.size());
+                blocks[plan.block].members.push_back({j, plan.size, plans[earlier].member});
+            }
+            continue;
+        }
+        duplicates.Remember(source, plan.size, !plan.stored, j);
+        if (plan.stored)
+            continue;
+        if (blocks.empty() || blocks.back().ownBytes + plan.size > blockSize) {
+            blocks.emplace_back();
+            programBytes.push_back(0);
+        }
+        std::uint8_t head[20];
+        if (IsX86Program(head, file.Read(head, sizeof head)))
+            programBytes.back() += plan.size;
+        plan.block = blocks.size() - 1;
+        plan.member = static_cast<std::uint32_t>(blocks.back().members.size());
+        blocks.back().members.push_back({j, plan.size, kSolidOwnBytes});
+        blocks.back().ownBytes += plan.size;
+    }
+    // The filter pays where a good part of a block is program code.
+    for (std::size_t b = 0; b < blocks.size(); ++b)
+        blocks[b].x86 = programBytes[b] * 4 >= blocks[b].ownBytes;
+
+    CSolidPacker packer(sources, blocks, level, m_compressor.GetPass());
+    std::vector<StreamSpan> blockSpans(blocks.size());
+    std::size_t nextBlock = 0;
+    for (std::size_t j = 0; j < sources.size(); ++j) {
+        if (Cancelled())
+            return BuildOutcome::Cancelled;
+        Planned& plan = plans[j];
+        const std::string& source = sources[j];
+        if (plan.stored && plan.twin == kNone) {
+            Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
+            CFile file;
+            if (!file.Open(source, CFile::kRead))
+                return Fail(plan.readError + "\r\n" + file.LastError());
+            plan.span.position = m_packer.GetNextOffset();
+            const std::uint64_t before = m_bytesDone;
+            m_packer.SetInputProgress(
+                [this, before, j](std::uint64_t read) { ReportProgress(before + read, j); });
+            const std::int64_t length = m_packer.PackFile(file.GetHandle(), false, plan.size);
+            m_packer.SetInputProgress(nullptr);
+            if (length < 0)
+                return PackFailure(source, plan.size, plan.readError, {});
+            plan.span.length = static_cast<std::uint64_t>(length);
+            plan.span.storedCrc = m_packer.LastStoredCrc();
+            m_bytesDone += plan.size;
+        } else if (!plan.stored && plan.block == nextBlock && plan.twin == kNone) {
+            Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
+            StreamSpan& span = blockSpans[nextBlock];
+            span.position = m_packer.GetNextOffset();
+            if (!m_packer.BeginFile(0))
+                return PackFailure(source, plan.size, plan.readError, {});
+            const std::uint64_t before = m_bytesDone;
+            std::string reason;
+            std::size_t failedFile = kNone;
+            const std::int64_t length = packer.WriteNextBlock(
+                [this](const std::uint8_t* bytes, std::size_t count) {
+                    return m_packer.WriteFileData(bytes, count);
+                },
+                [this, before, j](std::uint64_t done) { ReportProgress(before + done, j); }, &reason,
+                &failedFile);
+            if (length < 0) {
+                const std::size_t failed = failedFile == kNone ? j : failedFile;
+                return PackFailure(sources[failed], plans[failed].size, plans[failed].readError, reason);
+            }
+            span.length = static_cast<std::uint64_t>(length);
+            m_bytesDone += blocks[nextBlock].ownBytes;
+            ++nextBlock;
+        }
+    }
+    // The records, in order, with the totals of every file.
+    m_bytesDone = 0;
+    for (std::size_t j = 0; j < sources.size(); ++j) {
+        Planned& plan = plans[j];
+        FileRecord& record = plan.record;
+        if (plan.stored) {
+            const StreamSpan& span = plan.twin == kNone ? plan.span : plans[plan.twin].span;
+            record.position = span.position;
+            record.length = span.length;
+            if (plan.twin != kNone)
+                m_packer.AddInputSize(plan.size);
+            m_storedChecksums.push_back(FormatStoredChecksum(j, span.storedCrc));
+        } else {
+            m_packer.AddInputSize(plan.size);
+            if (plan.block != kNone) {
+                record.position = blockSpans[plan.block].position;
+                record.length = blockSpans[plan.block].length;
+            }
+        }
+        m_bytesDone += plan.size;
+        fileList.AddField(ftFile, FormatFileRecord(record));
+    }
+    ReportProgress(m_bytesDone, sources.size());
+    return Cancelled() ? BuildOutcome::Cancelled : BuildOutcome::Succeeded;
 }
 
 // SoftwareSize and FileQty of the project properties; values of an earlier build are replaced.

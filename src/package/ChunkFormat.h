@@ -16,11 +16,12 @@ inline constexpr std::uint32_t kChunkInputSize = 1024 * 1024;
 
 // The chunk header, kChunkHeaderSize bytes, every integer little-endian:
 //   offset 0, 2 bytes: signature kChunkSignature (bytes 0x51 0x43, "QC")
-//   offset 2, 1 byte:  method, kChunkMethodStored or kChunkMethodDeflate
+//   offset 2, 1 byte:  method, kChunkMethodStored, kChunkMethodDeflate or one of the solid methods
 //   offset 3, 1 byte:  flags; bit 0 is kChunkFlagLast, the other bits are zero
 //   offset 4, 4 bytes: input size: the chunk's original bytes, 1 to kChunkInputSize
 //   offset 8, 4 bytes: payload size: bytes following the header; equal to the input size for
-//                      a stored chunk, smaller than it (and above 0) for a deflate chunk
+//                      a stored chunk, smaller than it (and above 0) for a deflate chunk, 1 to
+//                      kSolidPayloadLimit for a solid chunk
 //   offset 12, 4 bytes: CRC-32 (the zlib/PNG one) of the chunk's original bytes
 inline constexpr std::size_t kChunkHeaderSize = 16;
 inline constexpr std::uint16_t kChunkSignature = 0x4351;
@@ -28,6 +29,39 @@ inline constexpr std::uint8_t kChunkMethodStored = 0;
 // Raw deflate (RFC 1951, no zlib or gzip wrapper): zlib's inflateInit2 with windowBits -15.
 inline constexpr std::uint8_t kChunkMethodDeflate = 1;
 inline constexpr std::uint8_t kChunkFlagLast = 0x01;
+
+// Solid chunks: the chunks of one stream are the pieces of one solid block, a single LZMA2
+// stream (packets as the xz format describes them, no container) cut after every
+// kChunkInputSize input bytes, so every chunk holds whole packets and the last one ends with the
+// end marker. The dictionary carries over from chunk to chunk: a chunk is checked (CRC-32) on
+// its own, but decoded only after the chunks before it. With kChunkMethodSolidX86 every chunk's
+// input went through the x86 branch filter (X86Filter.h) before compression; the CRC-32 is of
+// the bytes before the filter. All chunks of a stream have the same method.
+inline constexpr std::uint8_t kChunkMethodSolid = 2;
+inline constexpr std::uint8_t kChunkMethodSolidX86 = 3;
+// The largest payload of a solid chunk: incompressible input grows by a few header bytes per
+// 64 KiB packet.
+inline constexpr std::uint32_t kSolidPayloadLimit = kChunkInputSize + 4096;
+// The farthest back an LZMA2 match of a solid block may reach, and so the dictionary a reader
+// keeps.
+inline constexpr std::uint32_t kSolidDictionarySize = 64u << 20;
+
+// The decoded bytes of a solid block begin with its member table, every integer little-endian:
+//   offset 0, 4 bytes: member count M, at least 1
+//   then M entries of kSolidMemberEntrySize bytes:
+//     8 bytes: the member's size, at least 1
+//     4 bytes: kSolidOwnBytes when the member's bytes follow in the block, else the number of an
+//              earlier member with own bytes that this one repeats (an identical file)
+// Then the bytes of the members with own bytes, one after another in member order. Member i is
+// the (i+1)-th file record, in record order, whose position and length are the block's.
+inline constexpr std::size_t kSolidTableHeaderSize = 4;
+inline constexpr std::size_t kSolidMemberEntrySize = 12;
+inline constexpr std::uint32_t kSolidOwnBytes = 0xFFFFFFFFu;
+
+inline bool IsSolidMethod(std::uint8_t method)
+{
+    return method == kChunkMethodSolid || method == kChunkMethodSolidX86;
+}
 
 struct ChunkHeader
 {
@@ -98,6 +132,8 @@ inline bool DecodeChunkHeader(const std::uint8_t* in, ChunkHeader& header)
         return header.payloadSize == header.inputSize;
     if (header.method == kChunkMethodDeflate)
         return header.payloadSize > 0 && header.payloadSize < header.inputSize;
+    if (IsSolidMethod(header.method))
+        return header.payloadSize > 0 && header.payloadSize <= kSolidPayloadLimit;
     return false;
 }
 

@@ -38,4 +38,46 @@ int GetCompressLevel()
     return level;
 }
 
+CompressMethod GetCompressMethod()
+{
+    CompressMethod method = CompressMethod::Deflate;
+    ParseCompressMethod(ReadProgramSetting(kCompressMethodSetting), method);
+    return method;
+}
+
+bool ParseCompressMethod(const std::string& text, CompressMethod& method)
+{
+    if (text == kMethodDeflateName)
+        method = CompressMethod::Deflate;
+    else if (text == kMethodSolidName)
+        method = CompressMethod::Solid;
+    else
+        return false;
+    return true;
+}
+
+int MinCompressLevel(CompressMethod method)
+{
+    return method == CompressMethod::Solid ? kMinSolidCompressLevel : kMinCompressLevel;
+}
+
+int MaxCompressLevel(CompressMethod method)
+{
+    return method == CompressMethod::Solid ? kMaxSolidCompressLevel : kMaxCompressLevel;
+}
+
+int DefaultCompressLevel(CompressMethod method)
+{
+    return method == CompressMethod::Solid ? kDefaultSolidCompressLevel : kDefaultCompressLevel;
+}
+
+int GetCompressLevel(CompressMethod method)
+{
+    int level = 0;
+    if (!ParseDecimal(ReadProgramSetting(kCompressLevelSetting), level) || level < MinCompressLevel(method) ||
+        level > MaxCompressLevel(method))
+        return DefaultCompressLevel(method);
+    return level;
+}
+
 } // namespace qb

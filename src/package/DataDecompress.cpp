@@ -2,7 +2,9 @@
 #include "package/DataDecompress.h"
 
 #include "package/ChunkFormat.h"
+#include "package/Lzma2Decoder.h"
 #include "package/RawInflater.h"
+#include "package/X86Filter.h"
 
 #include <cstring>
 #include <memory>
@@ -10,7 +12,7 @@
 namespace qb {
 namespace {
 
-bool Fail(std::string* error, std::uint32_t chunkIndex, const char* what)
+bool Fail(std::string* error, std::uint32_t chunkIndex, const std::string& what)
 {
     if (error)
         *error = "chunk " + std::to_string(chunkIndex) + ": " + what;
@@ -22,6 +24,7 @@ bool Fail(std::string* error, std::uint32_t chunkIndex, const char* what)
 struct CStreamDecoder::Impl
 {
     std::unique_ptr<CRawInflater> decompressor;
+    std::unique_ptr<CLzma2Decoder> solid; // made for the first solid block, then kept
     // Not zero-filled: only the bytes a chunk fills are ever read.
     std::unique_ptr<std::uint8_t[]> payload;
     std::unique_ptr<std::uint8_t[]> plain;
@@ -51,13 +54,14 @@ bool CStreamDecoder::Decode(const StreamReadFunction& read, std::uint64_t stored
         return false;
     }
     if (!impl.payload) {
-        impl.payload.reset(new std::uint8_t[kChunkInputSize]);
+        impl.payload.reset(new std::uint8_t[kSolidPayloadLimit]);
         impl.plain.reset(new std::uint8_t[kChunkInputSize]);
     }
     std::uint8_t* const payload = impl.payload.get();
     std::uint8_t* const plain = impl.plain.get();
     std::uint64_t remaining = storedLength;
     std::uint64_t produced = 0;
+    std::uint8_t streamMethod = 0;
     for (std::uint32_t index = 0;; ++index) {
         if (remaining < kChunkHeaderSize)
             return Fail(error, index, "the stream ends inside a chunk header");
@@ -69,6 +73,18 @@ bool CStreamDecoder::Decode(const StreamReadFunction& read, std::uint64_t stored
         if (!DecodeChunkHeader(headerBytes, header))
             return Fail(error, index, "damaged chunk header");
         const bool last = (header.flags & kChunkFlagLast) != 0;
+        // A solid block is one LZMA2 stream: its chunks cannot mix with other methods.
+        if (index == 0) {
+            streamMethod = header.method;
+            if (IsSolidMethod(streamMethod)) {
+                if (!impl.solid)
+                    impl.solid = std::make_unique<CLzma2Decoder>(kSolidDictionarySize);
+                impl.solid->BeginBlock();
+            }
+        } else if (IsSolidMethod(streamMethod) != IsSolidMethod(header.method) ||
+                   (IsSolidMethod(streamMethod) && header.method != streamMethod)) {
+            return Fail(error, index, "a solid block mixes its chunk methods");
+        }
         if (!last && header.inputSize != kChunkInputSize)
             return Fail(error, index, "a chunk before the last one is not full");
         if (header.payloadSize > remaining)
@@ -82,6 +98,13 @@ bool CStreamDecoder::Decode(const StreamReadFunction& read, std::uint64_t stored
         if (header.method == kChunkMethodDeflate) {
             if (!impl.decompressor->Inflate(payload, header.payloadSize, plain, header.inputSize))
                 return Fail(error, index, "the data does not inflate (damaged data or wrong password)");
+            bytes = plain;
+        } else if (IsSolidMethod(header.method)) {
+            std::string reason;
+            if (!impl.solid->DecodePiece(payload, header.payloadSize, plain, header.inputSize, last, &reason))
+                return Fail(error, index, reason + " (damaged data or wrong password)");
+            if (header.method == kChunkMethodSolidX86)
+                DecodeX86(plain, header.inputSize, static_cast<std::uint64_t>(index) * kChunkInputSize);
             bytes = plain;
         }
         if (ComputeCrc32(bytes, header.inputSize) != header.crc32)

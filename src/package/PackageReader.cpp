@@ -11,6 +11,8 @@
 #include "project/TaskTypes.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 namespace qb {
 namespace {
@@ -255,6 +257,47 @@ bool CPackageReader::ReadScript(std::string& text, std::uint32_t password, std::
     return true;
 }
 
+std::vector<RangeShare> ShareRanges(const std::vector<FileRecord>& records)
+{
+    std::map<std::tuple<std::uint64_t, std::uint64_t, bool>, std::vector<std::size_t>> ranges;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        ranges[{records[i].position, records[i].length, records[i].flag == std::string(1, kFlagStored)}]
+            .push_back(i);
+    std::vector<RangeShare> shares(records.size());
+    for (const auto& [range, users] : ranges)
+        for (std::size_t m = 0; m < users.size(); ++m)
+            shares[users[m]] = {m, users.size()};
+    return shares;
+}
+
+bool CPackageReader::IsSolidRecord(const FileRecord& record)
+{
+    if (record.flag == std::string(1, kFlagStored))
+        return false;
+    return IsSolidStream([this](std::uint64_t position, std::uint8_t* buffer, std::size_t count,
+                                std::string* error) { return ReadStream(position, buffer, count, error); },
+                         record.position, record.length);
+}
+
+bool CPackageReader::ReadPackedMember(const FileRecord& record, const RangeShare& share,
+                                      std::uint32_t password, const StreamSinkFunction& sink,
+                                      std::uint64_t* size, std::string* error)
+{
+    if (!IsSolidRecord(record))
+        return ReadPackedFile(record, password, sink, size, error);
+    if (size)
+        *size = 0;
+    if (record.position > m_streamEnd || record.length > m_streamEnd - record.position)
+        return SetError(error, "the file lies outside the data stream");
+    if (!m_solid)
+        m_solid = std::make_unique<CSolidBlockReader>();
+    return m_solid->ReadMember(
+        [this](std::uint64_t position, std::uint8_t* buffer, std::size_t count, std::string* readError) {
+            return ReadStream(position, buffer, count, readError);
+        },
+        record.position, record.length, password, share.member, share.count, sink, size, error);
+}
+
 bool CPackageReader::ReadPackedFile(const FileRecord& record, std::uint32_t password,
                                     const StreamSinkFunction& sink, std::uint64_t* size, std::string* error)
 {
@@ -262,6 +305,8 @@ bool CPackageReader::ReadPackedFile(const FileRecord& record, std::uint32_t pass
         *size = 0;
     if (record.position > m_streamEnd || record.length > m_streamEnd - record.position)
         return SetError(error, "the file lies outside the data stream");
+    if (IsSolidRecord(record))
+        return SetError(error, "the file lies in a solid block");
     std::uint64_t position = record.position;
     const std::uint64_t end = record.position + record.length;
     if (record.flag == std::string(1, kFlagStored)) {

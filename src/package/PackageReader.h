@@ -5,9 +5,11 @@
 #include "package/DataDecompress.h"
 #include "package/File.h"
 #include "package/PackageLayout.h"
+#include "package/SolidBlockReader.h"
 #include "project/InstallProject.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +31,17 @@ inline std::uint64_t MaxBuildScriptSize(std::uint64_t compressedLength)
         return kMaxBuildScriptSize;
     return kScriptSizeAllowance + compressedLength * kScriptExpansionLimit;
 }
+
+// A record's place among the records that share its stream range: its number in record order
+// and their count. In a solid block this is its member number.
+struct RangeShare
+{
+    std::size_t member = 0;
+    std::size_t count = 1;
+};
+
+// The RangeShare of every record (ranges told apart by position, length and the stored flag).
+std::vector<RangeShare> ShareRanges(const std::vector<FileRecord>& records);
 
 struct VolumeInfo
 {
@@ -71,8 +84,17 @@ public:
     // Gives the original bytes of a packed file to `sink`: the stream bytes of a stored file
     // (flag "N"), else its decoded stream. `size` receives the count given to the sink. False,
     // with `error` set, on a damaged stream, a range outside the stream or a refusal of the sink.
+    // A record in a solid block cannot be read this way (it fails); see ReadPackedMember.
     bool ReadPackedFile(const FileRecord& record, std::uint32_t password, const StreamSinkFunction& sink,
                         std::uint64_t* size = nullptr, std::string* error = nullptr);
+    // ReadPackedFile for any record, with `share` its place among the records of its range
+    // (ShareRanges): a record in a solid block is member `share.member` of `share.count`.
+    // Members of one block read in record order decode it once. False as ReadPackedFile.
+    bool ReadPackedMember(const FileRecord& record, const RangeShare& share, std::uint32_t password,
+                          const StreamSinkFunction& sink, std::uint64_t* size = nullptr,
+                          std::string* error = nullptr);
+    // True when the record's bytes are a solid block.
+    bool IsSolidRecord(const FileRecord& record);
 
 private:
     bool LocateTrailer(std::string* error);
@@ -91,8 +113,9 @@ private:
     CFile m_installer;
     CFile m_volume;
     std::uint32_t m_openVolume = 0;
-    CStreamDecoder m_decoder;               // kept from file to file
-    std::vector<std::uint8_t> m_copyBuffer; // for stored files
+    CStreamDecoder m_decoder;                   // kept from file to file
+    std::unique_ptr<CSolidBlockReader> m_solid; // made for the first solid block, then kept
+    std::vector<std::uint8_t> m_copyBuffer;     // for stored files
 };
 
 // Reads the build script text: the project (into `script`, a build copy) and the records of

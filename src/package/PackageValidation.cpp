@@ -249,6 +249,7 @@ bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, Validat
     const std::size_t before = problems.size();
     const std::vector<FileRecord>& records = package.records;
     package.fileSizes.assign(records.size(), 0);
+    package.shares = ShareRanges(records);
     // Each distinct range is read once; its records share the outcome.
     std::map<StreamRange, std::vector<std::size_t>> ranges;
     for (std::size_t i = 0; i < records.size(); ++i)
@@ -266,7 +267,17 @@ bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, Validat
         };
         std::uint64_t size = 0;
         std::string reason;
-        if (!reader.ReadPackedFile(first, password, sink, &size, &reason)) {
+        if (!range.stored && reader.IsSolidRecord(first)) {
+            // A solid block: every record of the range is a member with a size of its own.
+            for (std::size_t m = 0; m < users.size(); ++m) {
+                if (!reader.ReadPackedMember(records[users[m]], {m, users.size()}, password, sink,
+                                             &package.fileSizes[users[m]], &reason)) {
+                    problems.push_back(RecordName(users[m], records[users[m]]) + reason);
+                    allRead = false;
+                    break;
+                }
+            }
+        } else if (!reader.ReadPackedFile(first, password, sink, &size, &reason)) {
             problems.push_back(RecordName(users.front(), first) + reason);
             allRead = false;
         } else {

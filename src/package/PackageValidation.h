@@ -20,6 +20,7 @@ struct ValidatedPackage
     std::vector<std::string> recordPaths; // each record's place below an extraction folder ("Token/a/b")
     std::vector<std::string> folderPaths; // each FolderList entry's place ("Token" or "Token/a")
     std::vector<std::uint64_t> fileSizes; // each record's original size (filled by the data check)
+    std::vector<RangeShare> shares;       // each record's place in its range (for ReadPackedMember)
     std::vector<bool> hasChecksum;        // per record: a stored-file checksum was given
     std::vector<std::uint32_t> checksums; // per record: the CRC-32 of a stored file
     std::uint64_t softwareSize = 0;       // SoftwareSize of the script

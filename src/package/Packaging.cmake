@@ -3,6 +3,7 @@ target_sources(qbcore PRIVATE
     FileCompress.h FileCompress.cpp
     DuplicateFinder.h DuplicateFinder.cpp
     CompressPipeline.h CompressPipeline.cpp
+    SolidPacker.h SolidPacker.cpp
     BuildObserver.h
     BuildState.h BuildState.cpp
     BuildTexts.h BuildTexts.cpp

@@ -8,13 +8,18 @@ set(QB_PACKAGE_READER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DataDecompress.h
     ${CMAKE_CURRENT_LIST_DIR}/DataDecompress.cpp
     ${CMAKE_CURRENT_LIST_DIR}/File.h
+    ${CMAKE_CURRENT_LIST_DIR}/Lzma2Decoder.h
+    ${CMAKE_CURRENT_LIST_DIR}/Lzma2Decoder.cpp
     ${CMAKE_CURRENT_LIST_DIR}/File.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PackageLayout.h
     ${CMAKE_CURRENT_LIST_DIR}/PackageReader.h
     ${CMAKE_CURRENT_LIST_DIR}/PackageReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RawInflater.h
+    ${CMAKE_CURRENT_LIST_DIR}/SolidBlockReader.h
+    ${CMAKE_CURRENT_LIST_DIR}/SolidBlockReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PackageValidation.h
     ${CMAKE_CURRENT_LIST_DIR}/PackageValidation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowsNames.h
     ${CMAKE_CURRENT_LIST_DIR}/WindowsNames.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/X86Filter.h
 )

@@ -122,6 +122,7 @@ bool CPackageInstaller::Open(const std::string& installerPath, std::uint32_t pas
     if (!m_reader.Open(installerPath, &reason) || !m_reader.ReadScript(text, password, &reason) ||
         !ParseBuildScript(text, m_script, m_records, &reason))
         return Fail(kExitPackageDamaged, "The installer is damaged or incomplete: " + reason);
+    m_shares = ShareRanges(m_records);
     return true;
 }
 
@@ -250,7 +251,8 @@ void CPackageInstaller::DecodeAhead(const std::vector<std::size_t>& order, CBloc
         };
         DecodedBlock end;
         end.file = index;
-        if (!m_reader.ReadPackedFile(record, m_password, sink, &end.size, &end.error)) {
+        const RangeShare& share = m_shares[static_cast<std::size_t>(&record - m_records.data())];
+        if (!m_reader.ReadPackedMember(record, share, m_password, sink, &end.size, &end.error)) {
             if (queue.IsStopped())
                 break;
             end.failed = true;

@@ -81,6 +81,7 @@ private:
     std::uint32_t m_password = 0;
     CInstallProject m_script;
     std::vector<FileRecord> m_records;
+    std::vector<RangeShare> m_shares; // of each record, for solid blocks
     std::string m_installDir;
     std::vector<std::string> m_folders;     // to exist after the install, parents first
     std::vector<std::string> m_madeFolders; // made by this run, in order

@@ -54,6 +54,8 @@ TMain::TMain(const std::string& commandLinePath, QWidget* parent)
     m_compressor = std::make_unique<TCCSuperDataCompress>();
     m_compressor->SetPass(GetCompressPassword());
     m_compressor->SetLevel(GetCompressLevel());
+    m_buildOptions.method = GetCompressMethod();
+    m_buildOptions.solidLevel = GetCompressLevel(CompressMethod::Solid);
 
     m_bkImage.load(ToQt(GetProgramDir()) + QStringLiteral("bkimage.bmp"));
     ApplyBackground(m_bkImage);

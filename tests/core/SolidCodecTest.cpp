@@ -1,0 +1,219 @@
+// The solid method's codec: our LZMA2 decoder against liblzma's encoder, the x86 filter, and
+// damaged blocks.
+#include "package/ChunkFormat.h"
+#include "package/DataDecompress.h"
+#include "package/Lzma2Decoder.h"
+#include "package/SolidEncoder.h"
+#include "package/X86Filter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qb {
+namespace {
+
+constexpr std::uint32_t kPassword = 0x5142554E;
+
+// Encodes `data` as one solid block stream.
+std::vector<std::uint8_t> EncodeBlock(std::vector<std::uint8_t> data, int level, bool x86)
+{
+    CSolidEncoder encoder;
+    std::string error;
+    EXPECT_TRUE(encoder.BeginBlock(level, x86, kPassword, &error)) << error;
+    std::vector<std::uint8_t> stream;
+    std::size_t at = 0;
+    do {
+        const std::uint32_t size =
+            static_cast<std::uint32_t>(std::min<std::size_t>(kChunkInputSize, data.size() - at));
+        const bool last = at + size == data.size();
+        EXPECT_TRUE(encoder.EncodePiece(data.data() + at, size, last, stream, &error)) << error;
+        at += size;
+    } while (at < data.size());
+    return stream;
+}
+
+bool DecodeBlock(const std::vector<std::uint8_t>& stream, std::vector<std::uint8_t>& out, std::string* error)
+{
+    return DecompressBuffer(stream.data(), stream.size(), kPassword, out, error);
+}
+
+// Text-like bytes with repeats near and far, x86-like calls, and random stretches.
+std::vector<std::uint8_t> MixedData(std::size_t size, unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<std::uint8_t> data;
+    data.reserve(size);
+    const std::string words[] = {"alpha ", "beta ", "gamma\n", "delta ", "epsilon, ", "zeta "};
+    while (data.size() < size) {
+        switch (random() % 5) {
+        case 0:
+            for (int i = 0; i < 40; ++i)
+                for (char c : words[random() % 6])
+                    data.push_back(static_cast<std::uint8_t>(c));
+            break;
+        case 1: // a call with a near displacement
+            data.push_back(0xE8);
+            for (int k = 0; k < 3; ++k)
+                data.push_back(static_cast<std::uint8_t>(random()));
+            data.push_back(random() % 2 ? 0x00 : 0xFF);
+            break;
+        case 2:
+            for (int i = 0; i < 300; ++i)
+                data.push_back(static_cast<std::uint8_t>(random()));
+            break;
+        default:
+            if (data.size() > 5000) { // a repeat from anywhere earlier
+                const std::size_t from = random() % (data.size() - 4000);
+                const std::size_t length = 3 + random() % 3000;
+                for (std::size_t i = 0; i < length; ++i)
+                    data.push_back(data[from + i]);
+            }
+            break;
+        }
+    }
+    data.resize(size);
+    return data;
+}
+
+TEST(SolidCodecTest, RoundTripsEveryLevelWithAndWithoutTheFilter)
+{
+    const std::vector<std::uint8_t> data = MixedData(2 * kChunkInputSize + 12345, 7);
+    for (int level = kMinSolidLevel; level <= kMaxSolidLevel; ++level) {
+        for (bool x86 : {false, true}) {
+            SCOPED_TRACE("level " + std::to_string(level) + (x86 ? " x86" : ""));
+            const std::vector<std::uint8_t> stream = EncodeBlock(data, level, x86);
+            EXPECT_LT(stream.size(), data.size());
+            std::vector<std::uint8_t> out;
+            std::string error;
+            ASSERT_TRUE(DecodeBlock(stream, out, &error)) << error;
+            EXPECT_TRUE(out == data);
+        }
+    }
+}
+
+TEST(SolidCodecTest, RoundTripsEdgeSizesAndIncompressibleData)
+{
+    std::mt19937 random(3);
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> data;
+    };
+    std::vector<std::uint8_t> noise(kChunkInputSize + 100);
+    for (std::uint8_t& byte : noise)
+        byte = static_cast<std::uint8_t>(random());
+    const Case cases[] = {
+        {"one byte", {0x41}},
+        {"a call cut by the end", {0x90, 0xE8, 0x01, 0x02, 0x00}},
+        {"a full piece", MixedData(kChunkInputSize, 1)},
+        {"zeros", std::vector<std::uint8_t>(3 * kChunkInputSize, 0)},
+        {"noise", noise},
+        {"real program bytes", MixedData(100000, 9)},
+    };
+    for (const Case& c : cases) {
+        for (int level : {kMinSolidLevel, kMaxSolidLevel}) {
+            SCOPED_TRACE(std::string(c.name) + " level " + std::to_string(level));
+            const std::vector<std::uint8_t> stream = EncodeBlock(c.data, level, true);
+            std::vector<std::uint8_t> out;
+            std::string error;
+            ASSERT_TRUE(DecodeBlock(stream, out, &error)) << error;
+            EXPECT_TRUE(out == c.data);
+        }
+    }
+}
+
+TEST(SolidCodecTest, FilterIsItsOwnInverseAndKeepsNonCalls)
+{
+    std::vector<std::uint8_t> data = MixedData(50000, 11);
+    const std::vector<std::uint8_t> original = data;
+    EncodeX86(data.data(), data.size(), 1000);
+    EXPECT_FALSE(data == original);
+    DecodeX86(data.data(), data.size(), 1000);
+    EXPECT_TRUE(data == original);
+
+    // A far displacement (top byte neither 0x00 nor 0xFF) stays as it is.
+    std::uint8_t far[] = {0xE8, 0x10, 0x20, 0x30, 0x40};
+    EncodeX86(far, sizeof far, 0);
+    EXPECT_EQ(far[4], 0x40);
+    // A near call becomes absolute: displacement 0x10 at offset 0 ends at 5, target 0x15.
+    std::uint8_t near[] = {0xE8, 0x10, 0x00, 0x00, 0x00};
+    EncodeX86(near, sizeof near, 0);
+    EXPECT_EQ(near[1], 0x15);
+}
+
+// Damaged blocks: every failure is clean (no crash under the sanitizers, no endless loop) and
+// never passes as the original.
+TEST(SolidCodecTest, DamagedBlocksFailCleanly)
+{
+    const std::vector<std::uint8_t> data = MixedData(kChunkInputSize + 5000, 5);
+    const std::vector<std::uint8_t> stream = EncodeBlock(data, 3, true);
+    std::mt19937 random(17);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<std::uint8_t> damaged = stream;
+        const int flips = 1 + static_cast<int>(random() % 4);
+        for (int i = 0; i < flips; ++i)
+            damaged[random() % damaged.size()] ^= static_cast<std::uint8_t>(1 + random() % 255);
+        if (round % 10 == 0)
+            damaged.resize(random() % damaged.size());
+        std::vector<std::uint8_t> out;
+        std::string error;
+        if (DecodeBlock(damaged, out, &error))
+            EXPECT_TRUE(out == data);
+        else
+            EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(SolidCodecTest, DecoderRefusesBadPackets)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<std::uint8_t> piece;
+        std::size_t outSize;
+    };
+    const Case cases[] = {
+        {"no dictionary reset", {0x02, 0x00, 0x00, 0x41, 0x00}, 1},
+        {"unknown control", {0x05, 0x00}, 1},
+        {"stored packet longer than the piece", {0x01, 0x00, 0x05, 1, 2, 3, 4, 5, 6, 0x00}, 2},
+        {"no end marker", {0x01, 0x00, 0x00, 0x41}, 1},
+        {"bytes after the end marker", {0x01, 0x00, 0x00, 0x41, 0x00, 0x00}, 1},
+        {"LZMA packet without properties", {0xA0, 0x00, 0x00, 0x00, 0x04, 0, 0, 0, 0, 0, 0x00}, 1},
+        {"bad properties", {0xE0, 0x00, 0x00, 0x00, 0x04, 225, 0, 0, 0, 0, 0, 0x00}, 1},
+        {"empty", {}, 1},
+    };
+    CLzma2Decoder decoder(1u << 16);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        decoder.BeginBlock();
+        std::vector<std::uint8_t> out(c.outSize);
+        std::string error;
+        EXPECT_FALSE(
+            decoder.DecodePiece(c.piece.data(), c.piece.size(), out.data(), out.size(), true, &error));
+        EXPECT_FALSE(error.empty());
+    }
+    decoder.BeginBlock();
+    const std::uint8_t stored[] = {0x01, 0x00, 0x01, 0x41, 0x42, 0x00};
+    std::uint8_t out[2] = {};
+    EXPECT_TRUE(decoder.DecodePiece(stored, sizeof stored, out, 2, true));
+    EXPECT_EQ(out[1], 0x42);
+}
+
+TEST(SolidCodecTest, TwoEncodersOfTheTopLevelFitTheBuildMemory)
+{
+    for (int level = kMinSolidLevel; level <= kMaxSolidLevel; ++level) {
+        SCOPED_TRACE(level);
+        const std::uint64_t memory = SolidEncoderMemory(level);
+        EXPECT_GT(memory, 0u);
+        EXPECT_LT(2 * memory, 600ull << 20);
+        EXPECT_LE(GetSolidLevel(level).dictionarySize, kSolidDictionarySize);
+    }
+}
+
+} // namespace
+} // namespace qb
