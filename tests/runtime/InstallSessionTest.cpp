@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace qb {
@@ -193,6 +194,7 @@ TEST_F(InstallSessionTest, UninstallRemovesWhatWasMadeAndKeepsChangedFiles)
         ASSERT_TRUE(Install(session)) << error;
     }
     test::WriteFile(In("readme.txt"), "changed by the user");
+    test::WriteFile(In("bin/post.exe"), "POST-install program"); // the same size
     test::WriteFile(In("bin/mine.txt"), "made by the user");
     CUnInstaller uninstaller(system);
     ASSERT_TRUE(uninstaller.Open(In("Quil-Install.log"))) << uninstaller.LastError();
@@ -220,9 +222,10 @@ TEST_F(InstallSessionTest, UninstallRemovesWhatWasMadeAndKeepsChangedFiles)
     std::vector<std::string> left;
     for (const LeftBehind& item : uninstaller.GetLeftBehind())
         left.push_back(fs::path(item.path).filename().string() + ": " + item.reason);
-    EXPECT_EQ(left,
-              (std::vector<std::string>{"readme.txt: changed since the install",
-                                        "bin: the folder is not empty", "Demo: the folder is not empty"}));
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"Demo: the folder is not empty", "bin: the folder is not empty",
+                                              "post.exe: changed since the install",
+                                              "readme.txt: changed since the install"}));
 }
 
 TEST_F(InstallSessionTest, SharedFilesStayUntilTheirLastProduct)
