@@ -544,7 +544,7 @@ void CSetupWizard::ShowPage(std::size_t index)
         focus = m_languageList;
     if (!IsWindowEnabled(focus))
         focus = m_cancel;
-    SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+    SetFocus(focus);
 }
 
 void CSetupWizard::UpdateButtons()
@@ -554,7 +554,7 @@ void CSetupWizard::UpdateButtons()
     const bool last = m_current + 1 == m_pages.size();
     SetWindowTextW(m_next, W(m_texts.Get(done && last ? "CompleteButtonDesc" : "NextButtonDesc")).c_str());
     bool canBack = m_current > 0 && !done && page != WizardPage::Progress;
-    bool canNext = page != WizardPage::Progress;
+    bool canNext = page != WizardPage::Progress || done;
     if (page == WizardPage::Licence)
         canNext = SendMessageW(m_accept, BM_GETCHECK, 0, 0) == BST_CHECKED;
     EnableWindow(m_back, canBack);
@@ -753,11 +753,11 @@ void CSetupWizard::OnFinished(bool installed)
     m_exitCode = m_session.LastExitCode() == kExitStepFailed ? kExitStepFailed : kExitInstalled;
     if (m_exitCode == kExitStepFailed)
         Message(m_session.LastError(), MB_OK | MB_ICONWARNING);
+    // The progress page stays, full, until the user goes on: the result is seen, not flashed.
     SendMessageW(m_progress, PBM_SETPOS, 1000, 0);
-    if (m_current + 1 < m_pages.size())
-        ShowPage(m_current + 1);
-    else
-        Finish();
+    SetWindowTextW(m_status, W(m_texts.Get("ShowFinishOneDesc")).c_str());
+    UpdateButtons();
+    SetFocus(m_next);
 }
 
 void CSetupWizard::Finish()
