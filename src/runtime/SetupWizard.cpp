@@ -370,8 +370,8 @@ void CSetupWizard::ApplyTexts()
     set(m_licenceText, ReplaceAll(DocumentToText(m_licenceBytes), "\n", "\r\n"));
     set(m_readmeText, ReplaceAll(DocumentToText(m_readmeBytes), "\n", "\r\n"));
     const std::string link = "<a>" + m_texts.Get("OpenDocumentDesc") + "</a>";
-    set(m_licenceLink, m_texts.GetRaw("OpenDocumentDesc").empty() ? "<a>Open in browser</a>" : link);
-    set(m_readmeLink, m_texts.GetRaw("OpenDocumentDesc").empty() ? "<a>Open in browser</a>" : link);
+    set(m_licenceLink, link);
+    set(m_readmeLink, link);
     set(m_accept, m_texts.Get("AcceptDesc"));
     set(m_reject, m_texts.Get("RejectDesc"));
     const PageTexts group = GetPageTexts(script, kTaskProgramFolder, m_texts);
@@ -531,11 +531,11 @@ void CSetupWizard::ShowPage(std::size_t index)
     Layout();
     UpdateButtons();
     // The first control that takes the focus on this page, else the Next button.
+    // The readme's text box would keep Enter for itself, so Next has the focus there; on the
+    // licence page the checked choice has it, as in a dialog's radio group.
     HWND focus = m_next;
     if (page == WizardPage::Licence)
-        focus = m_licenceText;
-    else if (page == WizardPage::Readme)
-        focus = m_readmeText;
+        focus = SendMessageW(m_accept, BM_GETCHECK, 0, 0) == BST_CHECKED ? m_accept : m_reject;
     else if (page == WizardPage::ProgramFolder)
         focus = m_groupEdit;
     else if (page == WizardPage::InstallPath)
@@ -756,6 +756,8 @@ void CSetupWizard::OnFinished(bool installed)
     // The progress page stays, full, until the user goes on: the result is seen, not flashed.
     SendMessageW(m_progress, PBM_SETPOS, 1000, 0);
     SetWindowTextW(m_status, W(m_texts.Get("ShowFinishOneDesc")).c_str());
+    SetWindowTextW(m_subject, W(m_texts.Get("ShowFinishOneSubject")).c_str());
+    SetWindowTextW(m_description, W(m_texts.Get("InstallDesc")).c_str());
     UpdateButtons();
     SetFocus(m_next);
 }
