@@ -119,11 +119,11 @@ shoot() {
 key() { xdotool key --window "$window" "$@" 2>/dev/null; }
 
 if [ "$language" = choice ]; then
+    # The third carried language is English; the welcome page then speaks it. The wizard is
+    # left to the clean-up, which ends the prefix's wine server.
     shoot language
-    key Escape
-    sleep 1
-    key y
-    wait "$wizard_pid" || true
+    key Down Down Return
+    shoot 2002-welcome-chosen
     exit 0
 fi
 
@@ -155,4 +155,26 @@ use_prefix_copy "$template" "$work/silent"
 timeout 120 wine "$work/out/Demo.exe" /S || fail "the silent install ended with $?"
 diff -r -x Quil-Install.log "$installed" "$WINEPREFIX/drive_c/Program Files/Demo" ||
     fail "the wizard's install differs from the silent one"
+stop_prefix
+
+# The uninstaller's window on the wizard's install, in the language it was installed in.
+export WINEPREFIX="$work/prefix"
+LANG=$locale LC_ALL=$locale wine 'C:\windows\Quil-UnInstall.exe' 'C:\Program Files\Demo\Quil-Install.log' \
+    > "$work/uninstall.txt" 2>&1 &
+uninstall_pid=$!
+window=""
+for _ in $(seq 1 60); do
+    window=$(xdotool search --onlyvisible --class "quil-uninstall.exe" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 1
+done
+[ -n "$window" ] || fail "the uninstaller's window did not appear"
+last=""
+shoot uninstall-confirm; key alt+y
+shoot uninstall-finished; key Return
+timeout 120 tail --pid="$uninstall_pid" -f /dev/null || fail "the uninstaller did not end"
+rc=0
+wait "$uninstall_pid" || rc=$?
+[ "$rc" = 0 ] || fail "the uninstaller ended with $rc"
+[ ! -e "$installed/bin/demo.exe" ] || fail "the uninstaller left the program's files"
 echo "screenshots in $shots"
