@@ -4,7 +4,6 @@
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 
-
 namespace qb {
 bool IsPageShown(const CInstallProject& script, const char* taskId)
 {
