@@ -19,10 +19,12 @@ namespace {
 
 // The program before installing is a small tool; a larger side file is not taken for one.
 constexpr std::uint64_t kMaxPreInstallProgramSize = 256ull << 20;
+// Install logs are small; a larger file is not one.
+constexpr std::uint64_t kMaxLogSize = 64ull << 20;
 
 std::string FolderOf(const std::string& path)
 {
-    const std::size_t separator = path.find_last_of('\\');
+    const std::size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 
@@ -63,6 +65,12 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
     if (!PlanInstallSteps(GetScript(), m_targets, m_choices, m_steps, &reason))
         return Fail(kExitTargetRefused, reason);
     m_log.SetLanguage(choices.language);
+    CInstallLog before;
+    std::string text;
+    if (ReadWholeFile(JoinPath(m_installDir, kInstallLogFileName), text, kMaxLogSize) && before.Parse(text))
+        for (const CInstallLog::Entry& entry : before.GetEntries())
+            if (entry.kind == CInstallLog::Kind::SharedFile || entry.kind == CInstallLog::Kind::Font)
+                m_countedBefore.insert(UpperCase(entry.path));
     return true;
 }
 
@@ -193,7 +201,11 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
 {
     std::string reason;
     std::int64_t count = m_system.GetSharedCount(step.fontsPath);
-    if (GetFileKind(step.fontsPath) == FileKind::Regular) {
+    if (EqualsNoCase(step.source, step.fontsPath)) {
+        // The package put the font into the fonts folder itself.
+        if (count < 0)
+            count = 0;
+    } else if (GetFileKind(step.fontsPath) == FileKind::Regular) {
         // A font that was there before and is not counted belongs to someone: one use for them.
         if (count < 1)
             count = 1;
@@ -204,6 +216,8 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
             return;
         }
     }
+    if (m_countedBefore.count(UpperCase(step.fontsPath)) && count > 0)
+        --count;
     if (!m_system.SetSharedCount(step.fontsPath, count + 1, &reason) ||
         !m_system.AddFont(step.fontsPath, step.registryName, &reason)) {
         failures.push_back("The font " + step.fontsPath + " cannot be installed: " + reason);
@@ -218,7 +232,9 @@ void CInstallSession::CountUninstaller(std::vector<std::string>& failures)
         std::string path, reason;
         if (record.flag != kUninstallerFlag || !m_targets.Resolve(record.target, path))
             continue;
-        const std::int64_t count = m_system.GetSharedCount(path);
+        std::int64_t count = m_system.GetSharedCount(path);
+        if (count < 0 || (m_countedBefore.count(UpperCase(path)) && count > 0))
+            --count;
         if (!m_system.SetSharedCount(path, (count < 0 ? 0 : count) + 1, &reason)) {
             failures.push_back("The use count of " + path + " cannot be written: " + reason);
             continue;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -93,6 +94,9 @@ private:
     CInstallLog m_log;
     std::string m_installDir;
     std::string m_uninstaller; // the installed uninstaller; empty when the package has none
+    // Shared files and fonts that an earlier install into the same folder counted already: an
+    // install over it takes over that use instead of adding one.
+    std::set<std::string> m_countedBefore;
     std::string m_error;
     int m_exitCode = 0;
 };

@@ -34,7 +34,7 @@ bool IsSetFlag(const std::string& value)
 // The folder part of a resolved path.
 std::string FolderOf(const std::string& path)
 {
-    const std::size_t separator = path.find_last_of('\\');
+    const std::size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
 }
 

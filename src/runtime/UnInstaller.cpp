@@ -5,6 +5,7 @@
 #include "package/RawInflater.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/NativeFile.h"
 #include "runtime/ExitCodes.h"
 
 #include <set>
@@ -30,10 +31,19 @@ bool IsUnchanged(const CInstallLog::Entry& entry)
     std::uint64_t size = 0;
     if (!GetFileTimeAndSize(entry.path, seconds, size) || size != entry.size)
         return false;
-    std::string bytes;
-    if (!ReadWholeFile(entry.path, bytes, entry.size + 1))
+    NativeFileHandle file = OpenNativeFile(entry.path, FileOpenMode::Read);
+    if (file == kInvalidFileHandle)
         return false;
-    return ComputeCrc32(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()) == entry.crc32;
+    std::vector<std::uint8_t> buffer(1 << 16);
+    std::uint32_t crc = 0;
+    std::uint64_t total = 0;
+    std::int64_t count = 0;
+    while ((count = ReadNativeFile(file, buffer.data(), buffer.size())) > 0) {
+        crc = ComputeCrc32(buffer.data(), static_cast<std::size_t>(count), crc);
+        total += static_cast<std::uint64_t>(count);
+    }
+    CloseNativeFile(file);
+    return count == 0 && total == entry.size && crc == entry.crc32;
 }
 
 } // namespace
@@ -73,12 +83,13 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
     std::set<std::string> shared;
     for (const CInstallLog::Entry& entry : entries) {
         std::string reason;
-        if (entry.kind == Kind::SharedFile)
+        // Shared files and fonts are counted: they go with their last user, not with the file entry.
+        if (entry.kind == Kind::SharedFile || entry.kind == Kind::Font)
             shared.insert(UpperCase(entry.path));
         if (entry.kind == Kind::UninstallProgram && GetFileKind(entry.path) == FileKind::Regular) {
             report(entry.path);
             std::uint32_t exitCode = 0;
-            const std::size_t separator = entry.path.find_last_of('\\');
+            const std::size_t separator = entry.path.find_last_of("\\/");
             if (!m_system.RunProgram(entry.path, "", entry.path.substr(0, separator), exitCode, &reason))
                 failures.push_back("The program " + entry.path + " cannot be started: " + reason);
         }

@@ -38,5 +38,44 @@ TEST(InstallLogTest, RefusesOtherTexts)
     }
 }
 
+TEST(InstallLogTest, KeepsTheRecordsOfTheStepsAfterTheFiles)
+{
+    CInstallLog log;
+    log.Add(CInstallLog::Kind::RegistryParent, "HKEY_LOCAL_MACHINE\\Software\\Acme");
+    log.Add(CInstallLog::Kind::RegistryKey, "HKEY_CURRENT_USER\\Software\\Acme");
+    log.Add(CInstallLog::Kind::RegistryValue, "HKEY_LOCAL_MACHINE\\Software\\Acme", "Name|with bar");
+    log.Add(CInstallLog::Kind::RegistryValue, "HKEY_LOCAL_MACHINE\\Software\\Acme", "");
+    log.Add(CInstallLog::Kind::Shortcut, "C:\\Users\\Public\\Desktop\\Demo.lnk");
+    log.Add(CInstallLog::Kind::Font, "C:\\Windows\\Fonts\\Face.ttf", "Face (TrueType)");
+    log.Add(CInstallLog::Kind::Component, "C:\\Demo\\comp.dll");
+    log.Add(CInstallLog::Kind::SharedFile, "C:\\Windows\\Quil-UnInstall.exe");
+    log.Add(CInstallLog::Kind::UninstallEntry, "HKEY_LOCAL_MACHINE\\Software\\X\\Demo");
+    log.Add(CInstallLog::Kind::UninstallProgram, "C:\\Demo\\unex.exe");
+    const std::string text = log.Format();
+    EXPECT_NE(text.find("\r\nRegValue=HKEY_LOCAL_MACHINE\\Software\\Acme|Name|with bar\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("\r\nFont=C:\\Windows\\Fonts\\Face.ttf|Face (TrueType)\r\n"), std::string::npos);
+    CInstallLog back;
+    ASSERT_TRUE(back.Parse(text));
+    ASSERT_EQ(back.GetEntries().size(), log.GetEntries().size());
+    for (std::size_t i = 0; i < log.GetEntries().size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(back.GetEntries()[i].kind, log.GetEntries()[i].kind);
+        EXPECT_EQ(back.GetEntries()[i].path, log.GetEntries()[i].path);
+        EXPECT_EQ(back.GetEntries()[i].detail, log.GetEntries()[i].detail);
+    }
+    // A value or font line without its detail is not one of ours.
+    EXPECT_FALSE(back.Parse("[Quillbundle install log]\r\nVersion=2\r\nFont=C:\\a.ttf\r\n"));
+}
+
+TEST(InstallLogTest, ReadsLogsOfTheFirstVersion)
+{
+    CInstallLog log;
+    ASSERT_TRUE(log.Parse("[Quillbundle install log]\r\nVersion=1\r\nProduct=Old\r\nFolder=C:\\Old\r\n"
+                          "File=C:\\Old\\a.txt|3|00000001\r\n"));
+    EXPECT_EQ(log.GetProduct(), "Old");
+    EXPECT_EQ(log.GetEntries().size(), 2u);
+}
+
 } // namespace
 } // namespace qb
