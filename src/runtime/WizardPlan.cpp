@@ -5,6 +5,7 @@
 #include "project/TaskTypes.h"
 
 namespace qb {
+
 bool IsPageShown(const CInstallProject& script, const char* taskId)
 {
     const CTask* task = script.FindTask(taskId);
