@@ -116,10 +116,12 @@ bool CInstallSession::ReadSideFile(const std::string& name, std::string& bytes, 
 
 bool CInstallSession::InstallFiles(const InstallProgress& progress)
 {
-    const bool installed = m_installer.Install(m_log, [&](std::size_t done, std::size_t total) {
-        if (progress)
-            progress("Files", done, total);
-    });
+    ByteProgress onBytes;
+    if (progress)
+        onBytes = [&](const std::string& path, std::uint64_t done, std::uint64_t total) {
+            progress(path, static_cast<std::size_t>(done), static_cast<std::size_t>(total));
+        };
+    const bool installed = m_installer.Install(m_log, {}, onBytes);
     if (!installed)
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
     return true;

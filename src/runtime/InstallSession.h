@@ -59,8 +59,12 @@ public:
     // with kExitPreInstallStop and the project's stop message as LastError().
     bool RunPreInstallProgram();
 
-    // Installs the files all or nothing and writes the install log.
+    // Installs the files all or nothing and writes the install log. `progress` gets the place of
+    // the file being written and the package's bytes done of their total. False on failure, with
+    // kExitCancelled after CancelFiles().
     bool InstallFiles(const InstallProgress& progress = {});
+    // Stops a running InstallFiles before its next block; it then rolls back. Any thread.
+    void CancelFiles() { m_installer.Cancel(); }
 
     // Registry, shortcuts (not the optional ones), fonts, components, the programs to run after
     // the install, the clean-up list, the uninstaller's use count and the uninstall entry; every

@@ -13,6 +13,7 @@
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <map>
 #include <thread>
@@ -267,13 +268,23 @@ void CPackageInstaller::DecodeAhead(const std::vector<std::size_t>& order, CBloc
     queue.Finish();
 }
 
+bool CPackageInstaller::FailIfCancelled()
+{
+    return m_cancelled.load() ? Fail(kExitCancelled, "The install was cancelled.") : true;
+}
+
 bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
-                                     const std::function<void(std::size_t, std::size_t)>& onFile)
+                                     const std::function<void(std::size_t, std::size_t)>& onFile,
+                                     const ByteProgress& onBytes, std::uint64_t totalBytes)
 {
     CFile out;
     std::size_t done = 0;
+    std::uint64_t bytesBefore = 0; // stream bytes of the files complete
+    std::uint64_t bytesInFile = 0;
     DecodedBlock block;
     while (queue.Pop(block)) {
+        if (!FailIfCancelled())
+            return false;
         PlannedFile& file = m_files[block.file];
         const std::string temp = file.path + kNewFileSuffix;
         if (block.failed)
@@ -287,8 +298,16 @@ bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
         }
         if (!block.bytes.empty() && !out.Write(block.bytes.data(), block.bytes.size()))
             return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + out.LastError());
+        // Within a file only the decoded bytes are known; they count up to its stream length.
+        bytesInFile = block.last
+                          ? file.record->length
+                          : std::min<std::uint64_t>(bytesInFile + block.bytes.size(), file.record->length);
+        if (onBytes)
+            onBytes(file.path, bytesBefore + bytesInFile, totalBytes);
         if (!block.last)
             continue;
+        bytesBefore += bytesInFile;
+        bytesInFile = 0;
         if (!out.CloseChecked())
             return Fail(kExitWriteFailed,
                         "The file " + file.path + " cannot be written: " + LastSystemError());
@@ -347,7 +366,8 @@ void CPackageInstaller::RollBack()
     m_madeFolders.clear();
 }
 
-bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::size_t, std::size_t)>& onFile)
+bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::size_t, std::size_t)>& onFile,
+                                const ByteProgress& onBytes)
 {
     log.SetProduct(GetProductName());
     log.SetInstallDir(m_installDir);
@@ -358,15 +378,19 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     }
     // One thread decodes (reading the volumes, inflating, checking) while this one writes.
     std::vector<std::size_t> order;
+    std::uint64_t totalBytes = 0;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
         PlannedFile& file = m_files[i];
         file.skipped = file.kept && GetFileKind(file.path) == FileKind::Regular;
-        if (!file.skipped)
+        if (!file.skipped) {
             order.push_back(i);
+            totalBytes += file.record->length;
+        }
     }
     CBlockQueue queue(kDecodeAheadBytes);
     std::thread decoder([this, &order, &queue] { DecodeAhead(order, queue); });
-    const bool written = WriteDecoded(queue, onFile);
+    // A cancel after the last block still stops here, before any file takes its place.
+    const bool written = WriteDecoded(queue, onFile, onBytes, totalBytes) && FailIfCancelled();
     queue.Stop();
     decoder.join();
     if (!written) {

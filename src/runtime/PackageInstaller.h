@@ -6,6 +6,7 @@
 #include "runtime/InstallLog.h"
 #include "runtime/InstallTargets.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -16,6 +17,11 @@ namespace qb {
 // Reads a registry value: root key name ("HKEY_LOCAL_MACHINE"), sub key, value name. False when missing.
 using RegistryValueReader = std::function<bool(const std::string& root, const std::string& subKey,
                                                const std::string& name, std::string& value)>;
+
+// Progress of the file writing: the place of the file being written, and the package's stream
+// bytes done of their total (the records hold no original sizes, so the packed sizes measure it).
+// Called on the thread that runs Install.
+using ByteProgress = std::function<void(const std::string& path, std::uint64_t done, std::uint64_t total)>;
 
 class CPackageInstaller
 {
@@ -43,9 +49,15 @@ public:
     // Writes the planned folders and files and the install log. Every file is first decoded
     // beside its place under a temporary name; only when all are complete are they moved into
     // place. On any failure everything this run made is removed and replaced files are put
-    // back. `onFile` (may be empty) is called after each file is decoded.
+    // back. `onFile` (may be empty) is called after each file is decoded, `onBytes` (may be
+    // empty) after each decoded block. False on failure, and with kExitCancelled after Cancel().
     bool Install(CInstallLog& log,
-                 const std::function<void(std::size_t done, std::size_t total)>& onFile = {});
+                 const std::function<void(std::size_t done, std::size_t total)>& onFile = {},
+                 const ByteProgress& onBytes = {});
+
+    // Asks a running (or the next) Install to stop: it stops before its next block or before
+    // the files take their places, and rolls back. Safe to call from any thread.
+    void Cancel() { m_cancelled.store(true); }
 
     // Decodes the packed file of `record` into `bytes` (a side file the installer runs). False
     // when it is damaged or larger than `maxSize`.
@@ -73,7 +85,9 @@ private:
     // The decoding thread: gives the files of `order` to `queue`, then finishes it.
     void DecodeAhead(const std::vector<std::size_t>& order, CBlockQueue& queue);
     // The writing side: each file's blocks into its temporary file. False on the first failure.
-    bool WriteDecoded(CBlockQueue& queue, const std::function<void(std::size_t, std::size_t)>& onFile);
+    bool WriteDecoded(CBlockQueue& queue, const std::function<void(std::size_t, std::size_t)>& onFile,
+                      const ByteProgress& onBytes, std::uint64_t totalBytes);
+    bool FailIfCancelled();
     bool Commit(PlannedFile& file);
     void RollBack();
 
@@ -88,6 +102,7 @@ private:
     std::vector<PlannedFile> m_files;
     std::string m_error;
     int m_exitCode = 0;
+    std::atomic<bool> m_cancelled{false};
 };
 
 // Suffixes of the temporary files beside a target: the new file while it is decoded, the

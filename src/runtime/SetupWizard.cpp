@@ -22,15 +22,19 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace qb {
 namespace {
 
 constexpr std::uint64_t kMaxSideFile = 64u << 20;
-constexpr UINT kMsgProgress = WM_APP + 1; // wParam done, lParam total
+constexpr UINT kMsgProgress = WM_APP + 1; // wParam per mille; lParam 1: the file's name changed
 constexpr UINT kMsgFinished = WM_APP + 2; // wParam: 1 installed, 0 failed
+constexpr UINT kMsgFiles = WM_APP + 3;    // wParam: 1 the files are being written, 0 no longer
+constexpr int kProgressRange = 1000;
 constexpr int kIdBack = 3;
 constexpr int kIdBrowse = 10;
 constexpr int kIdAccept = 11;
@@ -144,14 +148,21 @@ private:
     HWND m_groupIntro = nullptr, m_groupEdit = nullptr, m_groupListLabel = nullptr, m_groupList = nullptr;
     HWND m_pathIntro = nullptr, m_pathEdit = nullptr, m_browse = nullptr, m_required = nullptr,
          m_available = nullptr;
-    HWND m_status = nullptr, m_progress = nullptr;
+    HWND m_status = nullptr, m_fileName = nullptr, m_progress = nullptr;
     RECT m_advertBox{};
     std::vector<HWND> m_finishOneLines;
     HWND m_rebootNow = nullptr, m_rebootLater = nullptr;
     HWND m_finishTwoIntro = nullptr;
 
     HANDLE m_thread = nullptr;
+    // The place of the file being written, set by the install thread.
+    std::mutex m_fileMutex;
+    std::wstring m_currentFile;
     bool m_installing = false;
+    bool m_writingFiles = false;       // only then can the install be cancelled
+    bool m_cancelling = false;         // asked to stop; the install thread is rolling back
+    std::atomic<bool> m_asking{false}; // the cancel question is open: the writing waits
+    int m_pendingFinish = -1;          // the install's end, arrived while the question was open
     bool m_installed = false;
     int m_exitCode = kExitCancelled;
 };
@@ -280,6 +291,8 @@ void CSetupWizard::CreateControls()
             break;
         case WizardPage::Progress:
             m_status = Label(page, 0, 8);
+            m_fileName = Make(L"STATIC", SS_LEFT | SS_NOPREFIX | SS_PATHELLIPSIS);
+            page.items.push_back({m_fileName, 18, 4});
             m_progress = Make(PROGRESS_CLASSW, 0);
             page.items.push_back({m_progress, 18, 12});
             break;
@@ -370,8 +383,8 @@ void CSetupWizard::ApplyTexts()
     set(m_licenceText, ReplaceAll(DocumentToText(m_licenceBytes), "\n", "\r\n"));
     set(m_readmeText, ReplaceAll(DocumentToText(m_readmeBytes), "\n", "\r\n"));
     const std::string link = "<a>" + m_texts.Get("OpenDocumentDesc") + "</a>";
-    set(m_licenceLink, m_texts.GetRaw("OpenDocumentDesc").empty() ? "<a>Open in browser</a>" : link);
-    set(m_readmeLink, m_texts.GetRaw("OpenDocumentDesc").empty() ? "<a>Open in browser</a>" : link);
+    set(m_licenceLink, link);
+    set(m_readmeLink, link);
     set(m_accept, m_texts.Get("AcceptDesc"));
     set(m_reject, m_texts.Get("RejectDesc"));
     const PageTexts group = GetPageTexts(script, kTaskProgramFolder, m_texts);
@@ -531,11 +544,11 @@ void CSetupWizard::ShowPage(std::size_t index)
     Layout();
     UpdateButtons();
     // The first control that takes the focus on this page, else the Next button.
+    // The readme's text box would keep Enter for itself, so Next has the focus there; on the
+    // licence page the checked choice has it, as in a dialog's radio group.
     HWND focus = m_next;
     if (page == WizardPage::Licence)
-        focus = m_licenceText;
-    else if (page == WizardPage::Readme)
-        focus = m_readmeText;
+        focus = SendMessageW(m_accept, BM_GETCHECK, 0, 0) == BST_CHECKED ? m_accept : m_reject;
     else if (page == WizardPage::ProgramFolder)
         focus = m_groupEdit;
     else if (page == WizardPage::InstallPath)
@@ -544,7 +557,7 @@ void CSetupWizard::ShowPage(std::size_t index)
         focus = m_languageList;
     if (!IsWindowEnabled(focus))
         focus = m_cancel;
-    SendMessageW(m_window, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+    SetFocus(focus);
 }
 
 void CSetupWizard::UpdateButtons()
@@ -554,13 +567,14 @@ void CSetupWizard::UpdateButtons()
     const bool last = m_current + 1 == m_pages.size();
     SetWindowTextW(m_next, W(m_texts.Get(done && last ? "CompleteButtonDesc" : "NextButtonDesc")).c_str());
     bool canBack = m_current > 0 && !done && page != WizardPage::Progress;
-    bool canNext = page != WizardPage::Progress;
+    bool canNext = page != WizardPage::Progress || done;
     if (page == WizardPage::Licence)
         canNext = SendMessageW(m_accept, BM_GETCHECK, 0, 0) == BST_CHECKED;
     EnableWindow(m_back, canBack);
     EnableWindow(m_next, canNext);
-    // Once the files are in, or while they are written, there is nothing to cancel.
-    EnableWindow(m_cancel, !done && !m_installing);
+    // Once the files are in there is nothing to cancel; during the install only the writing of
+    // the files can be stopped (and rolled back), not the program before it or the steps after.
+    EnableWindow(m_cancel, !done && (!m_installing || (m_writingFiles && !m_cancelling)));
     ShowWindow(m_back, done ? SW_HIDE : SW_SHOW);
 }
 
@@ -698,13 +712,33 @@ void CSetupWizard::OnBack()
 
 void CSetupWizard::OnCancel()
 {
-    if (m_installing || m_installed)
+    if (m_installed || m_asking || (m_installing && (!m_writingFiles || m_cancelling)))
         return;
-    if (MessageBoxW(m_window, W(m_texts.Get("ExitInstallMessage")).c_str(),
-                    W(m_texts.Get("InstallDesc")).c_str(),
-                    MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES) {
+    // The writing pauses at its next block while the question is open, so that a yes finds the
+    // files still being written; an install that ends meanwhile waits for the answer.
+    m_asking = true;
+    const bool yes = MessageBoxW(m_window, W(m_texts.Get("ExitInstallMessage")).c_str(),
+                                 W(m_texts.Get("InstallDesc")).c_str(),
+                                 MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
+    // A yes after the last file was written comes too late: the install completes. The cancel
+    // is set before the writing goes on, so that it stops at its very next block.
+    const bool stopFiles = yes && m_installing && m_writingFiles && m_pendingFinish < 0;
+    if (stopFiles) {
+        m_cancelling = true;
+        m_session.CancelFiles();
+    }
+    m_asking = false;
+    if (m_installing) {
+        UpdateButtons();
+    } else if (yes) {
         m_exitCode = kExitCancelled;
         DestroyWindow(m_window);
+        return;
+    }
+    if (m_pendingFinish >= 0) {
+        const bool installed = m_pendingFinish != 0;
+        m_pendingFinish = -1;
+        OnFinished(installed);
     }
 }
 
@@ -713,12 +747,34 @@ DWORD WINAPI CSetupWizard::InstallThread(void* self)
     auto* wizard = static_cast<CSetupWizard*>(self);
     CInstallSession& session = wizard->m_session;
     HWND window = wizard->m_window;
-    const InstallProgress progress = [window](const std::string&, std::size_t done, std::size_t total) {
-        PostMessageW(window, kMsgProgress, done, static_cast<LPARAM>(total));
+    // Only changes are posted: a package of many small files would flood the window otherwise.
+    int shown = -1;
+    std::string shownPath;
+    const InstallProgress progress = [&](const std::string& path, std::size_t done, std::size_t total) {
+        while (wizard->m_asking.load())
+            Sleep(50);
+        const int perMille =
+            total == 0 ? kProgressRange
+                       : static_cast<int>(static_cast<std::uint64_t>(done) * kProgressRange / total);
+        const bool newName = path != shownPath;
+        if (perMille == shown && !newName)
+            return;
+        if (newName) {
+            std::lock_guard<std::mutex> lock(wizard->m_fileMutex);
+            wizard->m_currentFile = W(path);
+            shownPath = path;
+        }
+        shown = perMille;
+        PostMessageW(window, kMsgProgress, static_cast<WPARAM>(perMille), newName ? 1 : 0);
     };
-    bool installed = session.RunPreInstallProgram() && session.InstallFiles(progress);
+    bool installed = session.RunPreInstallProgram();
+    if (installed) {
+        PostMessageW(window, kMsgFiles, 1, 0);
+        installed = session.InstallFiles(progress);
+        PostMessageW(window, kMsgFiles, 0, 0);
+    }
     if (installed)
-        installed = session.ApplyAfterFileSteps(progress) || session.LastExitCode() == kExitStepFailed;
+        installed = session.ApplyAfterFileSteps() || session.LastExitCode() == kExitStepFailed;
     PostMessageW(window, kMsgFinished, installed ? 1 : 0, 0);
     return 0;
 }
@@ -727,7 +783,7 @@ void CSetupWizard::StartInstall()
 {
     m_installing = true;
     UpdateButtons();
-    SendMessageW(m_progress, PBM_SETRANGE32, 0, 1000);
+    SendMessageW(m_progress, PBM_SETRANGE32, 0, kProgressRange);
     m_thread = CreateThread(nullptr, 0, InstallThread, this, 0, nullptr);
     if (!m_thread) {
         m_installing = false;
@@ -738,11 +794,20 @@ void CSetupWizard::StartInstall()
 void CSetupWizard::OnFinished(bool installed)
 {
     m_installing = false;
+    m_writingFiles = false;
     if (m_thread) {
         WaitForSingleObject(m_thread, INFINITE);
         CloseHandle(m_thread);
         m_thread = nullptr;
     }
+    SetWindowTextW(m_fileName, L"");
+    if (!installed && m_cancelling && m_session.LastExitCode() == kExitCancelled) {
+        // The user asked and confirmed: the files are rolled back, nothing more to say.
+        m_exitCode = kExitCancelled;
+        DestroyWindow(m_window);
+        return;
+    }
+    m_cancelling = false;
     if (!installed) {
         m_exitCode = m_session.LastExitCode();
         Message(m_texts.Get("ErrorExitInstallDesc") + "\n\n" + m_session.LastError());
@@ -753,11 +818,13 @@ void CSetupWizard::OnFinished(bool installed)
     m_exitCode = m_session.LastExitCode() == kExitStepFailed ? kExitStepFailed : kExitInstalled;
     if (m_exitCode == kExitStepFailed)
         Message(m_session.LastError(), MB_OK | MB_ICONWARNING);
-    SendMessageW(m_progress, PBM_SETPOS, 1000, 0);
-    if (m_current + 1 < m_pages.size())
-        ShowPage(m_current + 1);
-    else
-        Finish();
+    // The progress page stays, full, until the user goes on: the result is seen, not flashed.
+    SendMessageW(m_progress, PBM_SETPOS, kProgressRange, 0);
+    SetWindowTextW(m_status, W(m_texts.Get("ShowFinishOneDesc")).c_str());
+    SetWindowTextW(m_subject, W(m_texts.Get("ShowFinishOneSubject")).c_str());
+    SetWindowTextW(m_description, W(m_texts.Get("InstallDesc")).c_str());
+    UpdateButtons();
+    SetFocus(m_next);
 }
 
 void CSetupWizard::Finish()
@@ -893,13 +960,21 @@ LRESULT CSetupWizard::Handle(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     }
     case kMsgProgress:
-        if (lParam > 0)
-            SendMessageW(
-                m_progress, PBM_SETPOS,
-                static_cast<WPARAM>(MulDiv(static_cast<int>(wParam), 1000, static_cast<int>(lParam))), 0);
+        SendMessageW(m_progress, PBM_SETPOS, wParam, 0);
+        if (lParam != 0) {
+            std::lock_guard<std::mutex> lock(m_fileMutex);
+            SetWindowTextW(m_fileName, m_currentFile.c_str());
+        }
+        return 0;
+    case kMsgFiles:
+        m_writingFiles = wParam != 0;
+        UpdateButtons();
         return 0;
     case kMsgFinished:
-        OnFinished(wParam != 0);
+        if (m_asking)
+            m_pendingFinish = wParam != 0 ? 1 : 0;
+        else
+            OnFinished(wParam != 0);
         return 0;
     case WM_CTLCOLORSTATIC: {
         HWND control = reinterpret_cast<HWND>(lParam);

@@ -1,11 +1,11 @@
 // The uninstaller: removes the product whose install log its command line names. One copy in
-// the Windows folder serves every product; without a window of its own yet: silent, or one
-// question and message boxes.
+// the Windows folder serves every product; silent (/S), or with a small window of its own.
 #include "platform/WideText.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/MessageBoxSink.h"
 #include "runtime/StandardError.h"
 #include "runtime/UnInstallOptions.h"
+#include "runtime/UnInstallWindow.h"
 #include "runtime/UnInstaller.h"
 #include "runtime/WindowsActions.h"
 
@@ -32,11 +32,8 @@ int Run(const UnInstallOptions& options)
     CUnInstaller uninstaller(system);
     if (!uninstaller.Open(options.logPath))
         return fail(uninstaller.LastExitCode(), uninstaller.LastError());
-    const std::string product = uninstaller.GetProductName();
-    if (!options.silent &&
-        ShowMessage({nullptr, "Remove " + product + " from this computer?", kCaption, MessageIcon::Question,
-                     MessageButtons::YesNo, MessageAnswer::Yes}) != MessageAnswer::Yes)
-        return kUnInstallCancelled;
+    if (!options.silent)
+        return RunUnInstallWindow(uninstaller);
     const bool removed = uninstaller.Run();
     std::string left;
     for (const LeftBehind& item : uninstaller.GetLeftBehind()) {
@@ -45,11 +42,6 @@ int Run(const UnInstallOptions& options)
     }
     if (!removed)
         return fail(uninstaller.LastExitCode(), uninstaller.LastError() + left);
-    if (!options.silent)
-        ShowMessage(
-            {nullptr,
-             product + " has been removed." + (left.empty() ? "" : "\nThese stay on the computer:" + left),
-             kCaption, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
     return kUnInstallDone;
 }
 

@@ -4,8 +4,8 @@
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 
-
 namespace qb {
+
 bool IsPageShown(const CInstallProject& script, const char* taskId)
 {
     const CTask* task = script.FindTask(taskId);

@@ -183,6 +183,62 @@ TEST_F(PackageInstallerTest, ADamagedOrMissingVolumeLeavesEverythingAsItWas)
     EXPECT_EQ(Snapshot(root), before);
 }
 
+TEST_F(PackageInstallerTest, ReportsBytesAndNamesUpToTheTotal)
+{
+    Build();
+    CPackageInstaller installer;
+    ASSERT_TRUE(installer.Open(f.Installer(), kDefaultCompressPassword));
+    ASSERT_TRUE(installer.ChooseInstallDir(targets, {}, {}) && installer.Plan(targets));
+    std::uint64_t last = 0, total = 0;
+    std::vector<std::string> paths;
+    CInstallLog log;
+    ASSERT_TRUE(installer.Install(log, {},
+                                  [&](const std::string& path, std::uint64_t done, std::uint64_t all) {
+                                      EXPECT_GE(done, last);
+                                      EXPECT_LE(done, all);
+                                      last = done;
+                                      total = all;
+                                      if (paths.empty() || paths.back() != path)
+                                          paths.push_back(path);
+                                  }))
+        << installer.LastError();
+    EXPECT_GT(total, 300000u); // the noise file does not shrink
+    EXPECT_EQ(last, total);
+    EXPECT_NE(std::find(paths.begin(), paths.end(), installDir + "/bin/app.exe"), paths.end());
+    EXPECT_EQ(paths.size(), 8u);
+}
+
+TEST_F(PackageInstallerTest, CancelStopsPartWayAndLeavesEverythingAsItWas)
+{
+    Build();
+    test::WriteFile(installDir + "/readme.txt", "an older readme");
+    const auto before = Snapshot(root);
+    struct Case
+    {
+        const char* name;
+        bool atEnd; // cancel on the last block rather than the first
+    };
+    const Case kCases[] = {{"first block", false}, {"last block", true}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        CPackageInstaller installer;
+        ASSERT_TRUE(installer.Open(f.Installer(), kDefaultCompressPassword));
+        ASSERT_TRUE(installer.ChooseInstallDir(targets, {}, {}) && installer.Plan(targets));
+        std::uint64_t reached = 0;
+        CInstallLog log;
+        const bool installed =
+            installer.Install(log, {}, [&](const std::string&, std::uint64_t done, std::uint64_t total) {
+                reached = done;
+                if (!c.atEnd || done == total)
+                    installer.Cancel();
+            });
+        EXPECT_FALSE(installed);
+        EXPECT_EQ(installer.LastExitCode(), kExitCancelled) << installer.LastError();
+        EXPECT_GT(reached, 0u);
+        EXPECT_EQ(Snapshot(root), before);
+    }
+}
+
 TEST_F(PackageInstallerTest, InstallFolderFromTheCommandLineOrTheRegistry)
 {
     test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftPathLoadFromRegistry, "1");

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# The installer's wizard under wine and Xvfb: a package whose project shows every page is walked
+# through with keys, in one language, with a screenshot of each page; the installed files must
+# equal those of a silent install. A third mode only shows the language choice.
+# Usage: wizard-walk.sh LANGUAGE CLI SOURCE_DIR TEMPLATE_PREFIX ARTEFACTS [DPI]
+#   LANGUAGE: en (409), zh (804) or choice (a user language the package does not carry)
+#   ARTEFACTS: the folder that receives the screenshots (<language>/<task ID>-<page>.png)
+set -euo pipefail
+
+language=$1
+cli=$2
+source_dir=$3
+template=$4
+artefacts=$5
+dpi=${6:-96}
+here=$(cd "$(dirname "$0")" && pwd)
+. "$here/wine-env.sh"
+for tool in Xvfb xdotool xwd convert; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed (scripts/setup)"; exit 77; }
+done
+work=$(mktemp -d "${TMPDIR:-/tmp}/qb-wizard-XXXXXX")
+xvfb_pid=""
+cleanup() {
+    stop_prefix
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+case "$language" in
+en) locale=C.UTF-8 ;;
+zh) locale=zh_CN.UTF-8 ;;
+choice) locale=de_DE.UTF-8 ;;
+*) fail "unknown language $language" ;;
+esac
+shots="$artefacts/$language"
+rm -rf "$shots"
+mkdir -p "$shots"
+
+# The example project with every page shown, two actions on the last page and an optional shortcut.
+mkdir -p "$work/project"
+cp -r "$source_dir/examples/Demo/." "$work/project/"
+python3 - "$work/project/Demo.QBS" <<'PY'
+import sys
+path = sys.argv[1]
+text = open(path, "rb").read().decode("ascii")
+finish_one = text.index('<Task ID="2009"')
+text = text[:finish_one] + text[finish_one:].replace("<IsShow>0</IsShow>", "<IsShow>1</IsShow>", 1)
+actions = ('<SubTask ID="10003" Type="RunApp">\r\n<Description>[LaunchApplication]</Description>\r\n'
+           '<File>demo.exe</File>\r\n<Folder>[InstallDir]\\bin</Folder>\r\n<AppParameter></AppParameter>\r\n'
+           '</SubTask>\r\n<SubTask ID="10004" Type="RunApp">\r\n<Description>[GotoHomePage]</Description>\r\n'
+           '<File>https://example.org/</File>\r\n<Folder></Folder>\r\n<AppParameter></AppParameter>\r\n</SubTask>\r\n')
+finish_two = text.index('<Task ID="2010"')
+options = text.index('<SubTask ID="10003" Type="Options">', finish_two)
+text = text[:options] + actions + text[options:].replace('<SubTask ID="10003" Type="Options">',
+                                                         '<SubTask ID="10005" Type="Options">', 1)
+shortcuts = ('<Task ID="2404" Type="DataSetting" IsExec="0">\r\n<SubTask ID="10001" Type="GetValue">\r\n'
+             '<Description>Demo</Description>\r\n</SubTask>\r\n<SubTask ID="10002" Type="CreateShortcutMenu">\r\n'
+             '<Description>Demo</Description>\r\n<File>demo.exe</File>\r\n<Folder>[InstallDir]\\bin</Folder>\r\n'
+             '<Parameter></Parameter>\r\n<IconFile></IconFile>\r\n<IsToFileLinkGroup>0</IsToFileLinkGroup>\r\n'
+             '<IsToDesktop>1</IsToDesktop>\r\n<IsToStartup>0</IsToStartup>\r\n<IsToQuickLaunch>0</IsToQuickLaunch>\r\n'
+             '<IsSpecExec>1</IsSpecExec>\r\n<SpecExecDesc>[CreateToDesktop]</SpecExecDesc>\r\n</SubTask>\r\n')
+text = text.replace('<Task ID="2404" Type="DataSetting" IsExec="0">\r\n', shortcuts, 1)
+open(path, "wb").write(text.encode("ascii"))
+PY
+"$cli" build "$work/project/Demo.QBS" -o "$work/out" > "$work/build.txt"
+
+use_prefix_copy "$template" "$work/prefix"
+# The screen's DPI (144 is 150 %), and a CJK font for the dialog fonts wine falls back to.
+cat > "$work/settings.reg" <<REG
+REGEDIT4
+
+[HKEY_CURRENT_USER\\Control Panel\\Desktop]
+"LogPixels"=dword:$(printf '%08x' "$dpi")
+
+[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows NT\\CurrentVersion\\FontSubstitutes]
+"MS Shell Dlg"="Noto Sans CJK SC"
+"MS Shell Dlg 2"="Noto Sans CJK SC"
+"Tahoma"="Noto Sans CJK SC"
+"SimSun"="Noto Sans CJK SC"
+"Microsoft YaHei"="Noto Sans CJK SC"
+"Segoe UI"="Noto Sans CJK SC"
+REG
+LC_ALL=$locale timeout 60 wine regedit "$work/settings.reg" >/dev/null 2>&1
+timeout 60 wineserver -w
+
+display=:$((90 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+sleep 1
+
+LANG=$locale LC_ALL=$locale wine "$work/out/Demo.exe" > "$work/wizard.txt" 2>&1 &
+wizard_pid=$!
+window=""
+for _ in $(seq 1 90); do
+    window=$(xdotool search --onlyvisible --class "demo.exe" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 1
+done
+[ -n "$window" ] || fail "the wizard's window did not appear"
+
+# A page is taken once its picture has stopped changing; $1 names the file.
+last=""
+shoot() {
+    local name=$1 previous="" now
+    for _ in $(seq 1 60); do
+        sleep 0.5
+        now=$(xwd -silent -id "$window" 2>/dev/null | md5sum) || continue
+        if [ "$now" = "$previous" ] && [ "$now" != "$last" ]; then
+            break
+        fi
+        previous=$now
+    done
+    last=$now
+    xwd -silent -id "$window" | convert xwd:- "$shots/$name.png"
+}
+key() { xdotool key --window "$window" "$@" 2>/dev/null; }
+
+if [ "$language" = choice ]; then
+    # The third carried language is English; the welcome page then speaks it. The wizard is
+    # left to the clean-up, which ends the prefix's wine server.
+    shoot language
+    key Down Down Return
+    shoot 2002-welcome-chosen
+    exit 0
+fi
+
+shoot 2002-welcome;        key Return
+shoot 2003-licence;        key alt+a; key Return
+shoot 2004-readme;         key Return
+shoot 2006-program-folder; key Return
+shoot 2007-install-path;   key Return
+shoot 2008-progress;        key Return
+shoot 2009-finish-one;     key Return
+shoot 2010-finish-two
+# The two actions are unchecked (nothing is started under the test), the shortcut stays checked.
+key Tab space Tab space
+shoot 2010-finish-two-unchecked
+key Return
+rc=0
+timeout 120 tail --pid="$wizard_pid" -f /dev/null || fail "the wizard did not end"
+wait "$wizard_pid" || rc=$?
+[ "$rc" = 0 ] || fail "the wizard ended with $rc"
+installed="$WINEPREFIX/drive_c/Program Files/Demo"
+[ -d "$installed" ] || fail "nothing installed in Program Files\\Demo"
+grep -q "Language=$( [ "$language" = zh ] && echo 804 || echo 409)" "$installed/Quil-Install.log" ||
+    fail "the install log names another language"
+find "$WINEPREFIX/drive_c/users" -iname 'Demo.lnk' | grep -q . || fail "the optional shortcut was not made"
+stop_prefix
+
+# The same package installed silently in a fresh prefix gives the same files.
+use_prefix_copy "$template" "$work/silent"
+timeout 120 wine "$work/out/Demo.exe" /S || fail "the silent install ended with $?"
+diff -r -x Quil-Install.log "$installed" "$WINEPREFIX/drive_c/Program Files/Demo" ||
+    fail "the wizard's install differs from the silent one"
+stop_prefix
+
+# The uninstaller's window on the wizard's install, in the language it was installed in.
+export WINEPREFIX="$work/prefix"
+LANG=$locale LC_ALL=$locale wine 'C:\windows\Quil-UnInstall.exe' 'C:\Program Files\Demo\Quil-Install.log' \
+    > "$work/uninstall.txt" 2>&1 &
+uninstall_pid=$!
+window=""
+for _ in $(seq 1 60); do
+    window=$(xdotool search --onlyvisible --class "quil-uninstall.exe" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 1
+done
+[ -n "$window" ] || fail "the uninstaller's window did not appear"
+last=""
+shoot uninstall-confirm; key alt+y
+shoot uninstall-finished; key Return
+timeout 120 tail --pid="$uninstall_pid" -f /dev/null || fail "the uninstaller did not end"
+rc=0
+wait "$uninstall_pid" || rc=$?
+[ "$rc" = 0 ] || fail "the uninstaller ended with $rc"
+[ ! -e "$installed/bin/demo.exe" ] || fail "the uninstaller left the program's files"
+echo "screenshots in $shots"
