@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -96,6 +97,19 @@ TEST(SolidCodecTest, RoundTripsEveryLevelWithAndWithoutTheFilter)
     }
 }
 
+// The first bytes of this test's own program: real x86 code for the filter.
+std::vector<std::uint8_t> ProgramBytes(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    FILE* file = std::fopen("/proc/self/exe", "rb");
+    EXPECT_NE(file, nullptr);
+    if (file) {
+        bytes.resize(std::fread(bytes.data(), 1, size, file));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 TEST(SolidCodecTest, RoundTripsEdgeSizesAndIncompressibleData)
 {
     std::mt19937 random(3);
@@ -113,7 +127,8 @@ TEST(SolidCodecTest, RoundTripsEdgeSizesAndIncompressibleData)
         {"a full piece", MixedData(kChunkInputSize, 1)},
         {"zeros", std::vector<std::uint8_t>(3 * kChunkInputSize, 0)},
         {"noise", noise},
-        {"real program bytes", MixedData(100000, 9)},
+        {"x86-like bytes", MixedData(100000, 9)},
+        {"this test program", ProgramBytes(3 * kChunkInputSize)},
     };
     for (const Case& c : cases) {
         for (int level : {kMinSolidLevel, kMaxSolidLevel}) {
