@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Package build benchmark: packs a generated corpus (and any folders given) with quillbundle-cli
-# and, where makensis is installed, with NSIS (SetCompressor zlib) for comparison.
+# Package build benchmark: packs the shared corpus (../shared/bench/corpus.sh, the same files on
+# every machine), a generated one or the folders given, with quillbundle-cli (deflate and solid)
+# and, where makensis is installed, with NSIS (zlib, LZMA and solid LZMA; Unicode, amd64 target)
+# in one run, for comparison.
 #
-# Usage: bench/build.sh [--size MB] [--level N[,N...]] [--one-core] [--no-makensis] [--keep] [FOLDER...]
-#   --size MB      size of the generated corpus (default 450); 0 skips the corpus
-#   --level N,...  compression levels for quillbundle-cli, one build each (default: the program's setting)
+# Usage: bench/build.sh [--size MB] [--runs M:L[,M:L...]] [--level N[,N...]] [--one-core]
+#                       [--no-makensis] [--keep] [FOLDER...]
+#   --size MB      generate a corpus of this size instead of the shared one; 0 skips any corpus
+#   --runs M:L,... builds of quillbundle-cli as method:level (default deflate:default,solid:default,solid:9)
+#   --level N,...  the same as --runs with the deflate method at these levels
 #   --one-core     also build pinned to one core (taskset), for the parallel speed-up
-#   --no-makensis  skip the makensis comparison (slow on large corpora)
+#   --no-makensis  skip the makensis comparison (its LZMA builds take minutes each)
 #   --keep         keep the work folder
 # Environment: QB_BUILD_DIR (default: <repo>/build) holds bin/quillbundle-cli; TMPDIR for the work folder.
 set -euo pipefail
@@ -14,8 +18,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${QB_BUILD_DIR:-$root/build}
 cli=$build_dir/bin/quillbundle-cli
-size_mb=450
-levels=
+size_mb=shared
+runs=deflate:default,solid:default,solid:9
 one_core=0
 use_makensis=1
 keep=0
@@ -23,11 +27,12 @@ folders=()
 while [ $# -gt 0 ]; do
     case "$1" in
     --size) size_mb=$2; shift 2 ;;
-    --level) levels=$2; shift 2 ;;
+    --runs) runs=$2; shift 2 ;;
+    --level) runs=$(echo "$2" | sed 's/\([^,]*\)/deflate:\1/g'); shift 2 ;;
     --one-core) one_core=1; shift ;;
     --no-makensis) use_makensis=0; shift ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,12p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     *) folders+=("$(cd "$1" && pwd)"); shift ;;
     esac
 done
@@ -113,17 +118,19 @@ PY
     echo
     echo "== $name: $files files, $(mb "$input") MB"
     printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' tool "input MB" "output MB" "wall s" "CPU s" "MB/s" "peak MB" "load"
-    local level level_list=${levels:-default} q_wall q_cpu q_rss q_out q_rows=()
-    for level in ${level_list//,/ }; do
-        local args=(build "$proj/Bench.QBS" -o "$proj/out" --stub "$work/stub.dll" --uninstaller "$work/uninstall.exe")
+    local run method level q_wall q_cpu q_rss q_out q_rows=()
+    for run in ${runs//,/ }; do
+        method=${run%%:*} level=${run#*:}
+        local args=(build "$proj/Bench.QBS" -o "$proj/out" --stub "$work/stub.dll" --uninstaller "$work/uninstall.exe"
+                    --method "$method")
         [ "$level" = default ] || args+=(--level "$level")
         rm -rf "$proj/out"
         measure "$cli" "${args[@]}"
         q_wall=$wall q_cpu=$cpu q_rss=$rss_kb
         q_out=$(find "$proj/out" -type f \( -name 'Bench.exe' -o -name 'Setup*.Cab' \) -printf '%s\n' | awk '{s+=$1} END {print s+0}')
-        printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "quillbundle-cli -l$level" "$(mb "$input")" "$(mb "$q_out")" \
+        printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "quillbundle $method -l$level" "$(mb "$input")" "$(mb "$q_out")" \
             "$q_wall" "$q_cpu" "$(rate "$input" "$q_wall")" "$(awk -v k="$q_rss" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
-        q_rows+=("$level $q_wall $q_out")
+        q_rows+=("$method:$level $q_wall $q_out")
         if [ "$one_core" -eq 1 ] && command -v taskset >/dev/null 2>&1; then
             rm -rf "$proj/out"
             measure taskset -c 0 "$cli" "${args[@]}"
@@ -136,31 +143,34 @@ PY
     done
 
     if [ "$use_makensis" -eq 1 ] && command -v makensis >/dev/null 2>&1; then
-        cat > "$proj/bench.nsi" <<NSI
-SetCompressor zlib
+        local compressor row n_out
+        for compressor in zlib lzma "/SOLID lzma"; do
+            cat > "$proj/bench.nsi" <<NSI
+Unicode true
+Target amd64-unicode
+SetCompressor $compressor
 Name "Bench"
 OutFile "$proj/nsis.exe"
-InstallDir "\$PROGRAMFILES\\Bench"
+InstallDir "\$PROGRAMFILES64\\Bench"
 RequestExecutionLevel user
 Section
 SetOutPath "\$INSTDIR"
 File /r "$folder/*"
 SectionEnd
 NSI
-        if measure makensis -V2 "$proj/bench.nsi"; then
-            local n_out row
+            if ! measure makensis -V2 "$proj/bench.nsi"; then
+                echo "makensis $compressor failed on this folder"
+                continue
+            fi
             n_out=$(stat -c %s "$proj/nsis.exe")
-            printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "makensis zlib" "$(mb "$input")" "$(mb "$n_out")" \
+            printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "makensis $compressor" "$(mb "$input")" "$(mb "$n_out")" \
                 "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
             for row in "${q_rows[@]}"; do
                 set -- $row
-                echo "level $1: throughput quillbundle/makensis: $(ratio "$wall" "$2") x;" \
-                     "output quillbundle/makensis: $(ratio "$3" "$n_out")" \
-                     "($(awk -v a="$3" -v b="$n_out" 'BEGIN {printf "%+.2f", (a / b - 1) * 100}') %)"
+                echo "  $1 against makensis $compressor: time $(ratio "$2" "$wall") x, output" \
+                     "$(awk -v a="$3" -v b="$n_out" 'BEGIN {printf "%+.2f", (a / b - 1) * 100}') %"
             done
-        else
-            echo "makensis failed on this folder"
-        fi
+        done
     elif [ "$use_makensis" -eq 1 ]; then
         echo "(makensis not installed: no comparison)"
     fi
@@ -170,7 +180,27 @@ NSI
 echo "quillbundle-cli: $cli"
 load() { cut -d' ' -f1-3 /proc/loadavg; }
 echo "machine: $(nproc) cores, $(awk '/MemTotal/ {printf "%.1f GB", $2/1048576}' /proc/meminfo), load average $(load)"
-if [ "$size_mb" -gt 0 ]; then
+if [ "$size_mb" = shared ]; then
+    # Windows names ignore letter case and the corpus has folders such as pod and Pod, which a
+    # build refuses: every tool packs a linked copy whose paths are lower case, one file per name.
+    shared=$(bash "$root/../shared/bench/corpus.sh" | cut -d' ' -f1)
+    python3 - "$shared" "$work/corpus" <<'PY'
+import os, sys
+source, target = sys.argv[1:3]
+seen = set()
+for folder, subfolders, files in os.walk(source):
+    subfolders.sort()
+    for name in sorted(files):
+        relative = os.path.relpath(os.path.join(folder, name), source).lower()
+        if relative in seen:
+            continue
+        seen.add(relative)
+        os.makedirs(os.path.dirname(os.path.join(target, relative)), exist_ok=True)
+        os.link(os.path.join(folder, name), os.path.join(target, relative))
+PY
+    bench_folder "$work/corpus" "shared-corpus"
+    [ "$keep" -eq 1 ] || rm -rf "$work/corpus"
+elif [ "$size_mb" -gt 0 ]; then
     echo "generating a corpus of about $size_mb MB..."
     make_corpus "$work/corpus" "$size_mb"
     bench_folder "$work/corpus" "corpus-${size_mb}MB"

@@ -13,7 +13,8 @@ namespace x86filter {
 
 // An E8 (call) or E9 (jmp) byte followed by a 32-bit little-endian displacement whose top byte
 // is 0x00 or 0xFF (a near, 25-bit signed value) is converted; the result is kept in the same
-// 25-bit signed form, so the decoder meets the same instructions as the encoder did. An
+// 25-bit signed form. Any E8 or E9 is taken with its four bytes, converted or not, so the decoder
+// meets the same instructions as the encoder did. An
 // instruction is converted only when all five bytes lie inside the piece, so pieces are filtered
 // and unfiltered independently. `start` is the piece's offset in its block.
 inline void Apply(std::uint8_t* bytes, std::size_t size, std::uint64_t start, bool encode)
@@ -22,8 +23,14 @@ inline void Apply(std::uint8_t* bytes, std::size_t size, std::uint64_t start, bo
     while (i + 5 <= size) {
         const std::uint8_t op = bytes[i];
         const std::uint8_t top = bytes[i + 4];
-        if ((op != 0xE8 && op != 0xE9) || (top != 0x00 && top != 0xFF)) {
+        if (op != 0xE8 && op != 0xE9) {
             ++i;
+            continue;
+        }
+        // Every E8 or E9 takes its four bytes with it, converted or not: a conversion then never
+        // touches bytes that an earlier decision read, so both directions decide alike.
+        if (top != 0x00 && top != 0xFF) {
+            i += 5;
             continue;
         }
         std::uint32_t value =

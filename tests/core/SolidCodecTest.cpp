@@ -3,12 +3,14 @@
 #include "package/ChunkFormat.h"
 #include "package/DataDecompress.h"
 #include "package/Lzma2Decoder.h"
+#include "package/SolidBlockReader.h"
 #include "package/SolidEncoder.h"
 #include "package/X86Filter.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -96,6 +98,19 @@ TEST(SolidCodecTest, RoundTripsEveryLevelWithAndWithoutTheFilter)
     }
 }
 
+// The first bytes of this test's own program: real x86 code for the filter.
+std::vector<std::uint8_t> ProgramBytes(std::size_t size)
+{
+    std::vector<std::uint8_t> bytes(size);
+    FILE* file = std::fopen("/proc/self/exe", "rb");
+    EXPECT_NE(file, nullptr);
+    if (file) {
+        bytes.resize(std::fread(bytes.data(), 1, size, file));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 TEST(SolidCodecTest, RoundTripsEdgeSizesAndIncompressibleData)
 {
     std::mt19937 random(3);
@@ -113,7 +128,8 @@ TEST(SolidCodecTest, RoundTripsEdgeSizesAndIncompressibleData)
         {"a full piece", MixedData(kChunkInputSize, 1)},
         {"zeros", std::vector<std::uint8_t>(3 * kChunkInputSize, 0)},
         {"noise", noise},
-        {"real program bytes", MixedData(100000, 9)},
+        {"x86-like bytes", MixedData(100000, 9)},
+        {"this test program", ProgramBytes(3 * kChunkInputSize)},
     };
     for (const Case& c : cases) {
         for (int level : {kMinSolidLevel, kMaxSolidLevel}) {
@@ -212,6 +228,85 @@ TEST(SolidCodecTest, TwoEncodersOfTheTopLevelFitTheBuildMemory)
         EXPECT_GT(memory, 0u);
         EXPECT_LT(2 * memory, 600ull << 20);
         EXPECT_LE(GetSolidLevel(level).dictionarySize, kSolidDictionarySize);
+    }
+}
+
+// A block's content: a member table of (size, source) entries, then `body`.
+std::vector<std::uint8_t> BlockContent(const std::vector<std::pair<std::uint64_t, std::uint32_t>>& entries,
+                                       const std::string& body)
+{
+    std::vector<std::uint8_t> content;
+    auto put = [&content](std::uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            content.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put(entries.size(), 4);
+    for (const auto& [size, source] : entries) {
+        put(size, 8);
+        put(source, 4);
+    }
+    content.insert(content.end(), body.begin(), body.end());
+    return content;
+}
+
+// Reads every member of `stream` in order; the members' bytes, or the first error.
+bool ReadMembers(CSolidBlockReader& reader, const std::vector<std::uint8_t>& stream, std::size_t count,
+                 std::vector<std::string>& members, std::string& error)
+{
+    auto readAt = [&stream](std::uint64_t position, std::uint8_t* buffer, std::size_t wanted, std::string*) {
+        if (position > stream.size() || wanted > stream.size() - position)
+            return false;
+        std::memcpy(buffer, stream.data() + position, wanted);
+        return true;
+    };
+    members.assign(count, std::string());
+    for (std::size_t m = 0; m < count; ++m) {
+        auto sink = [&members, m](const std::uint8_t* bytes, std::size_t n) {
+            members[m].append(reinterpret_cast<const char*>(bytes), n);
+            return true;
+        };
+        if (!reader.ReadMember(readAt, 0, stream.size(), kPassword, m, count, sink, nullptr, &error))
+            return false;
+    }
+    return true;
+}
+
+TEST(SolidCodecTest, BlockReaderGivesMembersAndRefusesBadTables)
+{
+    constexpr std::uint32_t kOwn = kSolidOwnBytes;
+    CSolidBlockReader reader;
+    std::vector<std::string> members;
+    std::string error;
+    // One, two own members and a repeat of the first; read twice, the second time from the start.
+    const auto good = EncodeBlock(BlockContent({{5, kOwn}, {3, kOwn}, {5, 0}}, "helloabc"), 2, false);
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(ReadMembers(reader, good, 3, members, error)) << error;
+        EXPECT_EQ(members, (std::vector<std::string>{"hello", "abc", "hello"}));
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> entries;
+        std::string body;
+        std::size_t records;
+    };
+    const Case cases[] = {
+        {"more records than members", {{5, kOwn}}, "hello", 2},
+        {"fewer records than members", {{5, kOwn}, {5, 0}}, "hello", 1},
+        {"an empty member", {{0, kOwn}, {5, kOwn}}, "hello", 2},
+        {"a repeat of a later member", {{5, 1}, {5, kOwn}}, "hello", 2},
+        {"a repeat of another size", {{5, kOwn}, {4, 0}}, "hello", 2},
+        {"a repeat of a repeat", {{5, kOwn}, {5, 0}, {5, 1}}, "hello", 3},
+        {"no member with bytes", {{5, 0}}, "hello", 1},
+        {"content after the members", {{5, kOwn}}, "hello!", 1},
+        {"content ends inside a member", {{9, kOwn}}, "hello", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto stream = EncodeBlock(BlockContent(c.entries, c.body), 2, false);
+        error.clear();
+        EXPECT_FALSE(ReadMembers(reader, stream, c.records, members, error));
+        EXPECT_FALSE(error.empty());
     }
 }
 

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end package tests: build projects with quillbundle-cli, then inspect, verify and extract them.
-# Usage: package-e2e.sh SCENARIO CLI SOURCE_DIR   (SCENARIO: demo, volumes, failures, interrupt)
+# Usage: package-e2e.sh SCENARIO CLI SOURCE_DIR   (SCENARIO: demo, volumes, failures, interrupt, solid)
 set -euo pipefail
 
 scenario=$1
@@ -168,6 +168,54 @@ failures)
     ln -s "$work/elsewhere" "$work/x/InstallDir"
     if "$cli" extract "$work/out/Sample.exe" "$work/x" 2> "$work/err.txt"; then fail "extracted through a link"; fi
     [ ! -e "$work/elsewhere" ] || fail "extraction wrote outside its folder"
+    ;;
+solid)
+    # Solid blocks across volumes: identical files in and across blocks, empty files, a file
+    # larger than a block, program code for the filter; read back whole and refused when damaged.
+    make_runtime
+    make_project 3000000
+    p="$work/project/payload"
+    mkdir -p "$p/bin" "$p/doc/sub" "$p/empty"
+    cp "$cli" "$p/bin/program"
+    seq 1 400000 > "$p/doc/numbers.txt"
+    head -c 300000 /dev/urandom > "$p/doc/random.bin"
+    for i in 1 2 3; do cp "$p/doc/random.bin" "$p/doc/sub/copy$i.bin"; done
+    cp "$p/bin/program" "$p/program-again"
+    : > "$p/empty/nothing.txt"
+    : > "$p/zero.dat"
+    printf 'x' > "$p/doc/one.txt"
+    if build "$work/project/Sample.QBS" -o "$work/bad" --method solid --level 10 2> "$work/err.txt" >/dev/null; then
+        fail "level 10 was taken for the solid method"
+    fi
+    grep -q 'from 1 to 9 with the solid method' "$work/err.txt" || fail "the level range is not named: $(cat "$work/err.txt")"
+    build "$work/project/Sample.QBS" -o "$work/out" --method solid --level 1 > /dev/null
+    build "$work/project/Sample.QBS" -o "$work/deflate" > /dev/null
+    [ "$(count_volumes "$work/out")" -ge 1 ] || fail "expected volume files"
+    solid_size=$(cat "$work/out"/* | wc -c)
+    deflate_size=$(cat "$work/deflate"/* | wc -c)
+    [ "$solid_size" -lt "$deflate_size" ] || fail "solid ($solid_size) is not smaller than deflate ($deflate_size)"
+    "$cli" verify "$work/out/Sample.exe" > /dev/null
+    "$cli" extract "$work/out/Sample.exe" "$work/x" > /dev/null
+    diff -r "$p" "$work/x/InstallDir" || fail "extracted files differ from the payload"
+    # The copies share the range of their block: one block, several records.
+    "$cli" inspect "$work/out/Sample.exe" > "$work/inspect.txt"
+    ranges=$(grep -e 'copy[0-9].bin$' -e 'random.bin$' "$work/inspect.txt" | awk '{print $1, $2}' | sort -u | wc -l)
+    [ "$ranges" -eq 1 ] || fail "identical files do not share one range ($ranges)"
+    # A damaged byte inside a block is found by the validation and nothing is extracted.
+    cp -r "$work/out" "$work/damaged"
+    python3 - "$work/damaged/Setup2.Cab" <<'PY'
+import sys
+data = bytearray(open(sys.argv[1], 'rb').read())
+data[len(data) // 2] ^= 0x55
+open(sys.argv[1], 'wb').write(data)
+PY
+    if "$cli" verify "$work/damaged/Sample.exe" > "$work/verify.txt" 2>&1; then
+        fail "a damaged solid block passed verify"
+    fi
+    if "$cli" extract "$work/damaged/Sample.exe" "$work/y" > /dev/null 2>&1; then
+        fail "a damaged solid block was extracted"
+    fi
+    [ ! -e "$work/y/InstallDir" ] || fail "files were extracted from a damaged package"
     ;;
 interrupt)
     make_runtime

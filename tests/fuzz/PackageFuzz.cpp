@@ -148,7 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             crc = libdeflate_crc32(crc, bytes, count);
             return true;
         };
-        if (!reader.ReadPackedFile(package.records[i], qb::kDefaultCompressPassword, sink, &read) ||
+        if (!reader.ReadPackedMember(package.records[i], package.shares[i], qb::kDefaultCompressPassword,
+                                     sink, &read) ||
             read != package.fileSizes[i] || (package.hasChecksum[i] && crc != package.checksums[i]))
             std::abort();
     }

@@ -2,7 +2,7 @@
 # The real installer stub under wine: build packages with quillbundle-cli, install them silently
 # and compare every installed file with its source.
 # Usage: install-e2e.sh SCENARIO CLI SOURCE_DIR TEMPLATE_PREFIX [SELFTEST]
-#   SCENARIO: demo, volumes, damaged, signed, signed-build, gb18030
+#   SCENARIO: demo, volumes, damaged, signed, signed-build, gb18030, solid
 set -euo pipefail
 
 scenario=$1
@@ -103,6 +103,27 @@ PY
     # Without /D= the project's install path: [Program Files]\Demo.
     run_wine "$work/out/Demo.exe" /S || fail "the default install ended with $?"
     expect_installed "$source_dir/examples/Demo/payload" "$drive_c/Program Files/Demo"
+    ;;
+solid)
+    # A solid package across volumes with program code, copies and an empty file; then one
+    # whose files are all identical (one member with bytes, the others repeating it).
+    make_project 700000
+    p="$work/project/payload"
+    mkdir -p "$p/bin" "$p/sub"
+    cp "$(dirname "$cli")/Setup.dll" "$p/bin/program.exe"
+    head -c 1500000 /dev/urandom > "$p/random.bin"
+    cp "$p/random.bin" "$p/sub/copy.bin"
+    seq 1 300000 > "$p/sub/numbers.txt"
+    : > "$p/sub/empty.txt"
+    "$cli" build "$work/project/Sample.QBS" -o "$work/out" --method solid > "$work/build.txt"
+    [ "$(find "$work/out" -name 'Setup*.Cab' | wc -l)" -ge 1 ] || fail "expected volume files"
+    install "$work/out/Sample.exe" Solid || fail "the solid installer ended with $?"
+    expect_installed "$p" "$drive_c/Solid"
+    rm -rf "$p"/* "$work/out"
+    for i in $(seq 1 40); do printf 'the same line\r\n%.0s' $(seq 1 500) > "$p/same$i.txt"; done
+    "$cli" build "$work/project/Sample.QBS" -o "$work/out" --method solid --level 9 > "$work/build.txt"
+    install "$work/out/Sample.exe" Same || fail "the installer of identical files ended with $?"
+    expect_installed "$p" "$drive_c/Same"
     ;;
 volumes)
     make_project 700000
