@@ -20,7 +20,7 @@ _quillbundle_cli()
         --sign-password-file)
             _filedir; return ;;
         --level)
-            COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9" -- "$cur")); return ;;
+            COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9 10 11 12" -- "$cur")); return ;;
         --timestamp)
             return ;;
     esac
