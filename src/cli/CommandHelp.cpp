@@ -27,7 +27,7 @@ constexpr CommandHelp kCommands[] = {
      "  -o OUTDIR                  the output folder (default: the project's, else its Release folder)\n"
      "  --stub FILE                the installer stub instead of the program folder's Setup.dll\n"
      "  --uninstaller FILE         the uninstaller instead of the program folder's Quil-UnInstall.exe\n"
-     "  --level N                  the compression level, 1 to 9\n"
+     "  --level N                  the compression level, 1 to 12\n"
      "  --sign CERT.pfx            sign the uninstaller and the installer with osslsigncode\n"
      "  --sign-password-file FILE  the certificate's password: the first line of FILE\n"
      "  --timestamp URL            an RFC 3161 time-stamp server (without it signing needs no network)\n"

@@ -41,4 +41,9 @@ MessageAnswer ShowMessage(const MessageRequest& request)
     return GetMessageSink().Show(request);
 }
 
+MessageAnswer AskSecret(const SecretRequest& request, std::string& secret)
+{
+    return GetMessageSink().AskSecret(request, secret);
+}
+
 } // namespace qb

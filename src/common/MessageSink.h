@@ -38,11 +38,24 @@ struct MessageRequest
     MessageAnswer defaultAnswer = MessageAnswer::Ok;
 };
 
+// A question whose answer is a secret text, a password: shown hidden, never remembered.
+struct SecretRequest
+{
+    void* owner = nullptr;
+    std::string text;
+    std::string caption;
+};
+
 class IMessageSink
 {
 public:
     virtual ~IMessageSink() = default;
     virtual MessageAnswer Show(const MessageRequest& request) = 0;
+    // Asks for a secret: Ok with `secret` set, or Cancel. Sinks that cannot ask answer Cancel.
+    virtual MessageAnswer AskSecret(const SecretRequest& /*request*/, std::string& /*secret*/)
+    {
+        return MessageAnswer::Cancel;
+    }
 };
 
 // The installed sink; without one, messages go to standard error and questions answer
@@ -53,5 +66,7 @@ void SetMessageSink(IMessageSink* sink);
 
 // Shows a request through the installed sink.
 MessageAnswer ShowMessage(const MessageRequest& request);
+// Asks for a secret through the installed sink; Ok with `secret` set, or Cancel.
+MessageAnswer AskSecret(const SecretRequest& request, std::string& secret);
 
 } // namespace qb

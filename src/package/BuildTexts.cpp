@@ -61,12 +61,13 @@ constexpr Fallback kFallbacks[] = {
     {kMsgForeignVolumes, "The output folder holds volume files that do not belong to the installer this "
                          "build replaces: [1]. Move or delete them, or build into another folder."},
     {kMsgSignError, "The installer could not be signed: [1]"},
+    {kMsgSignPassword, "The password of the signing certificate [1]:"},
 };
 
 // Texts of the progress window, never the first line of a message.
-constexpr std::string_view kStatusKeys[] = {kMsgStartBuild,   kMsgCancelBuild, kMsgBuilding1,
-                                            kMsgBuilding2,    kMsgRunApp,      kMsgBuildFinished,
-                                            kMsgErrorCaption, kMsgDefaultTitle};
+constexpr std::string_view kStatusKeys[] = {kMsgStartBuild,   kMsgCancelBuild,  kMsgBuilding1,
+                                            kMsgBuilding2,    kMsgRunApp,       kMsgBuildFinished,
+                                            kMsgErrorCaption, kMsgDefaultTitle, kMsgSignPassword};
 // Messages whose "[1]" is the path of the file they concern.
 constexpr std::string_view kFileKeys[] = {kMsgReadFileError1,    kMsgInvalidSourceName, kMsgSourceKindError,
                                           kMsgSourceFolderError, kMsgFolderLoopError,   kMsgSourceIsFolder,

@@ -44,6 +44,7 @@ inline constexpr const char* kMsgSizeChanged = "SourceSizeChanged";
 inline constexpr const char* kMsgTooManyVolumes = "TooManyVolumesError";
 inline constexpr const char* kMsgForeignVolumes = "ForeignVolumesError";
 inline constexpr const char* kMsgSignError = "SignError";
+inline constexpr const char* kMsgSignPassword = "SignPasswordPrompt";
 
 // The Message text of `key`; the built-in English text when the loaded texts lack it.
 std::string BuildText(std::string_view key);

@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramRun.h"
+#include "platform/SettingsStore.h"
 
 namespace qb {
 namespace {
@@ -23,6 +24,16 @@ std::string Trimmed(std::string text)
 }
 
 } // namespace
+
+SigningOptions ReadSigningSettings(std::string* passwordFile)
+{
+    SigningOptions options;
+    options.certificate = ReadProgramSetting(kSignCertificateSetting);
+    options.timestampUrl = ReadProgramSetting(kSignTimestampSetting);
+    if (passwordFile)
+        *passwordFile = ReadProgramSetting(kSignPasswordFileSetting);
+    return options;
+}
 
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string* error)
 {

@@ -18,6 +18,16 @@ struct SigningOptions
     bool Enabled() const { return !certificate.empty(); }
 };
 
+// Program settings of signing for the window (under the program's key of the settings store).
+// The password itself is never stored: it is asked for or read from the password file.
+inline constexpr const char* kSignCertificateSetting = "SignCertificate";
+inline constexpr const char* kSignTimestampSetting = "SignTimestampUrl";
+inline constexpr const char* kSignPasswordFileSetting = "SignPasswordFile";
+
+// The signing options of the program settings, without a password; signing is off (the
+// default) unless a certificate is set. `passwordFile` receives the password file, if set.
+SigningOptions ReadSigningSettings(std::string* passwordFile = nullptr);
+
 // Reads a password file: its first line, without the line end. Gives false, with `error` set,
 // when the file cannot be read or is not a regular file.
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string* error = nullptr);

@@ -272,6 +272,7 @@ constexpr ResourceKey kKeys[] = {
     {Message, "TooManyVolumesError"},
     {Message, "ForeignVolumesError"},
     {Message, "SignError"},
+    {Message, "SignPasswordPrompt"},
     // Dialog page preview.
     {Message, "PreviewPictureError"},
 };

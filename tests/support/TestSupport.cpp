@@ -58,6 +58,16 @@ MessageAnswer RecordingMessageSink::Show(const MessageRequest& request)
     return answer;
 }
 
+MessageAnswer RecordingMessageSink::AskSecret(const SecretRequest& request, std::string& secret)
+{
+    secretsAsked.push_back(request);
+    if (secrets.empty())
+        return MessageAnswer::Cancel;
+    secret = secrets.front();
+    secrets.erase(secrets.begin());
+    return MessageAnswer::Ok;
+}
+
 namespace {
 std::string StoreKey(std::string_view key, std::string_view name)
 {

@@ -39,9 +39,13 @@ public:
     RecordingMessageSink() { SetMessageSink(this); }
     ~RecordingMessageSink() override { SetMessageSink(nullptr); }
     MessageAnswer Show(const MessageRequest& request) override;
+    // Answers with the next of `secrets` (Ok), or Cancel when none is left.
+    MessageAnswer AskSecret(const SecretRequest& request, std::string& secret) override;
 
     std::vector<MessageRequest> shown;
     std::vector<MessageAnswer> answers; // consumed front to back
+    std::vector<SecretRequest> secretsAsked;
+    std::vector<std::string> secrets; // consumed front to back
 };
 
 // An in-memory settings store, installed for the object's lifetime.

@@ -4,6 +4,8 @@
 #include "ui/widgets/QtText.h"
 
 #include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QMetaObject>
 #include <QThread>
@@ -79,6 +81,20 @@ MessageAnswer TMessageBoxSink::Show(const MessageRequest& request)
     if (request.buttons == MessageButtons::YesNoCancel)
         return MessageAnswer::Cancel;
     return request.buttons == MessageButtons::YesNo ? MessageAnswer::No : MessageAnswer::Ok;
+}
+
+MessageAnswer TMessageBoxSink::AskSecret(const SecretRequest& request, std::string& secret)
+{
+    QWidget* owner = static_cast<QWidget*>(request.owner);
+    if (!owner)
+        owner = QApplication::activeWindow();
+    bool ok = false;
+    const QString text = QInputDialog::getText(owner, ToQt(request.caption), ToQt(request.text),
+                                               QLineEdit::Password, QString(), &ok);
+    if (!ok)
+        return MessageAnswer::Cancel;
+    secret = FromQt(text);
+    return MessageAnswer::Ok;
 }
 
 } // namespace qb::ui

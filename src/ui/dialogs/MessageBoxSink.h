@@ -10,6 +10,8 @@ class TMessageBoxSink : public IMessageSink
 {
 public:
     MessageAnswer Show(const MessageRequest& request) override;
+    // A text input whose characters are hidden.
+    MessageAnswer AskSecret(const SecretRequest& request, std::string& secret) override;
 };
 
 } // namespace qb::ui

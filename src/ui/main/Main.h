@@ -93,6 +93,10 @@ public:
     void SetBuildOptions(const BuildOptions& options) { m_buildOptions = options; }
     TBuildingFileProcessWnd* BuildWindow();
     TBuildRunner& BuildRunner();
+    // Fills the signing options of a build from the program settings: off without a
+    // certificate; the password from the settings' password file, else asked once per run.
+    // False, after a message or a cancelled question, when the build must not start.
+    bool AddSigningOptions(BuildOptions& options);
 
     // Help commands.
     void muSoftwareReadmeClick();
@@ -147,6 +151,9 @@ private:
     int m_subTaskId = 10000;
     bool m_shownOnce = false;
     BuildOptions m_buildOptions;
+    // The certificate's password as asked in this run; kept in memory only.
+    std::string m_signingPassword;
+    bool m_hasSigningPassword = false;
 
     std::unique_ptr<CInstallProject> m_project;
     std::unique_ptr<CInstallProject> m_buildCopy;

@@ -1,7 +1,10 @@
 // The build command and the test run of the built installer.
 #include "ui/main/Main.h"
 
+#include "common/MessageSink.h"
 #include "package/BuildState.h"
+#include "package/BuildTexts.h"
+#include "package/CodeSigning.h"
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
 #include "platform/FileSystem.h"
@@ -30,16 +33,57 @@ void TMain::muCompileProjectClick()
     // The window may still offer to run the last installer, which the preparation is about to
     // replace: from here on its button cancels.
     window->BeginBuild();
+    BuildOptions options = m_buildOptions;
+    if (!AddSigningOptions(options)) {
+        window->HideAfterFailure();
+        return;
+    }
     // The checks, the installer's name, the old volumes and the stub; a refusal has shown its message.
     BuildJob job;
-    if (!PrepareBuild(*m_project, m_buildOptions, Owner(), job)) {
+    if (!PrepareBuild(*m_project, options, Owner(), job)) {
         window->HideAfterFailure();
         return;
     }
     SetInstallerPath(job.installerPath); // for the progress window's test run
-    if (!m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, m_buildOptions, job.installerPath,
+    if (!m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, options, job.installerPath,
                               static_cast<QWidget*>(window)))
         window->HideAfterFailure();
+}
+
+bool TMain::AddSigningOptions(BuildOptions& options)
+{
+    std::string passwordFile;
+    options.signing = ReadSigningSettings(&passwordFile);
+    if (!options.signing.Enabled())
+        return true;
+    if (!passwordFile.empty()) {
+        std::string reason;
+        if (!ReadPasswordFile(passwordFile, options.signing.password, &reason)) {
+            ShowBuildMessage(Owner(), BuildText(kMsgSignError, reason));
+            return false;
+        }
+        options.signing.hasPassword = true;
+        return true;
+    }
+    // A password that failed the last build is asked again.
+    if (m_hasSigningPassword && m_buildRunner && m_buildRunner->LastOutcome() == BuildOutcome::Failed) {
+        m_signingPassword.clear();
+        m_hasSigningPassword = false;
+    }
+    if (!m_hasSigningPassword) {
+        SecretRequest request;
+        request.owner = Owner();
+        request.text = BuildText(kMsgSignPassword, options.signing.certificate);
+        request.caption = BuildText(kMsgDefaultTitle);
+        std::string password;
+        if (AskSecret(request, password) != MessageAnswer::Ok)
+            return false;
+        m_signingPassword = std::move(password);
+        m_hasSigningPassword = true;
+    }
+    options.signing.password = m_signingPassword;
+    options.signing.hasPassword = true;
+    return true;
 }
 
 QString TMain::InstallerPathOfProject() const
