@@ -21,6 +21,8 @@ _quillbundle_cli()
             _filedir; return ;;
         --level)
             COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9 10 11 12" -- "$cur")); return ;;
+        --method)
+            COMPREPLY=($(compgen -W "deflate solid" -- "$cur")); return ;;
         --timestamp)
             return ;;
     esac
@@ -33,7 +35,7 @@ _quillbundle_cli()
             if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W "-o --help" -- "$cur")); else _filedir '@(QBS|qbs|QBI|qbi)'; fi ;;
         build)
             if [[ $cur == -* ]]; then
-                COMPREPLY=($(compgen -W "-o --stub --uninstaller --level --sign --sign-password-file --timestamp --json --help" -- "$cur"))
+                COMPREPLY=($(compgen -W "-o --stub --uninstaller --method --level --sign --sign-password-file --timestamp --json --help" -- "$cur"))
             else
                 _filedir '@(QBS|qbs)'
             fi ;;

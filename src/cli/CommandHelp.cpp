@@ -21,13 +21,14 @@ constexpr CommandHelp kCommands[] = {
     {"upgrade", "upgrade FILE [-o OUT]", "save a project of any known version in the current format",
      "  -o OUT         write to OUT instead of FILE\n"},
     {"build",
-     "build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--level N]\n"
+     "build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--method deflate|solid] [--level N]\n"
      "                      [--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]] [--json]",
      "build the installer of a project",
      "  -o OUTDIR                  the output folder (default: the project's, else its Release folder)\n"
      "  --stub FILE                the installer stub instead of the program folder's Setup.dll\n"
      "  --uninstaller FILE         the uninstaller instead of the program folder's Quil-UnInstall.exe\n"
-     "  --level N                  the compression level, 1 to 12\n"
+     "  --method deflate|solid     deflate (the default, fastest) or solid LZMA2 blocks (smaller)\n"
+     "  --level N                  the compression level: deflate 1 to 12 (default 6), solid 1 to 9 (default 2)\n"
      "  --sign CERT.pfx            sign the uninstaller and the installer with osslsigncode\n"
      "  --sign-password-file FILE  the certificate's password: the first line of FILE\n"
      "  --timestamp URL            an RFC 3161 time-stamp server (without it signing needs no network)\n"
