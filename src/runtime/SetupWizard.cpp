@@ -111,6 +111,7 @@ private:
     bool LeavePage();
     bool CheckInstallPath(const std::string& path);
     void StartInstall();
+    void FocusWhileInstalling();
     void OnFinished(bool installed);
     void Finish();
     void Paint(HDC dc);
@@ -751,21 +752,20 @@ DWORD WINAPI CSetupWizard::InstallThread(void* self)
     int shown = -1;
     std::string shownPath;
     const InstallProgress progress = [&](const std::string& path, std::size_t done, std::size_t total) {
-        while (wizard->m_asking.load())
-            Sleep(50);
         const int perMille =
             total == 0 ? kProgressRange
                        : static_cast<int>(static_cast<std::uint64_t>(done) * kProgressRange / total);
         const bool newName = path != shownPath;
-        if (perMille == shown && !newName)
-            return;
         if (newName) {
             std::lock_guard<std::mutex> lock(wizard->m_fileMutex);
             wizard->m_currentFile = W(path);
             shownPath = path;
         }
+        if (perMille != shown || newName)
+            PostMessageW(window, kMsgProgress, static_cast<WPARAM>(perMille), newName ? 1 : 0);
         shown = perMille;
-        PostMessageW(window, kMsgProgress, static_cast<WPARAM>(perMille), newName ? 1 : 0);
+        while (wizard->m_asking.load())
+            Sleep(50);
     };
     bool installed = session.RunPreInstallProgram();
     if (installed) {
@@ -783,12 +783,20 @@ void CSetupWizard::StartInstall()
 {
     m_installing = true;
     UpdateButtons();
+    FocusWhileInstalling();
     SendMessageW(m_progress, PBM_SETRANGE32, 0, kProgressRange);
     m_thread = CreateThread(nullptr, 0, InstallThread, this, 0, nullptr);
     if (!m_thread) {
         m_installing = false;
         OnFinished(false);
     }
+}
+
+// A disabled button loses the focus, and keys then reach no window: while the buttons are off the
+// window itself keeps it, so that Escape still comes through once Cancel is on.
+void CSetupWizard::FocusWhileInstalling()
+{
+    SetFocus(IsWindowEnabled(m_cancel) ? m_cancel : m_window);
 }
 
 void CSetupWizard::OnFinished(bool installed)
@@ -969,6 +977,7 @@ LRESULT CSetupWizard::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case kMsgFiles:
         m_writingFiles = wParam != 0;
         UpdateButtons();
+        FocusWhileInstalling();
         return 0;
     case kMsgFinished:
         if (m_asking)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The installer's wizard under wine and Xvfb: a package whose project shows every page is walked
 # through with keys, in one language, with a screenshot of each page; the installed files must
-# equal those of a silent install. A third mode only shows the language choice.
+# equal those of a silent install. A third mode shows the language choice, then cancels on the
+# progress page and finds nothing installed.
 # Usage: wizard-walk.sh LANGUAGE CLI SOURCE_DIR TEMPLATE_PREFIX ARTEFACTS [DPI]
 #   LANGUAGE: en (409), zh (804) or choice (a user language the package does not carry)
 #   ARTEFACTS: the folder that receives the screenshots (<language>/<task ID>-<page>.png)
@@ -64,6 +65,8 @@ shortcuts = ('<Task ID="2404" Type="DataSetting" IsExec="0">\r\n<SubTask ID="100
 text = text.replace('<Task ID="2404" Type="DataSetting" IsExec="0">\r\n', shortcuts, 1)
 open(path, "wb").write(text.encode("ascii"))
 PY
+# The cancel needs files that take a while to write: bytes that do not compress.
+[ "$language" = choice ] && head -c 400M /dev/urandom > "$work/project/payload/lib/demo-data.bin"
 "$cli" build "$work/project/Demo.QBS" -o "$work/out" > "$work/build.txt"
 
 use_prefix_copy "$template" "$work/prefix"
@@ -119,11 +122,40 @@ shoot() {
 key() { xdotool key --window "$window" "$@" 2>/dev/null; }
 
 if [ "$language" = choice ]; then
-    # The third carried language is English; the welcome page then speaks it. The wizard is
-    # left to the clean-up, which ends the prefix's wine server.
+    # The third carried language is English; the welcome page then speaks it.
     shoot language
     key Down Down Return
     shoot 2002-welcome-chosen
+    key Return; sleep 1
+    key alt+a; key Return; sleep 1
+    key Return; sleep 1
+    key Return; sleep 1
+    key Return
+    # Cancel is enabled once the files are being written; the question is a window of its own.
+    box=""
+    for _ in $(seq 1 100); do
+        key Escape
+        sleep 0.2
+        box=$(xdotool search --onlyvisible --class "demo.exe" 2>/dev/null | grep -vx "$window" | head -1 || true)
+        [ -n "$box" ] && break
+    done
+    if [ -z "$box" ]; then
+        xwd -silent -id "$window" | convert xwd:- "$shots/cancel-failed.png" || true
+        fail "Cancel on the progress page asked nothing"
+    fi
+    # The writing waits while the question is open: a cancel that came before it began proves nothing.
+    [ -d "$WINEPREFIX/drive_c/Program Files/Demo" ] || fail "the question came before the files were written"
+    xwd -silent -id "$window" | convert xwd:- "$shots/2008-progress-writing.png"
+    # No is the default: Tab moves to Yes.
+    xdotool key --window "$box" Tab space 2>/dev/null
+    rc=0
+    timeout 120 tail --pid="$wizard_pid" -f /dev/null || fail "the wizard did not end after the cancel"
+    wait "$wizard_pid" || rc=$?
+    [ "$rc" = 1 ] || fail "the cancelled wizard ended with $rc, not 1"
+    [ ! -e "$WINEPREFIX/drive_c/Program Files/Demo" ] || fail "the cancelled install left Program Files\\Demo"
+    leftovers=$(find "$WINEPREFIX/drive_c" -name '*.~qb*' | head -3)
+    [ -z "$leftovers" ] || fail "the cancelled install left $leftovers"
+    echo "screenshots in $shots"
     exit 0
 fi
 
