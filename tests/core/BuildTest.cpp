@@ -715,6 +715,9 @@ TEST(BuildTest, TheBuildsOwnOutputIsNeverPacked)
     for (int build = 0; build < 2; ++build) {
         ASSERT_EQ(f.Build(&observer), BuildOutcome::Succeeded) << f.Messages();
         installers.push_back(ReadFile(f.dir.File("project/Release/Demo.exe")));
+        // The project file lies in the bound folder: saving it again could give it another
+        // write time, and so another build, when the two builds fall in different seconds.
+        f.saveProject = false;
     }
     ::unsetenv("SOURCE_DATE_EPOCH");
     EXPECT_TRUE(installers[0] == installers[1]) << "builds under SOURCE_DATE_EPOCH are identical";

@@ -153,7 +153,9 @@ void BuildFixture::WritePayload(const std::string& relative, const std::string& 
 BuildOutcome BuildFixture::Build(IBuildObserver* observer, BuildOptions options)
 {
     std::string error;
-    EXPECT_TRUE(project.Save(false, &error)) << error;
+    if (saveProject) {
+        EXPECT_TRUE(project.Save(false, &error)) << error;
+    }
     job = BuildJob{};
     job.observer = observer;
     if (!PrepareBuild(project, options, nullptr, job))

@@ -45,7 +45,8 @@ public:
 
     void WritePayload(const std::string& relative, const std::string& bytes);
     std::string PayloadPath(const std::string& relative) const { return payload + "/" + relative; }
-    // Saves the project, prepares and runs the build with the real compression component.
+    // Saves the project (unless `saveProject` is false), prepares and runs the build with the
+    // real compression component.
     BuildOutcome Build(IBuildObserver* observer = nullptr, BuildOptions options = {});
     std::string Installer() const { return output + "/Demo.exe"; }
     // Opens the built package; asserts on failure.
@@ -64,6 +65,7 @@ public:
     std::string projectPath;
     std::string payload;
     std::string output;
+    bool saveProject = true;
     std::string stubBytes;
     CInstallProject project;
     BuildJob job; // of the latest Build
