@@ -28,7 +28,7 @@ constexpr CommandHelp kCommands[] = {
      "  --stub FILE                the installer stub instead of the program folder's Setup.dll\n"
      "  --uninstaller FILE         the uninstaller instead of the program folder's Quil-UnInstall.exe\n"
      "  --method deflate|solid     deflate (the default, fastest) or solid LZMA2 blocks (smaller)\n"
-     "  --level N                  the level: deflate 1 to 12 (default 6), solid 1 to 9 (default 2)\n"
+     "  --level N                  1 to 12 with deflate (default 6), 1 to 9 with solid (default 2)\n"
      "  --sign CERT.pfx            sign the uninstaller and the installer with osslsigncode\n"
      "  --sign-password-file FILE  the certificate's password: the first line of FILE\n"
      "  --timestamp URL            an RFC 3161 time-stamp server (without it signing needs no network)\n"
