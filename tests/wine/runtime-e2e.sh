@@ -63,9 +63,9 @@ edit_project() {
     python3 - "$1" "$(cat)" <<'PY'
 import json, sys
 path = sys.argv[1]
-spec = json.loads(sys.argv[2])
+values = json.loads(sys.argv[2])
 lines = open(path, "rb").read().decode("ascii").split("\r\n")
-for name, value in spec.get("fields", {}).items():
+for name, value in values.get("fields", {}).items():
     for i, line in enumerate(lines):
         if line.startswith("<%s>" % name):
             lines[i] = "<%s>%s</%s>" % (name, value, name)
@@ -74,7 +74,7 @@ for name, value in spec.get("fields", {}).items():
         # A field the template does not write goes into task 2401's first subtask.
         at = lines.index('<SubTask ID="10001" Type="GetAllVar">')
         lines.insert(at + 1, "<%s>%s</%s>" % (name, value, name))
-for task, kind, sub_id, fields in spec.get("subtasks", []):
+for task, kind, sub_id, fields in values.get("subtasks", []):
     start = next(i for i, l in enumerate(lines) if l.startswith('<Task ID="%s"' % task))
     end = lines.index("</Task>", start)
     lines[end:end] = ['<SubTask ID="%s" Type="%s">' % (sub_id, kind)] + \
