@@ -2,17 +2,23 @@
 # Package build benchmark: packs the shared corpus (../shared/bench/corpus.sh, the same files on
 # every machine), a generated one or the folders given, with quillbundle-cli (deflate and solid)
 # and, where makensis is installed, with NSIS (zlib, LZMA and solid LZMA; Unicode, amd64 target)
-# in one run, for comparison.
+# in one run, for comparison. Then, where wine is installed, every installer built is installed
+# silently into a fresh wine prefix: install time, peak memory of the installing process (wine's
+# own memory included) and a check that every file arrived unchanged. Sizes are in MB of 10^6
+# bytes.
 #
 # Usage: bench/build.sh [--size MB] [--runs M:L[,M:L...]] [--level N[,N...]] [--one-core]
-#                       [--no-makensis] [--keep] [FOLDER...]
+#                       [--no-makensis] [--no-install] [--install-runs N] [--keep] [FOLDER...]
 #   --size MB      generate a corpus of this size instead of the shared one; 0 skips any corpus
 #   --runs M:L,... builds of quillbundle-cli as method:level (default deflate:default,solid:default,solid:9)
 #   --level N,...  the same as --runs with the deflate method at these levels
 #   --one-core     also build pinned to one core (taskset), for the parallel speed-up
 #   --no-makensis  skip the makensis comparison (its LZMA builds take minutes each)
+#   --no-install   skip the installs under wine
+#   --install-runs N  installs of each installer; the best time is reported (default 1)
 #   --keep         keep the work folder
-# Environment: QB_BUILD_DIR (default: <repo>/build) holds bin/quillbundle-cli; TMPDIR for the work folder.
+# Environment: QB_BUILD_DIR (default: <repo>/build) holds bin/quillbundle-cli, and bin/Setup.dll
+# and bin/Quil-UnInstall.exe for installers that run; TMPDIR for the work folder.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,6 +28,8 @@ size_mb=shared
 runs=deflate:default,solid:default,solid:9
 one_core=0
 use_makensis=1
+use_wine=1
+install_runs=1
 keep=0
 folders=()
 while [ $# -gt 0 ]; do
@@ -31,8 +39,10 @@ while [ $# -gt 0 ]; do
     --level) runs=$(echo "$2" | sed 's/\([^,]*\)/deflate:\1/g'); shift 2 ;;
     --one-core) one_core=1; shift ;;
     --no-makensis) use_makensis=0; shift ;;
+    --no-install) use_wine=0; shift ;;
+    --install-runs) install_runs=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
     *) folders+=("$(cd "$1" && pwd)"); shift ;;
     esac
 done
@@ -79,17 +89,28 @@ measure() {
     rss_kb=$(awk -F': ' '/Maximum resident set size/ {print $2}' "$log")
 }
 
-mb() { awk -v b="$1" 'BEGIN {printf "%.1f", b / 1048576}'; }
-rate() { awk -v b="$1" -v s="$2" 'BEGIN {printf "%.1f", (s > 0 ? b / 1048576 / s : 0)}'; }
+mb() { awk -v b="$1" 'BEGIN {printf "%.1f", b / 1000000}'; }
+rate() { awk -v b="$1" -v s="$2" 'BEGIN {printf "%.1f", (s > 0 ? b / 1000000 / s : 0)}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", (b > 0 ? a / b : 0)}'; }
 
-python3 - "$work/stub.dll" "$work/uninstall.exe" <<'PY'
+# Installers that are to run under wine need the real stub and uninstaller; the others get
+# stand-ins, which pack the same way.
+stub=$build_dir/bin/Setup.dll uninstaller=$build_dir/bin/Quil-UnInstall.exe
+if [ "$use_wine" -eq 1 ] && { ! command -v wine >/dev/null 2>&1 || [ ! -f "$stub" ] || [ ! -f "$uninstaller" ]; }; then
+    echo "(no wine, $stub or $uninstaller: no installs)"
+    use_wine=0
+fi
+if [ "$use_wine" -eq 0 ]; then
+    stub=$work/stub.dll uninstaller=$work/uninstall.exe
+    python3 - "$work/stub.dll" "$work/uninstall.exe" <<'PY'
 import sys
 stub = bytearray(b"MZ" + b"\x90" * 7998)
 stub[1200:1216] = bytes([40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 8, 0])
 open(sys.argv[1], "wb").write(stub)
 open(sys.argv[2], "wb").write(b"uninstaller stand-in\r\n")
 PY
+fi
+installers=() # "label path" of every installer to run under wine
 
 bench_folder() {
     local folder=$1
@@ -121,7 +142,7 @@ PY
     local run method level q_wall q_cpu q_rss q_out q_rows=()
     for run in ${runs//,/ }; do
         method=${run%%:*} level=${run#*:}
-        local args=(build "$proj/Bench.QBS" -o "$proj/out" --stub "$work/stub.dll" --uninstaller "$work/uninstall.exe"
+        local args=(build "$proj/Bench.QBS" -o "$proj/out" --stub "$stub" --uninstaller "$uninstaller"
                     --method "$method")
         [ "$level" = default ] || args+=(--level "$level")
         rm -rf "$proj/out"
@@ -140,6 +161,10 @@ PY
         fi
         measure "$cli" verify "$proj/out/Bench.exe"
         echo "  (verify: ${wall} s, $(rate "$input" "$wall") MB/s)"
+        if [ "$use_wine" -eq 1 ]; then
+            mv "$proj/out" "$proj/qb-$method-$level"
+            installers+=("quillbundle_${method}_-l$level $proj/qb-$method-$level/Bench.exe")
+        fi
     done
 
     if [ "$use_makensis" -eq 1 ] && command -v makensis >/dev/null 2>&1; then
@@ -163,6 +188,10 @@ NSI
                 continue
             fi
             n_out=$(stat -c %s "$proj/nsis.exe")
+            if [ "$use_wine" -eq 1 ]; then
+                cp "$proj/nsis.exe" "$proj/nsis-${compressor#/SOLID }$( [ "${compressor%% *}" = /SOLID ] && echo -solid).exe"
+                installers+=("makensis_${compressor// /_} $proj/nsis-${compressor#/SOLID }$( [ "${compressor%% *}" = /SOLID ] && echo -solid).exe")
+            fi
             printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "makensis $compressor" "$(mb "$input")" "$(mb "$n_out")" \
                 "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
             for row in "${q_rows[@]}"; do
@@ -174,7 +203,54 @@ NSI
     elif [ "$use_makensis" -eq 1 ]; then
         echo "(makensis not installed: no comparison)"
     fi
-    [ "$keep" -eq 1 ] || rm -rf "$proj/out" "$proj/nsis.exe"
+    [ "$use_wine" -eq 0 ] || install_all "$folder"
+    [ "$keep" -eq 1 ] || rm -rf "$proj/out" "$proj/nsis.exe" "$proj"/qb-* "$proj"/nsis-*
+}
+
+# Installs every installer in $installers silently into a fresh copy of one template prefix and
+# compares the installed files with $1 (by lower-cased path, as Windows names ignore case).
+install_all() {
+    local folder=$1 entry label installer run best peak seconds kb
+    . "$root/tests/wine/wine-env.sh"
+    [ -f "$work/template/system.reg" ] || make_template_prefix "$work/template" >/dev/null
+    (cd "$folder" && find . -type f -exec md5sum {} + | awk '{ print tolower(substr($0, 35)), $1 }' | sort) \
+        > "$work/expected.txt"
+    echo
+    echo "-- silent installs under wine (best of $install_runs)"
+    printf '%-26s %10s %10s %9s  %s\n' installer "size MB" "install s" "peak MB" files
+    for entry in "${installers[@]}"; do
+        label=${entry%% *} installer=${entry#* } best= peak=
+        for run in $(seq 1 "$install_runs"); do
+            stop_prefix
+            rm -rf "$work/prefix"
+            use_prefix_copy "$work/template" "$work/prefix"
+            wineserver -p 60
+            wine cmd /c exit >/dev/null 2>&1 # wine's services start before the clock
+            if ! /usr/bin/time -f "%e %M" -o "$work/install-time.txt" timeout 1800 \
+                    wine "$installer" /S '/D=C:\Bench' >/dev/null 2>&1; then
+                best=failed
+                break
+            fi
+            read -r seconds kb < "$work/install-time.txt"
+            if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$seconds; fi
+            if [ -z "$peak" ] || [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+        done
+        local same=unchecked
+        if [ "$best" != failed ]; then
+            (cd "$WINEPREFIX/drive_c/Bench" && find . -type f ! -name Quil-Install.log ! -name 'uninst*.exe' \
+                -exec md5sum {} + | awk '{ print tolower(substr($0, 35)), $1 }' | sort) > "$work/installed.txt"
+            if diff -q "$work/expected.txt" "$work/installed.txt" >/dev/null; then
+                same="all $(wc -l < "$work/expected.txt") the same"
+            else
+                same="$(diff "$work/expected.txt" "$work/installed.txt" | grep -c '^[<>]') lines differ"
+            fi
+        fi
+        printf '%-26s %10s %10s %9s  %s\n' "${label//_/ }" "$(mb "$(stat -c %s "$installer")")" "$best" \
+            "$(awk -v k="${peak:-0}" 'BEGIN {printf "%.1f", k/1024}')" "$same"
+    done
+    stop_prefix
+    rm -rf "$work/prefix"
+    installers=()
 }
 
 echo "quillbundle-cli: $cli"
