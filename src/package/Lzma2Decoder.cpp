@@ -1,6 +1,7 @@
 // The LZMA2 decoder of solid blocks: packet headers, the range decoder and the LZMA models.
 #include "package/Lzma2Decoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -64,7 +65,7 @@ public:
         return m_code != m_range;
     }
 
-    unsigned Bit(Probability& probability)
+    [[gnu::always_inline]] unsigned Bit(Probability& probability)
     {
         const std::uint32_t bound = (m_range >> 11) * probability;
         unsigned bit;
@@ -82,7 +83,7 @@ public:
         return bit;
     }
 
-    std::uint32_t Tree(Probability* probabilities, int bits)
+    [[gnu::always_inline]] std::uint32_t Tree(Probability* probabilities, int bits)
     {
         std::uint32_t m = 1;
         for (int i = 0; i < bits; ++i)
@@ -90,7 +91,7 @@ public:
         return m - (1u << bits);
     }
 
-    std::uint32_t ReverseTree(Probability* probabilities, int bits)
+    [[gnu::always_inline]] std::uint32_t ReverseTree(Probability* probabilities, int bits)
     {
         std::uint32_t m = 1;
         std::uint32_t symbol = 0;
@@ -102,7 +103,7 @@ public:
         return symbol;
     }
 
-    std::uint32_t Direct(int bits)
+    [[gnu::always_inline]] std::uint32_t Direct(int bits)
     {
         std::uint32_t result = 0;
         for (int i = 0; i < bits; ++i) {
@@ -123,7 +124,7 @@ public:
     bool FinishedExactly() const { return !Failed() && m_pos == m_size && m_code == 0; }
 
 private:
-    void Normalize()
+    [[gnu::always_inline]] void Normalize()
     {
         if (m_range >= kTopValue)
             return;
@@ -181,24 +182,19 @@ struct CLzma2Decoder::State
     std::size_t outSize = 0;
     std::size_t outPos = 0;
 
-    void Put(std::uint8_t byte)
+    // Stored bytes of an uncompressed packet, into the dictionary and the output.
+    void PutStored(const std::uint8_t* bytes, std::size_t size)
     {
-        dictionary[pos] = byte;
-        if (++pos == dictionarySize)
-            pos = 0;
-        ++total;
-        out[outPos++] = byte;
-    }
-
-    // The byte `distance` (1 or more) back; the caller has checked it lies in the dictionary.
-    std::uint8_t Back(std::uint32_t distance) const
-    {
-        return dictionary[pos >= distance ? pos - distance : pos + dictionarySize - distance];
-    }
-
-    bool DistanceValid(std::uint32_t distance) const
-    {
-        return distance >= 1 && distance <= dictionarySize && distance <= total;
+        std::memcpy(out + outPos, bytes, size);
+        outPos += size;
+        total += size;
+        while (size > 0) {
+            const std::size_t part = std::min<std::size_t>(size, dictionarySize - pos);
+            std::memcpy(dictionary.get() + pos, bytes, part);
+            pos = static_cast<std::uint32_t>((pos + part) % dictionarySize);
+            bytes += part;
+            size -= part;
+        }
     }
 
     void ResetState()
@@ -208,7 +204,7 @@ struct CLzma2Decoder::State
         rep[0] = rep[1] = rep[2] = rep[3] = 0;
     }
 
-    std::uint32_t Length(RangeDecoder& rc, LengthModel& model, unsigned posState)
+    [[gnu::always_inline]] static std::uint32_t Length(RangeDecoder& rc, LengthModel& model, unsigned posState)
     {
         if (!rc.Bit(model.choice))
             return rc.Tree(model.low[posState], 3);
@@ -217,7 +213,7 @@ struct CLzma2Decoder::State
         return 16 + rc.Tree(model.high, 8);
     }
 
-    std::uint32_t Distance(RangeDecoder& rc, std::uint32_t length)
+    [[gnu::always_inline]] std::uint32_t Distance(RangeDecoder& rc, std::uint32_t length)
     {
         const std::uint32_t lenState = length < kLenStates ? length : kLenStates - 1;
         const std::uint32_t slot = rc.Tree(models.posSlot[lenState], 6);
@@ -231,103 +227,146 @@ struct CLzma2Decoder::State
         return distance + rc.ReverseTree(models.align, 4);
     }
 
-    bool Literal(RangeDecoder& rc)
-    {
-        const std::uint32_t prev = total > 0 ? Back(1) : 0;
-        const std::uint32_t coder =
-            ((static_cast<std::uint32_t>(total) & ((1u << lp) - 1)) << lc) + (prev >> (8 - lc));
-        Probability* probabilities = models.literal + kLiteralCoderSize * coder;
-        std::uint32_t symbol = 1;
-        if (lzmaState >= 7) {
-            if (!DistanceValid(rep[0] + 1))
-                return false;
-            std::uint32_t matchByte = Back(rep[0] + 1);
-            while (symbol < 0x100) {
-                const std::uint32_t matchBit = (matchByte >> 7) & 1;
-                matchByte <<= 1;
-                const unsigned bit = rc.Bit(probabilities[((1 + matchBit) << 8) + symbol]);
-                symbol = (symbol << 1) | bit;
-                if (matchBit != bit)
-                    break;
-            }
-        }
-        while (symbol < 0x100)
-            symbol = (symbol << 1) | rc.Bit(probabilities[symbol]);
-        Put(static_cast<std::uint8_t>(symbol));
-        lzmaState = lzmaState < 4 ? 0 : lzmaState < 10 ? lzmaState - 3 : lzmaState - 6;
-        return true;
-    }
-
-    // Decodes `unpacked` bytes from the `packed` bytes of one LZMA packet.
+    // Decodes `unpacked` bytes from the `packed` bytes of one LZMA packet. The hot state lives in
+    // locals while it runs, the range decoder's too (its helpers are forced inline so that its
+    // address never escapes): a byte written through the dictionary or output pointer could
+    // otherwise alias them and make the compiler reload them after every write. On failure the
+    // block is unusable anyway, so only success writes the state back.
     bool DecodeLzma(const std::uint8_t* in, std::size_t packed, std::size_t unpacked, std::string* error)
     {
         RangeDecoder rc;
         if (!rc.Init(in, packed))
             return Fail(error, "damaged LZMA data (range coder start)");
-        const std::size_t end = outPos + unpacked;
+        std::uint8_t* const dict = dictionary.get();
+        const std::uint32_t dictSize = dictionarySize;
+        std::uint8_t* const output = out;
+        std::uint32_t dictPos = pos;
+        std::uint64_t written = total; // bytes since the dictionary reset
+        std::size_t outAt = outPos;
+        unsigned state = lzmaState;
+        std::uint32_t rep0 = rep[0], rep1 = rep[1], rep2 = rep[2], rep3 = rep[3];
+        const std::size_t end = outAt + unpacked;
         const std::uint32_t pbMask = (1u << pb) - 1;
-        while (outPos < end) {
+        const std::uint32_t lpMask = (1u << lp) - 1;
+        const unsigned literalBits = lc;
+
+        auto put = [&](std::uint8_t byte) {
+            dict[dictPos] = byte;
+            if (++dictPos == dictSize)
+                dictPos = 0;
+            output[outAt++] = byte;
+            ++written;
+        };
+        auto back = [&](std::uint32_t distance) {
+            return dict[dictPos >= distance ? dictPos - distance : dictPos + dictSize - distance];
+        };
+        auto valid = [&](std::uint32_t distance) {
+            return distance >= 1 && distance <= dictSize && distance <= written;
+        };
+
+        while (outAt < end) {
             if (rc.Failed())
                 return Fail(error, "damaged LZMA data (runs past its packet)");
-            const unsigned posState = static_cast<unsigned>(total) & pbMask;
-            if (!rc.Bit(models.isMatch[lzmaState][posState])) {
-                if (!Literal(rc))
-                    return Fail(error, "damaged LZMA data (distance before the block)");
+            const unsigned posState = static_cast<unsigned>(written) & pbMask;
+            if (!rc.Bit(models.isMatch[state][posState])) {
+                const std::uint32_t prev = written > 0 ? back(1) : 0;
+                const std::uint32_t coder =
+                    ((static_cast<std::uint32_t>(written) & lpMask) << literalBits) + (prev >> (8 - literalBits));
+                Probability* probabilities = models.literal + kLiteralCoderSize * coder;
+                std::uint32_t symbol = 1;
+                if (state >= 7) {
+                    if (!valid(rep0 + 1))
+                        return Fail(error, "damaged LZMA data (distance before the block)");
+                    std::uint32_t matchByte = back(rep0 + 1);
+                    while (symbol < 0x100) {
+                        const std::uint32_t matchBit = (matchByte >> 7) & 1;
+                        matchByte <<= 1;
+                        const unsigned bit = rc.Bit(probabilities[((1 + matchBit) << 8) + symbol]);
+                        symbol = (symbol << 1) | bit;
+                        if (matchBit != bit)
+                            break;
+                    }
+                }
+                while (symbol < 0x100)
+                    symbol = (symbol << 1) | rc.Bit(probabilities[symbol]);
+                put(static_cast<std::uint8_t>(symbol));
+                state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
                 continue;
             }
             std::uint32_t length;
-            if (!rc.Bit(models.isRep[lzmaState])) {
-                rep[3] = rep[2];
-                rep[2] = rep[1];
-                rep[1] = rep[0];
+            if (!rc.Bit(models.isRep[state])) {
+                rep3 = rep2;
+                rep2 = rep1;
+                rep1 = rep0;
                 length = Length(rc, models.length, posState);
-                lzmaState = lzmaState < 7 ? 7 : 10;
-                rep[0] = Distance(rc, length);
-                if (rep[0] == 0xFFFFFFFFu)
+                state = state < 7 ? 7 : 10;
+                rep0 = Distance(rc, length);
+                if (rep0 == 0xFFFFFFFFu)
                     return Fail(error, "damaged LZMA data (an end marker inside LZMA2)");
             } else {
-                if (!rc.Bit(models.isRepG0[lzmaState])) {
-                    if (!rc.Bit(models.isRep0Long[lzmaState][posState])) {
-                        if (!DistanceValid(rep[0] + 1))
+                if (!rc.Bit(models.isRepG0[state])) {
+                    if (!rc.Bit(models.isRep0Long[state][posState])) {
+                        if (!valid(rep0 + 1))
                             return Fail(error, "damaged LZMA data (distance before the block)");
-                        lzmaState = lzmaState < 7 ? 9 : 11;
-                        Put(Back(rep[0] + 1));
+                        state = state < 7 ? 9 : 11;
+                        put(back(rep0 + 1));
                         continue;
                     }
                 } else {
                     std::uint32_t distance;
-                    if (!rc.Bit(models.isRepG1[lzmaState])) {
-                        distance = rep[1];
+                    if (!rc.Bit(models.isRepG1[state])) {
+                        distance = rep1;
                     } else {
-                        if (!rc.Bit(models.isRepG2[lzmaState])) {
-                            distance = rep[2];
+                        if (!rc.Bit(models.isRepG2[state])) {
+                            distance = rep2;
                         } else {
-                            distance = rep[3];
-                            rep[3] = rep[2];
+                            distance = rep3;
+                            rep3 = rep2;
                         }
-                        rep[2] = rep[1];
+                        rep2 = rep1;
                     }
-                    rep[1] = rep[0];
-                    rep[0] = distance;
+                    rep1 = rep0;
+                    rep0 = distance;
                 }
                 length = Length(rc, models.repLength, posState);
-                lzmaState = lzmaState < 7 ? 8 : 11;
+                state = state < 7 ? 8 : 11;
             }
-            const std::uint32_t distance = rep[0] + 1;
-            if (rep[0] == 0xFFFFFFFFu || !DistanceValid(distance))
+            const std::uint32_t distance = rep0 + 1;
+            if (rep0 == 0xFFFFFFFFu || !valid(distance))
                 return Fail(error, "damaged LZMA data (distance before the block)");
-            std::size_t count = length + 2;
-            if (count > end - outPos)
+            const std::uint32_t count = length + 2;
+            if (count > end - outAt)
                 return Fail(error, "damaged LZMA data (a match runs past its packet)");
-            std::uint32_t from = pos >= distance ? pos - distance : pos + dictionarySize - distance;
-            while (count-- > 0) {
-                Put(dictionary[from]);
-                if (++from == dictionarySize)
-                    from = 0;
+            std::uint32_t from = dictPos >= distance ? dictPos - distance : dictPos + dictSize - distance;
+            if (distance >= count && from + count <= dictSize && dictPos + count <= dictSize) {
+                // No byte of the match is one it writes itself and neither range wraps, so
+                // one move does it (the ranges may still overlap when the distance is the
+                // whole dictionary).
+                std::memmove(dict + dictPos, dict + from, count);
+                std::memcpy(output + outAt, dict + dictPos, count);
+                dictPos += count;
+                if (dictPos == dictSize)
+                    dictPos = 0;
+                outAt += count;
+                written += count;
+            } else {
+                for (std::uint32_t i = 0; i < count; ++i) {
+                    put(dict[from]);
+                    if (++from == dictSize)
+                        from = 0;
+                }
             }
         }
         if (!rc.FinishedExactly())
             return Fail(error, "damaged LZMA data (packet size or end)");
+        pos = dictPos;
+        total = written;
+        outPos = outAt;
+        lzmaState = state;
+        rep[0] = rep0;
+        rep[1] = rep1;
+        rep[2] = rep2;
+        rep[3] = rep3;
         return true;
     }
 };
@@ -390,8 +429,7 @@ bool CLzma2Decoder::DecodePiece(const std::uint8_t* in, std::size_t inSize, std:
             }
             if (size > inSize - at || size > outSize - s.outPos)
                 return Fail(error, "damaged LZMA2 data (stored packet size)");
-            for (std::size_t i = 0; i < size; ++i)
-                s.Put(in[at + i]);
+            s.PutStored(in + at, size);
             at += size;
             continue;
         }

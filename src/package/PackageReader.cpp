@@ -124,6 +124,7 @@ bool CPackageReader::Open(const std::string& installerPath, std::string* error)
     m_volumeSize = 0;
     m_volume.Close();
     m_openVolume = 0;
+    m_solid.reset(); // its current block and kept members belong to the package read before
     if (!m_installer.Open(installerPath, CFile::kRead))
         return SetError(error, "cannot open " + m_installer.LastError());
     m_installerSize = m_installer.GetSize();

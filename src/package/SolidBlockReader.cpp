@@ -7,6 +7,9 @@
 #include "package/X86Filter.h"
 
 #include <algorithm>
+#include <deque>
+#include <map>
+#include <tuple>
 #include <vector>
 
 namespace qb {
@@ -16,6 +19,17 @@ struct Entry
 {
     std::uint64_t size = 0;
     std::uint32_t source = kSolidOwnBytes;
+    bool repeated = false; // a later member repeats this one
+};
+
+// A kept member: the block (position, length, password, member count) and a member that has, or
+// repeats, the kept bytes.
+using KeptKey = std::tuple<std::uint64_t, std::uint64_t, std::uint32_t, std::size_t, std::size_t>;
+
+struct KeptMember
+{
+    std::vector<KeptKey> keys; // the member with the bytes and its repeats
+    std::shared_ptr<const std::vector<std::uint8_t>> bytes;
 };
 
 bool SetError(std::string* error, const std::string& what)
@@ -47,6 +61,34 @@ struct CSolidBlockReader::State
     std::vector<Entry> entries;
     std::size_t nextMember = 0; // the first member whose bytes are still ahead
     std::size_t lastOwn = 0;    // the last member with own bytes
+
+    // Members kept for their repeats, oldest first, and where to find them.
+    std::deque<KeptMember> kept;
+    std::map<KeptKey, std::shared_ptr<const std::vector<std::uint8_t>>> keptIndex;
+    std::uint64_t keptBytes = 0;
+
+    KeptKey Key(std::size_t member) const { return {position, length, password, entries.size(), member}; }
+
+    // Keeps `bytes`, the own bytes of `member` of the current block, for the members repeating it.
+    void Keep(std::size_t member, std::vector<std::uint8_t> bytes)
+    {
+        while (!kept.empty() && keptBytes + bytes.size() > kSolidKeptBytes) {
+            for (const KeptKey& key : kept.front().keys)
+                keptIndex.erase(key);
+            keptBytes -= kept.front().bytes->size();
+            kept.pop_front();
+        }
+        KeptMember entry;
+        entry.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        entry.keys.push_back(Key(member));
+        for (std::size_t i = member + 1; i < entries.size(); ++i)
+            if (entries[i].source == member)
+                entry.keys.push_back(Key(i));
+        for (const KeptKey& key : entry.keys)
+            keptIndex[key] = entry.bytes;
+        keptBytes += entry.bytes->size();
+        kept.push_back(std::move(entry));
+    }
 
     bool NextChunk(const StreamReadAtFunction& readAt, std::string* error)
     {
@@ -144,6 +186,8 @@ struct CSolidBlockReader::State
             if (own) {
                 lastOwn = i;
                 anyOwn = true;
+            } else {
+                entries[entry.source].repeated = true;
             }
         }
         if (!anyOwn)
@@ -166,6 +210,18 @@ bool CSolidBlockReader::ReadMember(const StreamReadAtFunction& readAt, std::uint
     State& s = *m_state;
     if (member >= memberCount)
         return SetError(error, "no such member of the solid block");
+    const auto keptAt = s.keptIndex.find({position, length, password, memberCount, member});
+    if (keptAt != s.keptIndex.end()) {
+        // The bytes were checked when they were decoded; handed out in chunk-sized pieces as a
+        // decoded member is.
+        const std::shared_ptr<const std::vector<std::uint8_t>> bytes = keptAt->second;
+        for (std::size_t at = 0; at < bytes->size(); at += kChunkInputSize)
+            if (!sink(bytes->data() + at, std::min<std::size_t>(kChunkInputSize, bytes->size() - at)))
+                return SetError(error, "the decoded data could not be written");
+        if (size)
+            *size = bytes->size();
+        return true;
+    }
     const bool same = s.valid && s.position == position && s.length == length && s.password == password &&
                       s.entries.size() == memberCount;
     std::size_t target = member;
@@ -187,11 +243,16 @@ bool CSolidBlockReader::ReadMember(const StreamReadAtFunction& readAt, std::uint
         if (s.entries[s.nextMember].source == kSolidOwnBytes &&
             !s.Take(readAt, s.entries[s.nextMember].size, nullptr, nullptr, error))
             return false;
-    if (!s.Take(readAt, s.entries[target].size, &sink, nullptr, error))
+    const bool keep = s.entries[target].repeated && s.entries[target].size <= kSolidKeptMemberSize &&
+                      s.keptIndex.count(s.Key(target)) == 0;
+    std::vector<std::uint8_t> keptBytes(keep ? static_cast<std::size_t>(s.entries[target].size) : 0);
+    if (!s.Take(readAt, s.entries[target].size, &sink, keep ? keptBytes.data() : nullptr, error))
         return false;
     s.nextMember = target + 1;
     if (target == s.lastOwn && (s.plainAt != s.plainSize || !s.lastSeen))
         return SetError(error, "the solid block holds more than its members");
+    if (keep)
+        s.Keep(target, std::move(keptBytes));
     if (size)
         *size = s.entries[target].size;
     s.valid = true;

@@ -13,18 +13,20 @@ namespace {
 
 constexpr std::uint32_t kMiB = 1u << 20;
 
-// Levels 1 to 4 use liblzma's fast mode (hash chains), 5 to 9 its normal mode (binary trees);
-// the dictionaries keep two encoders, one per core, well under 700 MB.
+// Levels 1 to 4 use liblzma's fast mode (hash chains), 5 to 9 its normal mode (binary trees).
+// Blocks larger than the dictionary still gain: the encoder keeps its state and the window
+// slides on, and a worker holds only a piece of the block at a time, so a block costs no
+// memory. Two encoders of the top level, one per core, stay well under 700 MB.
 const SolidLevel kLevels[] = {
-    {0, 8 * kMiB, 8 * kMiB},                         // 1
-    {1, 16 * kMiB, 16 * kMiB},                       // 2
-    {2, 16 * kMiB, 16 * kMiB},                       // 3
-    {3, 24 * kMiB, 24 * kMiB},                       // 4
-    {5, 16 * kMiB, 16 * kMiB},                       // 5
-    {6, 24 * kMiB, 24 * kMiB},                       // 6
-    {7, 24 * kMiB, 24 * kMiB},                       // 7
-    {9, 24 * kMiB, 24 * kMiB},                       // 8
-    {9 | LZMA_PRESET_EXTREME, 24 * kMiB, 24 * kMiB}, // 9
+    {0, 0, 8 * kMiB, 8 * kMiB},     // 1
+    {1, 0, 16 * kMiB, 16 * kMiB},   // 2
+    {1, 0, 16 * kMiB, 32 * kMiB},   // 3
+    {2, 0, 16 * kMiB, 32 * kMiB},   // 4
+    {4, 0, 16 * kMiB, 32 * kMiB},   // 5
+    {5, 0, 16 * kMiB, 32 * kMiB},   // 6
+    {5, 0, 24 * kMiB, 48 * kMiB},   // 7
+    {6, 0, 24 * kMiB, 64 * kMiB},   // 8
+    {6, 128, 24 * kMiB, 64 * kMiB}, // 9
 };
 
 bool MakeOptions(int level, lzma_options_lzma& options)
@@ -33,6 +35,8 @@ bool MakeOptions(int level, lzma_options_lzma& options)
     if (lzma_lzma_preset(&options, settings.preset))
         return false;
     options.dict_size = settings.dictionarySize;
+    if (settings.niceLength != 0)
+        options.nice_len = settings.niceLength;
     return true;
 }
 

@@ -13,14 +13,16 @@
 
 namespace qb {
 
-// The solid method's levels: one documented range, each a liblzma preset and a dictionary.
+// The solid method's levels: one documented range, each a liblzma preset, a dictionary and a
+// block size.
 inline constexpr int kMinSolidLevel = kMinSolidCompressLevel;
 inline constexpr int kMaxSolidLevel = kMaxSolidCompressLevel;
 inline constexpr int kDefaultSolidLevel = kDefaultSolidCompressLevel;
 
 struct SolidLevel
 {
-    std::uint32_t preset = 0;         // liblzma preset, LZMA_PRESET_EXTREME added for the top levels
+    std::uint32_t preset = 0;         // liblzma preset (0 to 9): match finder and search depth
+    std::uint32_t niceLength = 0;     // match length that ends a search; 0 keeps the preset's
     std::uint32_t dictionarySize = 0; // at most kSolidDictionarySize
     std::uint64_t blockSize = 0;      // input gathered into one block before the next begins
 };

@@ -228,6 +228,7 @@ TEST(SolidCodecTest, TwoEncodersOfTheTopLevelFitTheBuildMemory)
         EXPECT_GT(memory, 0u);
         EXPECT_LT(2 * memory, 600ull << 20);
         EXPECT_LE(GetSolidLevel(level).dictionarySize, kSolidDictionarySize);
+        EXPECT_GE(GetSolidLevel(level).blockSize, GetSolidLevel(level).dictionarySize);
     }
 }
 
@@ -308,6 +309,51 @@ TEST(SolidCodecTest, BlockReaderGivesMembersAndRefusesBadTables)
         EXPECT_FALSE(ReadMembers(reader, stream, c.records, members, error));
         EXPECT_FALSE(error.empty());
     }
+}
+
+TEST(SolidCodecTest, BlockReaderKeepsRepeatedMembersAcrossBlocks)
+{
+    constexpr std::uint32_t kOwn = kSolidOwnBytes;
+    // Block A at 0: "hello", a large member, and repeats of both; block B right after it.
+    const std::string large = [] {
+        const auto bytes = MixedData(kSolidKeptMemberSize + 5, 7);
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    const auto first = EncodeBlock(
+        BlockContent({{5, kOwn}, {large.size(), kOwn}, {5, 0}, {large.size(), 1}}, "hello" + large), 1, false);
+    const auto second = EncodeBlock(BlockContent({{3, kOwn}}, "abc"), 1, false);
+    std::vector<std::uint8_t> stream = first;
+    stream.insert(stream.end(), second.begin(), second.end());
+    int reads = 0;
+    auto readAt = [&](std::uint64_t position, std::uint8_t* buffer, std::size_t wanted, std::string*) {
+        ++reads;
+        if (position > stream.size() || wanted > stream.size() - position)
+            return false;
+        std::memcpy(buffer, stream.data() + position, wanted);
+        return true;
+    };
+    CSolidBlockReader reader;
+    auto read = [&](std::uint64_t position, std::uint64_t length, std::size_t member, std::size_t count) {
+        std::string bytes;
+        auto sink = [&bytes](const std::uint8_t* data, std::size_t n) {
+            bytes.append(reinterpret_cast<const char*>(data), n);
+            return true;
+        };
+        std::string error;
+        EXPECT_TRUE(reader.ReadMember(readAt, position, length, kPassword, member, count, sink, nullptr, &error))
+            << error;
+        return bytes;
+    };
+    EXPECT_EQ(read(0, first.size(), 0, 4), "hello");
+    EXPECT_EQ(read(0, first.size(), 1, 4), large);
+    EXPECT_EQ(read(first.size(), second.size(), 0, 1), "abc");
+    // The small repeat comes from what the reader kept: not one byte read.
+    reads = 0;
+    EXPECT_EQ(read(0, first.size(), 2, 4), "hello");
+    EXPECT_EQ(reads, 0);
+    // The large one was too large to keep: the block is decoded again, and gives the same bytes.
+    EXPECT_EQ(read(0, first.size(), 3, 4), large);
+    EXPECT_GT(reads, 0);
 }
 
 } // namespace
