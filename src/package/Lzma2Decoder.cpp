@@ -204,7 +204,8 @@ struct CLzma2Decoder::State
         rep[0] = rep[1] = rep[2] = rep[3] = 0;
     }
 
-    [[gnu::always_inline]] static std::uint32_t Length(RangeDecoder& rc, LengthModel& model, unsigned posState)
+    [[gnu::always_inline]] static std::uint32_t Length(RangeDecoder& rc, LengthModel& model,
+                                                       unsigned posState)
     {
         if (!rc.Bit(model.choice))
             return rc.Tree(model.low[posState], 3);
@@ -270,8 +271,8 @@ struct CLzma2Decoder::State
             const unsigned posState = static_cast<unsigned>(written) & pbMask;
             if (!rc.Bit(models.isMatch[state][posState])) {
                 const std::uint32_t prev = written > 0 ? back(1) : 0;
-                const std::uint32_t coder =
-                    ((static_cast<std::uint32_t>(written) & lpMask) << literalBits) + (prev >> (8 - literalBits));
+                const std::uint32_t coder = ((static_cast<std::uint32_t>(written) & lpMask) << literalBits) +
+                                            (prev >> (8 - literalBits));
                 Probability* probabilities = models.literal + kLiteralCoderSize * coder;
                 std::uint32_t symbol = 1;
                 if (state >= 7) {

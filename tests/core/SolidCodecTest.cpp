@@ -320,7 +320,8 @@ TEST(SolidCodecTest, BlockReaderKeepsRepeatedMembersAcrossBlocks)
         return std::string(bytes.begin(), bytes.end());
     }();
     const auto first = EncodeBlock(
-        BlockContent({{5, kOwn}, {large.size(), kOwn}, {5, 0}, {large.size(), 1}}, "hello" + large), 1, false);
+        BlockContent({{5, kOwn}, {large.size(), kOwn}, {5, 0}, {large.size(), 1}}, "hello" + large), 1,
+        false);
     const auto second = EncodeBlock(BlockContent({{3, kOwn}}, "abc"), 1, false);
     std::vector<std::uint8_t> stream = first;
     stream.insert(stream.end(), second.begin(), second.end());
@@ -340,7 +341,8 @@ TEST(SolidCodecTest, BlockReaderKeepsRepeatedMembersAcrossBlocks)
             return true;
         };
         std::string error;
-        EXPECT_TRUE(reader.ReadMember(readAt, position, length, kPassword, member, count, sink, nullptr, &error))
+        EXPECT_TRUE(
+            reader.ReadMember(readAt, position, length, kPassword, member, count, sink, nullptr, &error))
             << error;
         return bytes;
     };
