@@ -150,13 +150,13 @@ PY
         q_wall=$wall q_cpu=$cpu q_rss=$rss_kb
         q_out=$(find "$proj/out" -type f \( -name 'Bench.exe' -o -name 'Setup*.Cab' \) -printf '%s\n' | awk '{s+=$1} END {print s+0}')
         printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "quillbundle $method -l$level" "$(mb "$input")" "$(mb "$q_out")" \
-            "$q_wall" "$q_cpu" "$(rate "$input" "$q_wall")" "$(awk -v k="$q_rss" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
+            "$q_wall" "$q_cpu" "$(rate "$input" "$q_wall")" "$(awk -v k="$q_rss" 'BEGIN {printf "%.1f", k * 1024 / 1000000}')" "$load_before"
         q_rows+=("$method:$level $q_wall $q_out")
         if [ "$one_core" -eq 1 ] && command -v taskset >/dev/null 2>&1; then
             rm -rf "$proj/out"
             measure taskset -c 0 "$cli" "${args[@]}"
             printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "  same, on one core" "$(mb "$input")" "$(mb "$q_out")" \
-                "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
+                "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k * 1024 / 1000000}')" "$load_before"
             echo "  speed-up over one core: $(ratio "$wall" "$q_wall") x with $(nproc) cores"
         fi
         measure "$cli" verify "$proj/out/Bench.exe"
@@ -193,7 +193,7 @@ NSI
                 installers+=("makensis_${compressor// /_} $proj/nsis-${compressor#/SOLID }$( [ "${compressor%% *}" = /SOLID ] && echo -solid).exe")
             fi
             printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "makensis $compressor" "$(mb "$input")" "$(mb "$n_out")" \
-                "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k/1024}')" "$load_before"
+                "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k * 1024 / 1000000}')" "$load_before"
             for row in "${q_rows[@]}"; do
                 set -- $row
                 echo "  $1 against makensis $compressor: time $(ratio "$2" "$wall") x, output" \
@@ -246,7 +246,7 @@ install_all() {
             fi
         fi
         printf '%-26s %10s %10s %9s  %s\n' "${label//_/ }" "$(mb "$(stat -c %s "$installer")")" "$best" \
-            "$(awk -v k="${peak:-0}" 'BEGIN {printf "%.1f", k/1024}')" "$same"
+            "$(awk -v k="${peak:-0}" 'BEGIN {printf "%.1f", k * 1024 / 1000000}')" "$same"
     done
     stop_prefix
     rm -rf "$work/prefix"

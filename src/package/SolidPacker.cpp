@@ -119,6 +119,7 @@ bool CSolidPacker::Compress(std::size_t index, Output& out)
     const std::vector<std::uint8_t> table = EncodeSolidTable(block);
     const std::uint64_t total = table.size() + block.ownBytes;
     std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[kChunkInputSize]);
+    std::vector<std::uint8_t> encoded; // one chunk, reused
     std::uint64_t consumed = 0;   // block bytes given to the encoder
     std::uint64_t memberDone = 0; // member bytes read
     std::size_t tableAt = 0;
@@ -173,9 +174,12 @@ bool CSolidPacker::Compress(std::size_t index, Output& out)
             }
         }
         consumed += filled;
-        std::vector<std::uint8_t> chunk;
-        if (!encoder.EncodePiece(piece.get(), filled, consumed == total, chunk, &out.error))
+        encoded.clear();
+        if (!encoder.EncodePiece(piece.get(), filled, consumed == total, encoded, &out.error))
             return false;
+        // The encoder needs room for the worst case; a waiting chunk keeps only its bytes, so
+        // the buffered limit is the memory it takes.
+        std::vector<std::uint8_t> chunk(encoded.begin(), encoded.end());
         if (!Push(index, out, std::move(chunk), memberDone)) {
             out.error.clear();
             return false;
