@@ -189,8 +189,10 @@ NSI
             fi
             n_out=$(stat -c %s "$proj/nsis.exe")
             if [ "$use_wine" -eq 1 ]; then
-                cp "$proj/nsis.exe" "$proj/nsis-${compressor#/SOLID }$( [ "${compressor%% *}" = /SOLID ] && echo -solid).exe"
-                installers+=("makensis_${compressor// /_} $proj/nsis-${compressor#/SOLID }$( [ "${compressor%% *}" = /SOLID ] && echo -solid).exe")
+                local kept=$proj/nsis-${compressor#/SOLID }.exe
+                [ "${compressor%% *}" != /SOLID ] || kept=$proj/nsis-${compressor#/SOLID }-solid.exe
+                cp "$proj/nsis.exe" "$kept"
+                installers+=("makensis_${compressor// /_} $kept")
             fi
             printf '%-26s %10s %10s %8s %8s %8s %9s %6s\n' "makensis $compressor" "$(mb "$input")" "$(mb "$n_out")" \
                 "$wall" "$cpu" "$(rate "$input" "$wall")" "$(awk -v k="$rss_kb" 'BEGIN {printf "%.1f", k * 1024 / 1000000}')" "$load_before"

@@ -21,9 +21,9 @@ struct BuildOptions
     // When enabled, the uninstaller is signed before it is packed and the installer after its
     // trailer is written; a signing failure fails the build.
     SigningOptions signing = {};
-    // The compression method; with kSolid the compressed files go into solid blocks at
-    // `solidLevel` (kMinSolidLevel to kMaxSolidLevel) instead of through the component.
-    CompressMethod method = CompressMethod::Deflate;
+    // The compression method; with Solid the compressed files go into solid blocks at
+    // `solidLevel` (kMinSolidLevel to kMaxSolidLevel), with Deflate through the component.
+    CompressMethod method = kDefaultCompressMethod;
     int solidLevel = 0; // 0: kDefaultSolidLevel
 };
 

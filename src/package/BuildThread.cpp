@@ -16,6 +16,7 @@
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
 #include "package/ProjectCopy.h"
+#include "package/ReadUpTo.h"
 #include "package/SolidEncoder.h"
 #include "package/SolidPacker.h"
 #include "platform/FileSystem.h"
@@ -410,8 +411,17 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
         plan.size = file.GetOpenSize();
         plan.record.time = file.GetTimeText();
         plan.record.position = m_stubSize;
-        if (plan.size == 0 && !plan.stored)
+        if (plan.size == 0 && !plan.stored) {
+            // Its bytes are never read into a block: make sure it reads as empty, as the
+            // component's read would, rather than pack a file that cannot be read or has grown.
+            std::uint8_t beyond = 0;
+            const std::int64_t n = ReadUpTo(file.GetHandle(), &beyond, 1);
+            if (n < 0)
+                return PackFailure(source, 0, plan.readError, kInputReadError + LastSystemError());
+            if (n > 0)
+                return PackFailure(source, 0, plan.readError, kSourceSizeChanged);
             continue;
+        }
         std::size_t earlier = 0;
         if (duplicates.Find(file.GetHandle(), plan.size, !plan.stored, earlier)) {
             plan.twin = earlier;
@@ -474,12 +484,30 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
             const std::uint64_t before = m_bytesDone;
             std::string reason;
             std::size_t failedFile = kNone;
+            // Each member with bytes is named as its bytes pass, and counts as done once they
+            // have, as files packed one by one are.
+            const std::vector<SolidMember>& members = blocks[nextBlock].members;
+            std::size_t named = 0;      // members named so far (the first one above)
+            std::uint64_t namedEnd = 0; // member bytes up to the end of the last one named
+            std::size_t current = j;
+            auto progress = [&](std::uint64_t done) {
+                while (named < members.size() && (named == 0 || done > namedEnd)) {
+                    const SolidMember& member = members[named++];
+                    if (member.source != kSolidOwnBytes)
+                        continue;
+                    if (named > 1)
+                        Status(BuildText(kMsgBuilding1) + ExtractFileName(sources[member.file]) +
+                               BuildText(kMsgBuilding2));
+                    current = member.file;
+                    namedEnd += member.size;
+                }
+                ReportProgress(before + done, done >= namedEnd ? current + 1 : current);
+            };
             const std::int64_t length = packer.WriteNextBlock(
                 [this](const std::uint8_t* bytes, std::size_t count) {
                     return m_packer.WriteFileData(bytes, count);
                 },
-                [this, before, j](std::uint64_t done) { ReportProgress(before + done, j); }, &reason,
-                &failedFile);
+                progress, &reason, &failedFile);
             if (length < 0) {
                 const std::size_t failed = failedFile == kNone ? j : failedFile;
                 return PackFailure(sources[failed], plans[failed].size, plans[failed].readError, reason);

@@ -40,7 +40,7 @@ int GetCompressLevel()
 
 CompressMethod GetCompressMethod()
 {
-    CompressMethod method = CompressMethod::Deflate;
+    CompressMethod method = kDefaultCompressMethod;
     ParseCompressMethod(ReadProgramSetting(kCompressMethodSetting), method);
     return method;
 }

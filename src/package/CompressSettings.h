@@ -1,4 +1,4 @@
-// The program settings that drive the compression: the stream password and the deflate level.
+// The program settings that drive the compression: the stream password, the method and its level.
 #pragma once
 
 #include <cstdint>
@@ -13,14 +13,16 @@ inline constexpr std::uint32_t kDefaultCompressPassword = 0x5142554E; // 1363301
 inline constexpr int kDefaultCompressLevel = 6;
 inline constexpr int kMinCompressLevel = 1;
 inline constexpr int kMaxCompressLevel = 12;
-// The method: "deflate" (each file on its own, the default) or "solid" (files together in
-// solid LZMA2 blocks, SolidEncoder.h). The level's range and default depend on the method.
+// The method: "solid" (files together in solid LZMA2 blocks, SolidEncoder.h; the default) or
+// "deflate" (each file on its own, the fastest). The level's range and default depend on the
+// method.
 inline constexpr const char* kCompressMethodSetting = "CompressMethod";
 enum class CompressMethod
 {
     Deflate,
     Solid,
 };
+inline constexpr CompressMethod kDefaultCompressMethod = CompressMethod::Solid;
 inline constexpr const char* kMethodDeflateName = "deflate";
 inline constexpr const char* kMethodSolidName = "solid";
 inline constexpr int kMinSolidCompressLevel = 1;
@@ -35,7 +37,7 @@ std::uint32_t GetCompressPassword();
 // number from kMinCompressLevel to kMaxCompressLevel.
 int GetCompressLevel();
 
-// The "CompressMethod" setting; Deflate when it is missing or names no method.
+// The "CompressMethod" setting; kDefaultCompressMethod when it is missing or names no method.
 CompressMethod GetCompressMethod();
 // Reads a method name ("deflate", "solid"); false for anything else.
 bool ParseCompressMethod(const std::string& text, CompressMethod& method);

@@ -120,8 +120,8 @@ bool CSolidPacker::Compress(std::size_t index, Output& out)
     const std::uint64_t total = table.size() + block.ownBytes;
     std::unique_ptr<std::uint8_t[]> piece(new std::uint8_t[kChunkInputSize]);
     std::vector<std::uint8_t> encoded; // one chunk, reused
-    std::uint64_t consumed = 0;   // block bytes given to the encoder
-    std::uint64_t memberDone = 0; // member bytes read
+    std::uint64_t consumed = 0;        // block bytes given to the encoder
+    std::uint64_t memberDone = 0;      // member bytes read
     std::size_t tableAt = 0;
     std::size_t member = 0;
     CFile file;

@@ -425,15 +425,19 @@ bool CPackageInstaller::ReadRecord(const FileRecord& record, std::string& bytes,
 {
     bytes.clear();
     std::string reason;
-    const bool read = m_reader.ReadPackedFile(
-        record, m_password,
-        [&](const std::uint8_t* data, std::size_t count) {
-            if (bytes.size() + count > maxSize)
-                return false;
-            bytes.append(reinterpret_cast<const char*>(data), count);
-            return true;
-        },
-        nullptr, &reason);
+    auto sink = [&](const std::uint8_t* data, std::size_t count) {
+        if (bytes.size() + count > maxSize)
+            return false;
+        bytes.append(reinterpret_cast<const char*>(data), count);
+        return true;
+    };
+    // A record of this package may lie in a solid block, read as a member of it.
+    const bool ours =
+        !m_records.empty() && &record >= m_records.data() && &record < m_records.data() + m_records.size();
+    const bool read = ours ? m_reader.ReadPackedMember(
+                                 record, m_shares[static_cast<std::size_t>(&record - m_records.data())],
+                                 m_password, sink, nullptr, &reason)
+                           : m_reader.ReadPackedFile(record, m_password, sink, nullptr, &reason);
     if (!read)
         return Fail(kExitPackageDamaged, "The packed file " + record.target + " cannot be read: " + reason);
     return true;

@@ -59,8 +59,8 @@ public:
     // the files take their places, and rolls back. Safe to call from any thread.
     void Cancel() { m_cancelled.store(true); }
 
-    // Decodes the packed file of `record` into `bytes` (a side file the installer runs). False
-    // when it is damaged or larger than `maxSize`.
+    // Decodes the packed file of `record`, one of GetRecords(), into `bytes` (a side file the
+    // installer runs), from a solid block too. False when it is damaged or larger than `maxSize`.
     bool ReadRecord(const FileRecord& record, std::string& bytes, std::uint64_t maxSize);
 
     const std::string& LastError() const { return m_error; }

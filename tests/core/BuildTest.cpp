@@ -289,7 +289,7 @@ TEST(BuildTest, CancelAtEveryPollLeavesNothingBehind)
         BuildFixture f;
         WriteSmallPayload(f);
         SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "7000");
-        BuildOptions options;
+        BuildOptions options = test::DeflateBuildOptions();
         options.packFilesInTurn = inTurn;
         RecordingObserver counting;
         ASSERT_EQ(f.Build(&counting, options), BuildOutcome::Succeeded) << f.Messages();
@@ -530,7 +530,7 @@ TEST(BuildTest, IdenticalFilesAreStoredOnce)
     test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\d\\stored.bin");
     test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\e\\stored-too.bin");
     SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "30000");
-    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    ASSERT_EQ(f.Build(nullptr, test::DeflateBuildOptions()), BuildOutcome::Succeeded) << f.Messages();
 
     CPackageReader reader;
     CInstallProject script(true);
@@ -917,7 +917,7 @@ TEST(BuildTest, CancelWithFilesReadAheadLeavesNothingBehind)
         SCOPED_TRACE(poll);
         RecordingObserver observer;
         observer.cancelAtPoll = poll;
-        EXPECT_EQ(f.Build(&observer), BuildOutcome::Cancelled);
+        EXPECT_EQ(f.Build(&observer, test::DeflateBuildOptions()), BuildOutcome::Cancelled);
         EXPECT_EQ(observer.polls, poll);
         // Polls 1 to 7 come before the files (5 folder fields); then two per file.
         EXPECT_EQ(observer.lastFiles, static_cast<std::uint64_t>(poll - 7) / 2) << "files done at the cancel";
@@ -938,7 +938,7 @@ TEST(BuildTest, ReadFailureOfAFileReadAheadFailsInItsTurn)
     std::string messages[2];
     for (bool inTurn : {false, true}) {
         SCOPED_TRACE(inTurn ? "files packed in turn" : "files read ahead");
-        BuildOptions options;
+        BuildOptions options = test::DeflateBuildOptions();
         options.packFilesInTurn = inTurn;
         RecordingObserver& observer = observers[inTurn ? 1 : 0];
         EXPECT_EQ(f.Build(&observer, options), BuildOutcome::Failed);
@@ -956,6 +956,19 @@ TEST(BuildTest, ReadFailureOfAFileReadAheadFailsInItsTurn)
     EXPECT_EQ(observers[0].statuses, observers[1].statuses);
     EXPECT_EQ(observers[0].polls, observers[1].polls);
     EXPECT_EQ(observers[0].lastFiles, observers[1].lastFiles) << "the files before it are all done";
+
+    // Solid blocks never read an empty file's bytes, yet one that cannot be read fails too.
+    RecordingObserver solid;
+    BuildOptions options;
+    options.method = CompressMethod::Solid;
+    EXPECT_EQ(f.Build(&solid, options), BuildOutcome::Failed);
+    ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+    EXPECT_NE(f.sink.shown[0].text.find("many/file150.txt could not be read"), std::string::npos)
+        << f.sink.shown[0].text;
+    EXPECT_NE(f.sink.shown[0].text.find("the input file cannot be read"), std::string::npos)
+        << f.sink.shown[0].text;
+    ExpectNoPackage(f);
+    ExpectIdleAndClean(f);
 }
 
 } // namespace

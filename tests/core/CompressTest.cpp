@@ -1,4 +1,5 @@
 // The compression component, the stream decoder and the compression settings.
+#include "package/BuildPreparation.h"
 #include "package/ChunkFormat.h"
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
@@ -581,6 +582,41 @@ TEST(CompressSettings, ReadsDecimalSettingsWithDefaults)
         EXPECT_EQ(GetCompressPassword(), c.password);
         EXPECT_EQ(GetCompressLevel(), c.level);
     }
+}
+
+TEST(CompressSettings, MethodDefaultsToSolidAndLevelsFollowTheMethod)
+{
+    struct Case
+    {
+        const char* method; // null: the setting is missing
+        const char* level;  // null: the setting is missing
+        CompressMethod expectedMethod;
+        int deflateLevel;
+        int solidLevel;
+    };
+    const Case kCases[] = {
+        {nullptr, nullptr, CompressMethod::Solid, kDefaultCompressLevel, kDefaultSolidCompressLevel},
+        {"deflate", "12", CompressMethod::Deflate, 12, kDefaultSolidCompressLevel},
+        {"solid", "9", CompressMethod::Solid, 9, 9},
+        {"solid", "1", CompressMethod::Solid, 1, 1},
+        {"Solid", "10", CompressMethod::Solid, 10, kDefaultSolidCompressLevel},
+        {"lzma", "0", CompressMethod::Solid, kDefaultCompressLevel, kDefaultSolidCompressLevel},
+        {"", "", CompressMethod::Solid, kDefaultCompressLevel, kDefaultSolidCompressLevel},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.method ? c.method : "(missing)") + " " +
+                     (c.level ? c.level : "(missing)"));
+        test::MemorySettingsStore store;
+        if (c.method)
+            WriteProgramSetting(kCompressMethodSetting, c.method);
+        if (c.level)
+            WriteProgramSetting(kCompressLevelSetting, c.level);
+        EXPECT_EQ(GetCompressMethod(), c.expectedMethod);
+        EXPECT_EQ(GetCompressLevel(CompressMethod::Deflate), c.deflateLevel);
+        EXPECT_EQ(GetCompressLevel(CompressMethod::Solid), c.solidLevel);
+    }
+    BuildOptions options;
+    EXPECT_EQ(options.method, kDefaultCompressMethod);
 }
 
 // Throughput on a real file: QB_COMPRESS_BENCH_FILE=path qb_core_tests

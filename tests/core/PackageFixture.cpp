@@ -150,6 +150,13 @@ void BuildFixture::WritePayload(const std::string& relative, const std::string& 
     WriteFile(PayloadPath(relative), bytes);
 }
 
+BuildOptions DeflateBuildOptions()
+{
+    BuildOptions options;
+    options.method = CompressMethod::Deflate;
+    return options;
+}
+
 BuildOutcome BuildFixture::Build(IBuildObserver* observer, BuildOptions options)
 {
     std::string error;
@@ -175,19 +182,31 @@ void BuildFixture::ReadPackage(CPackageReader& reader, CInstallProject& script,
     ASSERT_TRUE(reader.Open(Installer(), &error)) << error;
     ASSERT_TRUE(reader.ReadScript(text, GetCompressPassword(), &error)) << error;
     ASSERT_TRUE(ParseBuildScript(text, script, records, &error)) << error;
+    readRecords = records;
+    readShares = ShareRanges(records);
 }
 
 std::string BuildFixture::Unpack(CPackageReader& reader, const FileRecord& record)
 {
     std::string bytes;
     std::string error;
-    bool ok = reader.ReadPackedFile(
-        record, GetCompressPassword(),
-        [&bytes](const std::uint8_t* data, std::size_t count) {
-            bytes.append(reinterpret_cast<const char*>(data), count);
-            return true;
-        },
-        nullptr, &error);
+    auto take = [&bytes](const std::uint8_t* data, std::size_t count) {
+        bytes.append(reinterpret_cast<const char*>(data), count);
+        return true;
+    };
+    // Read as a member of its range (a solid block, or identical files), found among the
+    // records of the latest ReadPackage.
+    for (std::size_t i = 0; i < readRecords.size(); ++i) {
+        const FileRecord& known = readRecords[i];
+        if (known.target == record.target && known.position == record.position &&
+            known.length == record.length && known.flag == record.flag) {
+            const bool ok =
+                reader.ReadPackedMember(record, readShares[i], GetCompressPassword(), take, nullptr, &error);
+            EXPECT_TRUE(ok) << record.target << ": " << error;
+            return bytes;
+        }
+    }
+    bool ok = reader.ReadPackedFile(record, GetCompressPassword(), take, nullptr, &error);
     EXPECT_TRUE(ok) << record.target << ": " << error;
     return bytes;
 }

@@ -32,6 +32,10 @@ void BindFolder(CInstallProject& project, const std::string& token, const std::s
 // Appends a File value to the GetValue subtask of a list task (filter, no-compress, ...).
 void AddListValue(CInstallProject& project, const char* taskId, const std::string& value);
 
+// The options of a build through the compression component, one stream per file: for tests
+// of its polls, its read-ahead, or of damage to a file's own stream.
+BuildOptions DeflateBuildOptions();
+
 // A project folder Demo.QBS + payload/ bound to [InstallDir], a program folder with a stub,
 // an uninstaller, the two default pictures and two languages, and an output folder. Messages
 // are recorded, settings kept in memory.
@@ -51,7 +55,8 @@ public:
     std::string Installer() const { return output + "/Demo.exe"; }
     // Opens the built package; asserts on failure.
     void ReadPackage(CPackageReader& reader, CInstallProject& script, std::vector<FileRecord>& records);
-    // The original bytes of a packed file.
+    // The original bytes of a packed file, one of the records of the latest ReadPackage (from a
+    // solid block too), else read on its own.
     std::string Unpack(CPackageReader& reader, const FileRecord& record);
     // Names of the files now in the output folder, sorted.
     std::vector<std::string> OutputFiles() const;
@@ -68,7 +73,9 @@ public:
     bool saveProject = true;
     std::string stubBytes;
     CInstallProject project;
-    BuildJob job; // of the latest Build
+    BuildJob job;                        // of the latest Build
+    std::vector<FileRecord> readRecords; // of the latest ReadPackage
+    std::vector<RangeShare> readShares;
 };
 
 // Records what a build shows and cancels at a chosen poll.

@@ -110,7 +110,8 @@ protected:
         f.WritePayload("text.txt", std::string(30000, 't'));
         f.WritePayload("noise.bin", test::NoiseBytes(20000, 5));
         test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "9000");
-        ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+        // Damage is made to the streams of single files.
+        ASSERT_EQ(f.Build(nullptr, test::DeflateBuildOptions()), BuildOutcome::Succeeded) << f.Messages();
         CPackageReader reader;
         CInstallProject script(true);
         f.ReadPackage(reader, script, m_records);

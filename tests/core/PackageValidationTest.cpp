@@ -42,7 +42,8 @@ protected:
         f.WritePayload("twin.txt", std::string(30000, 't'));
         f.WritePayload("sub/empty.txt", "");
         test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\raw.bin");
-        ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+        // Damage is made to the streams of single files.
+        ASSERT_EQ(f.Build(nullptr, test::DeflateBuildOptions()), BuildOutcome::Succeeded) << f.Messages();
         ASSERT_TRUE(test::AddStoredChecksums(f.Installer()));
     }
 

@@ -189,7 +189,7 @@ solid)
     fi
     grep -q 'from 1 to 9 with the solid method' "$work/err.txt" || fail "the level range is not named: $(cat "$work/err.txt")"
     build "$work/project/Sample.QBS" -o "$work/out" --method solid --level 1 > /dev/null
-    build "$work/project/Sample.QBS" -o "$work/deflate" > /dev/null
+    build "$work/project/Sample.QBS" -o "$work/deflate" --method deflate > /dev/null
     [ "$(count_volumes "$work/out")" -ge 1 ] || fail "expected volume files"
     solid_size=$(cat "$work/out"/* | wc -c)
     deflate_size=$(cat "$work/deflate"/* | wc -c)
