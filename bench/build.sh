@@ -212,29 +212,32 @@ NSI
 # Installs every installer in $installers silently into a fresh copy of one template prefix and
 # compares the installed files with $1 (by lower-cased path, as Windows names ignore case).
 install_all() {
-    local folder=$1 entry label installer run best peak seconds kb
+    local folder=$1 entry label installer run best best_cpu peak seconds user system cpu_s kb
     . "$root/tests/wine/wine-env.sh"
     [ -f "$work/template/system.reg" ] || make_template_prefix "$work/template" >/dev/null
     (cd "$folder" && find . -type f -exec md5sum {} + | awk '{ print tolower(substr($0, 35)), $1 }' | sort) \
         > "$work/expected.txt"
     echo
-    echo "-- silent installs under wine (best of $install_runs)"
-    printf '%-26s %10s %10s %9s  %s\n' installer "size MB" "install s" "peak MB" files
+    echo "-- silent installs under wine (best of $install_runs; CPU s: the installing process, not wineserver)"
+    printf '%-26s %10s %10s %8s %9s  %s\n' installer "size MB" "install s" "CPU s" "peak MB" files
     for entry in "${installers[@]}"; do
-        label=${entry%% *} installer=${entry#* } best= peak=
+        label=${entry%% *} installer=${entry#* } best= best_cpu= peak=
         for run in $(seq 1 "$install_runs"); do
             stop_prefix
             rm -rf "$work/prefix"
             use_prefix_copy "$work/template" "$work/prefix"
             wineserver -p 60
             wine cmd /c exit >/dev/null 2>&1 # wine's services start before the clock
-            if ! /usr/bin/time -f "%e %M" -o "$work/install-time.txt" timeout 1800 \
+            if ! /usr/bin/time -f "%e %U %S %M" -o "$work/install-time.txt" timeout 1800 \
                     wine "$installer" /S '/D=C:\Bench' >/dev/null 2>&1; then
                 best=failed
                 break
             fi
-            read -r seconds kb < "$work/install-time.txt"
-            if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN {exit !(a < b)}'; then best=$seconds; fi
+            read -r seconds user system kb < "$work/install-time.txt"
+            cpu_s=$(awk -v u="$user" -v s="$system" 'BEGIN {printf "%.2f", u + s}')
+            if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN {exit !(a < b)}'; then
+                best=$seconds best_cpu=$cpu_s
+            fi
             if [ -z "$peak" ] || [ "$kb" -gt "$peak" ]; then peak=$kb; fi
         done
         local same=unchecked
@@ -247,7 +250,7 @@ install_all() {
                 same="$(diff "$work/expected.txt" "$work/installed.txt" | grep -c '^[<>]') lines differ"
             fi
         fi
-        printf '%-26s %10s %10s %9s  %s\n' "${label//_/ }" "$(mb "$(stat -c %s "$installer")")" "$best" \
+        printf '%-26s %10s %10s %8s %9s  %s\n' "${label//_/ }" "$(mb "$(stat -c %s "$installer")")" "$best" "$best_cpu" \
             "$(awk -v k="${peak:-0}" 'BEGIN {printf "%.1f", k * 1024 / 1000000}')" "$same"
     done
     stop_prefix

@@ -27,7 +27,7 @@ constexpr CommandHelp kCommands[] = {
      "  -o OUTDIR                  the output folder (default: the project's, else its Release folder)\n"
      "  --stub FILE                the installer stub instead of the program folder's Setup.dll\n"
      "  --uninstaller FILE         the uninstaller instead of the program folder's Quil-UnInstall.exe\n"
-     "  --method deflate|solid     solid LZMA2 blocks (the default, smaller) or deflate (fastest)\n"
+     "  --method deflate|solid     deflate (the default, fastest) or solid LZMA2 blocks (smaller)\n"
      "  --level N                  1 to 12 with deflate (default 6), 1 to 9 with solid (default 2)\n"
      "  --sign CERT.pfx            sign the uninstaller and the installer with osslsigncode\n"
      "  --sign-password-file FILE  the certificate's password: the first line of FILE\n"

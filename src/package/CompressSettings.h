@@ -13,16 +13,16 @@ inline constexpr std::uint32_t kDefaultCompressPassword = 0x5142554E; // 1363301
 inline constexpr int kDefaultCompressLevel = 6;
 inline constexpr int kMinCompressLevel = 1;
 inline constexpr int kMaxCompressLevel = 12;
-// The method: "solid" (files together in solid LZMA2 blocks, SolidEncoder.h; the default) or
-// "deflate" (each file on its own, the fastest). The level's range and default depend on the
-// method.
+// The method: "deflate" (each file on its own, the default and the fastest to build and to
+// install) or "solid" (files together in solid LZMA2 blocks, SolidEncoder.h; much smaller).
+// The level's range and default depend on the method.
 inline constexpr const char* kCompressMethodSetting = "CompressMethod";
 enum class CompressMethod
 {
     Deflate,
     Solid,
 };
-inline constexpr CompressMethod kDefaultCompressMethod = CompressMethod::Solid;
+inline constexpr CompressMethod kDefaultCompressMethod = CompressMethod::Deflate;
 inline constexpr const char* kMethodDeflateName = "deflate";
 inline constexpr const char* kMethodSolidName = "solid";
 inline constexpr int kMinSolidCompressLevel = 1;

@@ -584,7 +584,7 @@ TEST(CompressSettings, ReadsDecimalSettingsWithDefaults)
     }
 }
 
-TEST(CompressSettings, MethodDefaultsToSolidAndLevelsFollowTheMethod)
+TEST(CompressSettings, MethodDefaultsToDeflateAndLevelsFollowTheMethod)
 {
     struct Case
     {
@@ -595,13 +595,13 @@ TEST(CompressSettings, MethodDefaultsToSolidAndLevelsFollowTheMethod)
         int solidLevel;
     };
     const Case kCases[] = {
-        {nullptr, nullptr, CompressMethod::Solid, kDefaultCompressLevel, kDefaultSolidCompressLevel},
+        {nullptr, nullptr, CompressMethod::Deflate, kDefaultCompressLevel, kDefaultSolidCompressLevel},
         {"deflate", "12", CompressMethod::Deflate, 12, kDefaultSolidCompressLevel},
         {"solid", "9", CompressMethod::Solid, 9, 9},
         {"solid", "1", CompressMethod::Solid, 1, 1},
-        {"Solid", "10", CompressMethod::Solid, 10, kDefaultSolidCompressLevel},
-        {"lzma", "0", CompressMethod::Solid, kDefaultCompressLevel, kDefaultSolidCompressLevel},
-        {"", "", CompressMethod::Solid, kDefaultCompressLevel, kDefaultSolidCompressLevel},
+        {"Solid", "10", CompressMethod::Deflate, 10, kDefaultSolidCompressLevel},
+        {"lzma", "0", CompressMethod::Deflate, kDefaultCompressLevel, kDefaultSolidCompressLevel},
+        {"", "", CompressMethod::Deflate, kDefaultCompressLevel, kDefaultSolidCompressLevel},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(std::string(c.method ? c.method : "(missing)") + " " +

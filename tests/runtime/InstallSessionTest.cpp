@@ -115,7 +115,7 @@ protected:
     // Builds, plans and installs with every step; false with `error` on the first failure.
     bool Install(CInstallSession& session)
     {
-        EXPECT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+        EXPECT_EQ(f.Build(nullptr, buildOptions), BuildOutcome::Succeeded) << f.Messages();
         InstallChoices choices;
         choices.silent = true;
         choices.language = "409";
@@ -127,6 +127,12 @@ protected:
     }
 
     std::string In(const std::string& relative) const { return installDir + kPathSeparator + relative; }
+
+    // The steps of ProgramBeforeInstallingStopsWithExitCodeZero, with the package built by
+    // `buildOptions`.
+    void ProgramBeforeInstalling();
+
+    BuildOptions buildOptions; // of the package Install builds
 
     test::BuildFixture f;
     test::FakeSystemActions system;
@@ -295,6 +301,18 @@ TEST_F(InstallSessionTest, RefusesBadEntriesBeforeWritingAnything)
 
 TEST_F(InstallSessionTest, ProgramBeforeInstallingStopsWithExitCodeZero)
 {
+    // The program is read out of its block too when the files are packed in solid blocks.
+    for (CompressMethod method : {CompressMethod::Deflate, CompressMethod::Solid}) {
+        SCOPED_TRACE(method == CompressMethod::Solid ? "solid" : "deflate");
+        buildOptions.method = method;
+        ProgramBeforeInstalling();
+    }
+}
+
+void InstallSessionTest::ProgramBeforeInstalling()
+{
+    fs::remove_all(installDir);
+    system.programs.clear();
     f.WritePayload("../pre.exe", "pre-install program");
     test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftProvideForInstall,
                           f.PayloadPath("../pre.exe"));
