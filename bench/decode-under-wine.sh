@@ -16,6 +16,7 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -DUNICODE -D_UNICODE -DNOM
     -I"$root/src" "$root/bench/decode-under-wine.cpp" "$core" /usr/x86_64-w64-mingw32/lib/libz.a -static \
     -lole32 -lshell32 -ladvapi32 -luuid -lgdi32 -luser32 -o "$work/decode.exe"
 export WINEPREFIX=$work/prefix WINEDEBUG=-all
+wine cmd /c exit >/dev/null 2>&1 || true # the prefix is made before the clock
 for installer in "$@"; do
     printf '%s: ' "$installer"
     wine "$work/decode.exe" "Z:$(cd "$(dirname "$installer")" && pwd)/$(basename "$installer")"
