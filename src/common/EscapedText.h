@@ -1,6 +1,8 @@
 // Text from outside (package contents, project values, file names) made safe to print on a terminal.
 #pragma once
 
+#include "common/Utf8Sequence.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,32 +47,9 @@ inline std::string EscapeControls(std::string_view text, bool asciiOnly = false)
             ++i;
             continue;
         }
-        std::size_t length = 0;
         std::uint32_t code = 0;
-        std::uint32_t minimum = 0;
-        if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2;
-            code = lead & 0x1Fu;
-            minimum = 0x80;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            code = lead & 0x0Fu;
-            minimum = 0x800;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4;
-            code = lead & 0x07u;
-            minimum = 0x10000;
-        }
-        bool valid = length != 0 && i + length <= text.size();
-        for (std::size_t k = 1; valid && k < length; ++k) {
-            const unsigned char next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80)
-                valid = false;
-            code = (code << 6) | (next & 0x3Fu);
-        }
-        if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)))
-            valid = false;
-        if (!valid) {
+        const std::size_t length = WellFormedUtf8Length(text, i, code);
+        if (length == 0) {
             escapeByte(lead);
             ++i;
             continue;

@@ -1,48 +1,12 @@
 // JSON strings and one-line objects.
 #include "common/JsonWriter.h"
 
+#include "common/Utf8Sequence.h"
+
 namespace qb {
 namespace {
 
 constexpr const char* kReplacement = "\xEF\xBF\xBD"; // U+FFFD
-
-// The length of the well-formed UTF-8 sequence at `at`, or 0 when there is none.
-std::size_t SequenceLength(std::string_view text, std::size_t at, std::uint32_t& code)
-{
-    const unsigned char lead = static_cast<unsigned char>(text[at]);
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1Fu;
-        minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0Fu;
-        minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07u;
-        minimum = 0x10000;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        const unsigned char next = static_cast<unsigned char>(text[at + k]);
-        if ((next & 0xC0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3Fu);
-    }
-    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-        return 0;
-    return length;
-}
 
 void AppendEscape(std::string& out, std::uint32_t code)
 {
@@ -62,7 +26,7 @@ std::string JsonString(std::string_view text)
     std::size_t i = 0;
     while (i < text.size()) {
         std::uint32_t code = 0;
-        const std::size_t length = SequenceLength(text, i, code);
+        const std::size_t length = WellFormedUtf8Length(text, i, code);
         if (length == 0) {
             out += kReplacement;
             ++i;

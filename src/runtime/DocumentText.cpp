@@ -1,6 +1,7 @@
 // HTM and MHT documents to plain text with paragraphs.
 #include "runtime/DocumentText.h"
 
+#include "common/HexDigit.h"
 #include "common/TextCase.h"
 #include "platform/CodePage.h"
 #include "platform/Gb18030Codec.h"
@@ -224,17 +225,6 @@ bool FindTextPart(std::string_view message, int depth, std::string& html, std::s
     return false;
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 int Base64Value(char c)
 {
     if (c >= 'A' && c <= 'Z')
@@ -439,8 +429,8 @@ std::string DecodeQuotedPrintable(std::string_view body)
             i = j;
             continue;
         }
-        const int high = i + 1 < body.size() ? HexValue(body[i + 1]) : -1;
-        const int low = i + 2 < body.size() ? HexValue(body[i + 2]) : -1;
+        const int high = i + 1 < body.size() ? HexDigitValue(body[i + 1]) : -1;
+        const int low = i + 2 < body.size() ? HexDigitValue(body[i + 2]) : -1;
         if (high < 0 || low < 0) {
             out += c;
             continue;

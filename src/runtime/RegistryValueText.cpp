@@ -1,6 +1,8 @@
 // Reading registry values of a project in their text forms.
 #include "runtime/RegistryValueText.h"
 
+#include "common/HexDigit.h"
+
 #include <charconv>
 #include <string_view>
 
@@ -12,17 +14,6 @@ bool Fail(std::string* error, std::string message)
     if (error)
         *error = std::move(message);
     return false;
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 std::string_view TrimBlanks(std::string_view text)
@@ -61,7 +52,7 @@ bool ParseBinary(std::string_view text, std::vector<std::uint8_t>& bytes)
     while (at < text.size()) {
         if (at + 1 >= text.size())
             return false;
-        const int high = HexDigit(text[at]), low = HexDigit(text[at + 1]);
+        const int high = HexDigitValue(text[at]), low = HexDigitValue(text[at + 1]);
         if (high < 0 || low < 0)
             return false;
         bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));

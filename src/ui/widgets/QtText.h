@@ -1,6 +1,7 @@
 // The one crossing between the core's UTF-8 texts and Qt's strings.
 #pragma once
 
+#include "common/HexDigit.h"
 #include "platform/ByteEscape.h"
 #include "platform/CodePage.h"
 #include "texts/TextResources.h"
@@ -39,24 +40,13 @@ inline QString ToQt(std::string_view text)
 
 namespace detail {
 
-inline int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
 // The byte of a shown escape "<HH>" (0x80..0xFF) at `at`; -1 when there is none.
 inline int ShownEscapeAt(std::string_view text, size_t at)
 {
     if (at + 4 > text.size() || text[at] != '<' || text[at + 3] != '>')
         return -1;
-    int high = HexDigit(text[at + 1]);
-    int low = HexDigit(text[at + 2]);
+    int high = HexDigitValue(text[at + 1]);
+    int low = HexDigitValue(text[at + 2]);
     if (high < 8 || low < 0)
         return -1;
     return high * 16 + low;
