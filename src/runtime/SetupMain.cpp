@@ -4,6 +4,7 @@
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
+#include "runtime/ComApartment.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallSession.h"
 #include "runtime/MessageBoxSink.h"
@@ -14,8 +15,6 @@
 #include "runtime/WindowsActions.h"
 
 #include <windows.h>
-
-#include <objbase.h>
 
 namespace qb {
 namespace {
@@ -80,7 +79,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
     qb::CMessageBoxSink sink;
     qb::SetMessageSink(&sink);
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    qb::CComApartment apartment;
     qb::SetupOptions options;
     std::string error;
     const std::string tail = qb::NarrowToUtf8(commandLine ? commandLine : L"");
@@ -91,6 +90,5 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
             qb::CSetup(silent).Fail(qb::kExitBadCommandLine, "Usage: Setup [/S] [/D=folder]: " + error);
     } else
         exitCode = qb::CSetup(options.silent).Run(options);
-    CoUninitialize();
     return exitCode;
 }

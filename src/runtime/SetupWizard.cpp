@@ -8,6 +8,7 @@
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
 #include "runtime/BitmapPicture.h"
+#include "runtime/ComApartment.h"
 #include "runtime/DocumentText.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallerTexts.h"
@@ -745,6 +746,8 @@ void CSetupWizard::OnCancel()
 
 DWORD WINAPI CSetupWizard::InstallThread(void* self)
 {
+    // The steps after the files make shell links and register components on this thread.
+    CComApartment apartment;
     auto* wizard = static_cast<CSetupWizard*>(self);
     CInstallSession& session = wizard->m_session;
     HWND window = wizard->m_window;

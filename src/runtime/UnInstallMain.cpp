@@ -1,6 +1,7 @@
 // The uninstaller: removes the product whose install log its command line names. One copy in
 // the Windows folder serves every product; silent (/S), or with a small window of its own.
 #include "platform/WideText.h"
+#include "runtime/ComApartment.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/MessageBoxSink.h"
 #include "runtime/StandardError.h"
@@ -11,7 +12,6 @@
 
 #include <windows.h>
 
-#include <objbase.h>
 #include <shellapi.h>
 
 namespace qb {
@@ -69,8 +69,6 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
                              qb::MessageIcon::Error, qb::MessageButtons::Ok, qb::MessageAnswer::Ok});
         return qb::kUnInstallBadCommandLine;
     }
-    CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    const int exitCode = qb::Run(options);
-    CoUninitialize();
-    return exitCode;
+    qb::CComApartment apartment;
+    return qb::Run(options);
 }

@@ -4,6 +4,7 @@
 #include "runtime/UnInstallWindow.h"
 
 #include "platform/WideText.h"
+#include "runtime/ComApartment.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallerTexts.h"
 #include "xml/TextReplace.h"
@@ -102,6 +103,8 @@ void CUnInstallWindow::Layout()
 
 DWORD WINAPI CUnInstallWindow::RemoveThread(void* self)
 {
+    // Components are unregistered on this thread.
+    CComApartment apartment;
     auto* window = static_cast<CUnInstallWindow*>(self);
     HWND target = window->m_window;
     const bool removed =

@@ -2,6 +2,7 @@
 #include "runtime/WindowsActions.h"
 
 #include "platform/WideText.h"
+#include "runtime/ComApartment.h"
 #include "runtime/CommandLine.h"
 
 #include <windows.h>
@@ -202,6 +203,9 @@ bool CWindowsActions::DeleteEmptyRegistryKey(const std::string& root, const std:
 
 bool CWindowsActions::CreateShortcut(const ShortcutData& shortcut, std::string* error)
 {
+    // The calling thread should have COM already; this only makes sure (declared first, so the
+    // link objects are released before it ends).
+    CComApartment apartment;
     CComPointer<IShellLinkW> link;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                       reinterpret_cast<void**>(link.Address()));
@@ -255,6 +259,8 @@ bool CWindowsActions::RemoveFont(const std::string& fontPath, const std::string&
 
 bool CWindowsActions::RegisterComponent(const std::string& path, bool unregister, std::string* error)
 {
+    // Registration entry points create COM objects of their own.
+    CComApartment apartment;
     HMODULE module = LoadLibraryExW(WidenUtf8(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module)
         return Fail(error, "it cannot be loaded: " + SystemMessage(GetLastError()));

@@ -1,6 +1,6 @@
 // The system actions on Windows: the registry (64-bit view), shell links through COM, fonts,
 // component registration entry points, programs started without a shell, SharedDLLs counts.
-// The thread must have initialised COM (CoInitializeEx) before CreateShortcut.
+// Each thread that calls them should hold a CComApartment (runtime/ComApartment.h).
 #pragma once
 
 #include "runtime/SystemActions.h"

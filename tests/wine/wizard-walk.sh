@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The installer's wizard under wine and Xvfb: a package whose project shows every page is walked
-# through with keys, in one language, with a screenshot of each page; the installed files must
-# equal those of a silent install. A third mode shows the language choice, then cancels on the
-# progress page and finds nothing installed.
+# The installer's wizard under wine and Xvfb: a package whose project shows every page and has a
+# step of every kind after the files is walked through with keys, in one language, with a
+# screenshot of each page; what it installs (files, registry values, shortcuts, font, uninstall
+# entry) must equal a silent install of the same package but for the differences listed below.
+# A third mode shows the language choice, then cancels on the progress page and finds nothing
+# installed.
 # Usage: wizard-walk.sh LANGUAGE CLI SOURCE_DIR TEMPLATE_PREFIX ARTEFACTS [DPI]
 #   LANGUAGE: en (409), zh (804) or choice (a user language the package does not carry)
 #   ARTEFACTS: the folder that receives the screenshots (<language>/<task ID>-<page>.png)
@@ -63,8 +65,31 @@ shortcuts = ('<Task ID="2404" Type="DataSetting" IsExec="0">\r\n<SubTask ID="100
              '<IsToDesktop>1</IsToDesktop>\r\n<IsToStartup>0</IsToStartup>\r\n<IsToQuickLaunch>0</IsToQuickLaunch>\r\n'
              '<IsSpecExec>1</IsSpecExec>\r\n<SpecExecDesc>[CreateToDesktop]</SpecExecDesc>\r\n</SubTask>\r\n')
 text = text.replace('<Task ID="2404" Type="DataSetting" IsExec="0">\r\n', shortcuts, 1)
+# The steps after the files that the wizard's install thread runs: a shortcut in the Start menu
+# and on the desktop, the uninstall shortcut, a registry value and a font.
+shortcut = ('<SubTask ID="10003" Type="CreateShortcutMenu">\r\n<Description>Demo App</Description>\r\n'
+            '<File>demo.exe</File>\r\n<Folder>[InstallDir]\\bin</Folder>\r\n<Parameter>--from [InstallDir]</Parameter>\r\n'
+            '<IconFile></IconFile>\r\n<IsToFileLinkGroup>1</IsToFileLinkGroup>\r\n<IsToDesktop>1</IsToDesktop>\r\n'
+            '<IsToStartup>0</IsToStartup>\r\n<IsToQuickLaunch>0</IsToQuickLaunch>\r\n<IsSpecExec>0</IsSpecExec>\r\n'
+            '<SpecExecDesc></SpecExecDesc>\r\n</SubTask>\r\n')
+at = text.index("</Task>", text.index('<Task ID="2404"'))
+text = text[:at] + shortcut + text[at:]
+registry = ('<SubTask ID="999999" Type="Registry">\r\n<RegRootKey>HKEY_LOCAL_MACHINE</RegRootKey>\r\n'
+            '<RegSubKey>\\Software\\QuillbundleWizard</RegSubKey>\r\n<RegVarName>Path</RegVarName>\r\n'
+            '<RegVarValue>[InstallDir]\\bin\\demo.exe</RegVarValue>\r\n<RegDataType>0</RegDataType>\r\n'
+            '<RegOperType>0</RegOperType>\r\n<IsOnlyToKey>0</IsOnlyToKey>\r\n<IsToDelete>1</IsToDelete>\r\n</SubTask>\r\n')
+at = text.index("</Task>", text.index('<Task ID="2406"'))
+text = text[:at] + registry + text[at:]
+font = '<SubTask ID="10001" Type="GetValue">\r\n<File>[InstallDir]\\fonts\\DejaVuSans.ttf</File>\r\n</SubTask>\r\n'
+at = text.index("</Task>", text.index('<Task ID="2407"'))
+text = text[:at] + font + text[at:]
+text = text.replace("<CreateUnInstall2>0</CreateUnInstall2>", "<CreateUnInstall2>1</CreateUnInstall2>", 1)
 open(path, "wb").write(text.encode("ascii"))
 PY
+font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+[ -f "$font" ] || { echo "SKIP: $font is missing (scripts/setup installs fonts-dejavu-core)"; exit 77; }
+mkdir -p "$work/project/payload/fonts"
+cp "$font" "$work/project/payload/fonts/"
 # The cancel needs files that take a while to write: bytes that do not compress.
 [ "$language" = choice ] && head -c 400M /dev/urandom > "$work/project/payload/lib/demo-data.bin"
 "$cli" build "$work/project/Demo.QBS" -o "$work/out" > "$work/build.txt"
@@ -103,6 +128,30 @@ for _ in $(seq 1 90); do
     sleep 1
 done
 [ -n "$window" ] || fail "the wizard's window did not appear"
+
+# What an install made in $WINEPREFIX, one line per file or registry value: files by their
+# checksum, shell links by their size (a link holds its target's creation time), the install log
+# line by line, and the registry values of the entry, the test key, the font and the counts.
+snapshot() {
+    local c="$WINEPREFIX/drive_c"
+    (cd "$c" && find "Program Files/Demo" "ProgramData/Microsoft/Windows/Start Menu/Programs/Demo" \
+        "users/Public/Desktop" windows/Fonts/DejaVuSans.ttf windows/Quil-UnInstall.exe -type f 2>/dev/null |
+        LC_ALL=C sort | while read -r file; do
+            case "$file" in
+            *.lnk) echo "$file link of $(stat -c %s "$file") bytes" ;;
+            *Quil-Install*.log) echo "$file log"; tr -d '\r' < "$file" | sed 's/^/  /' ;;
+            *) echo "$file $(md5sum < "$file" | cut -c1-32)" ;;
+            esac
+        done)
+    for key in 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Demo' 'HKLM\Software\QuillbundleWizard'; do
+        echo "[$key]"
+        wine reg query "$key" /s 2>/dev/null | tr -d '\r' | grep -v '^HKEY' | grep . || true
+    done
+    wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'DejaVuSans (TrueType)' 2>/dev/null |
+        tr -d '\r' | grep REG_ || true
+    wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' 2>/dev/null | tr -d '\r' |
+        grep -i 'Quil-UnInstall\|DejaVuSans' || true
+}
 
 # A page is taken once its picture has stopped changing; $1 names the file.
 last=""
@@ -177,17 +226,29 @@ wait "$wizard_pid" || rc=$?
 [ "$rc" = 0 ] || fail "the wizard ended with $rc"
 installed="$WINEPREFIX/drive_c/Program Files/Demo"
 [ -d "$installed" ] || fail "nothing installed in Program Files\\Demo"
-grep -q "Language=$( [ "$language" = zh ] && echo 804 || echo 409)" "$installed/Quil-Install.log" ||
+log="$installed/Quil-Install.log"
+grep -q "Language=$( [ "$language" = zh ] && echo 804 || echo 409)" "$log" ||
     fail "the install log names another language"
 find "$WINEPREFIX/drive_c/users" -iname 'Demo.lnk' | grep -q . || fail "the optional shortcut was not made"
+snapshot > "$work/wizard-install.txt"
 stop_prefix
 
-# The same package installed silently in a fresh prefix gives the same files.
+# The same package installed silently in a fresh prefix makes the same, but for these allowed
+# differences (and only these):
+#   - the optional shortcut the user left checked: the file and its line in the log;
+#   - the log's language line: the wizard's language, not the one a silent install picks;
+#   - the log's digest in the uninstall entry, which follows from those lines.
 use_prefix_copy "$template" "$work/silent"
 timeout 120 wine "$work/out/Demo.exe" /S || fail "the silent install ended with $?"
-diff -r -x Quil-Install.log "$installed" "$WINEPREFIX/drive_c/Program Files/Demo" ||
-    fail "the wizard's install differs from the silent one"
+snapshot > "$work/silent-install.txt"
 stop_prefix
+allowed='^(users/Public/Desktop/Demo\.lnk |  Language=|  Shortcut=C:\\users\\Public\\Desktop\\Demo\.lnk$| +QuilInstallLogSha256 )'
+grep -Ev "$allowed" "$work/wizard-install.txt" > "$work/wizard-compared.txt"
+grep -Ev "$allowed" "$work/silent-install.txt" > "$work/silent-compared.txt"
+grep -q 'Demo App.lnk' "$work/silent-compared.txt" || fail "the snapshot holds no shortcut: $(cat "$work/silent-compared.txt")"
+diff "$work/wizard-compared.txt" "$work/silent-compared.txt" ||
+    fail "the wizard's install differs from the silent one (wizard <, silent >)"
+cp "$work/wizard-install.txt" "$work/silent-install.txt" "$shots/" 
 
 # The uninstaller's window on the wizard's install, in the language it was installed in.
 export WINEPREFIX="$work/prefix"
@@ -209,4 +270,6 @@ rc=0
 wait "$uninstall_pid" || rc=$?
 [ "$rc" = 0 ] || fail "the uninstaller ended with $rc"
 [ ! -e "$installed/bin/demo.exe" ] || fail "the uninstaller left the program's files"
+[ -z "$(find "$WINEPREFIX/drive_c/users/Public/Desktop" "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs" \
+    -iname '*Demo*.lnk' 2>/dev/null)" ] || fail "the uninstaller left shortcuts"
 echo "screenshots in $shots"
