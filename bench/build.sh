@@ -242,7 +242,7 @@ install_all() {
         done
         local same=unchecked
         if [ "$best" != failed ]; then
-            (cd "$WINEPREFIX/drive_c/Bench" && find . -type f ! -name Quil-Install.log ! -name 'uninst*.exe' \
+            (cd "$WINEPREFIX/drive_c/Bench" && find . -type f ! -name 'Quil-Install*.log' ! -name 'uninst*.exe' \
                 -exec md5sum {} + | awk '{ print tolower(substr($0, 35)), $1 }' | sort) > "$work/installed.txt"
             if diff -q "$work/expected.txt" "$work/installed.txt" >/dev/null; then
                 same="all $(wc -l < "$work/expected.txt") the same"

@@ -104,7 +104,7 @@ measure() {
         "$(( $(stat -c %s "$installer") / 1024 ))" "$best" "$runs" "$peak"
     # Windows names are not case-sensitive (the corpus has folders such as pod and Pod, which
     # become one), so files are compared by their lower-cased paths and their bytes.
-    (cd "$WINEPREFIX/drive_c/Bench" && find . -type f ! -name Quil-Install.log -exec md5sum {} + |
+    (cd "$WINEPREFIX/drive_c/Bench" && find . -type f ! -name 'Quil-Install*.log' -exec md5sum {} + |
         awk '{ print tolower(substr($0, 35)), $1 }' | sort) > "$work/installed-$name.txt"
     if ! diff "$work/corpus.txt" "$work/installed-$name.txt" > "$work/diff-$name.txt"; then
         echo "$name: $(grep -c '^[<>]' "$work/diff-$name.txt") lines differ from the corpus, the first:" >&2

@@ -23,5 +23,7 @@ inline constexpr int kUnInstallCancelled = 1;      // the user declined (never i
 inline constexpr int kUnInstallBadCommandLine = 2; // no install log named, or an unknown switch
 inline constexpr int kUnInstallNoLog = 3;          // the install log is missing or not an install log
 inline constexpr int kUnInstallIncomplete = 4;     // something could not be removed; the rest was
+inline constexpr int kUnInstallUntrusted = 5;      // the log is not the one the install wrote, or names a
+                                                   // place no uninstall may touch: nothing was done
 
 } // namespace qb

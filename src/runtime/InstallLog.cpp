@@ -2,8 +2,10 @@
 #include "runtime/InstallLog.h"
 
 #include "common/PublicFunctions.h"
+#include "common/TextCase.h"
 
 #include <charconv>
+#include <map>
 
 namespace qb {
 namespace {
@@ -54,6 +56,15 @@ const KindName* FindKind(const std::string& name)
     return nullptr;
 }
 
+// What makes two entries the same thing: files and kept files by their place, the rest by kind,
+// place and detail.
+std::string Identity(const CInstallLog::Entry& entry)
+{
+    const bool file = entry.kind == CInstallLog::Kind::File || entry.kind == CInstallLog::Kind::Kept;
+    return (file ? std::string("F") : std::to_string(static_cast<int>(entry.kind))) + "|" +
+           UpperCase(entry.path) + "|" + entry.detail;
+}
+
 } // namespace
 
 std::string CInstallLog::Format() const
@@ -63,7 +74,18 @@ std::string CInstallLog::Format() const
     text += "Product=" + m_product + kLineEnd;
     text += "Language=" + m_language + kLineEnd;
     text += "InstallDir=" + m_installDir + kLineEnd;
-    for (const Entry& entry : m_entries) {
+    // The entry that stays of each identity: the last one, except that a written file stays
+    // written when a later install found it there and kept it.
+    std::map<std::string, std::size_t> kept;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        auto [at, added] = kept.emplace(Identity(m_entries[i]), i);
+        if (!added && !(m_entries[i].kind == Kind::Kept && m_entries[at->second].kind == Kind::File))
+            at->second = i;
+    }
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        const Entry& entry = m_entries[i];
+        if (kept[Identity(entry)] != i)
+            continue;
         if (entry.kind == Kind::File)
             text += "File=" + entry.path + "|" + std::to_string(entry.size) + "|" + Hex8(entry.crc32);
         for (const KindName& kind : kKindNames)
@@ -84,6 +106,7 @@ bool CInstallLog::Parse(const std::string& text)
         !ParseNumber(std::string_view(lines[1]).substr(8), version) || version < kInstallLogOldestVersion ||
         version > kInstallLogVersion)
         return false;
+    m_version = version;
     for (std::size_t i = 2; i < lines.size(); ++i) {
         const std::string& line = lines[i];
         const std::size_t equals = line.find('=');

@@ -7,11 +7,12 @@
 
 namespace qb {
 
-// File name of the log in the install folder.
-inline constexpr const char* kInstallLogFileName = "Quil-Install.log";
+// The one log per folder of versions 1 and 2; a log is now one per product
+// (InstallLogFileName of runtime/ProductRecord.h). An install takes the old one over.
+inline constexpr const char* kLegacyInstallLogFileName = "Quil-Install.log";
 inline constexpr const char* kInstallLogHeader = "[Quillbundle install log]";
-inline constexpr int kInstallLogVersion = 2;
-// Logs of version 1 (files and folders only) are still read.
+inline constexpr int kInstallLogVersion = 3;
+// Logs of versions 1 (files and folders only) and 2 (one per folder) are still read.
 inline constexpr int kInstallLogOldestVersion = 1;
 
 class CInstallLog
@@ -51,7 +52,10 @@ public:
     }
     const std::vector<Entry>& GetEntries() const { return m_entries; }
 
-    // The log's text: UTF-8 lines ended by CR LF, entries in the order they were made.
+    // The log's text: UTF-8 lines ended by CR LF, entries in the order they were made. An entry
+    // made again (the same kind and place; a kept file after a written one counts as the
+    // written one) is written once, where it was made last, so that a log taken over by a later
+    // install names each thing once.
     std::string Format() const;
     // Reads a text made by Format; false for another text or an unknown version.
     bool Parse(const std::string& text);
@@ -59,11 +63,13 @@ public:
     const std::string& GetProduct() const { return m_product; }
     const std::string& GetLanguage() const { return m_language; }
     const std::string& GetInstallDir() const { return m_installDir; }
+    int GetVersion() const { return m_version; }
 
 private:
     std::string m_product;
     std::string m_language;
     std::string m_installDir;
+    int m_version = kInstallLogVersion;
     std::vector<Entry> m_entries;
 };
 

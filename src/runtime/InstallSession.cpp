@@ -10,7 +10,9 @@
 #include "project/TaskTypes.h"
 #include "runtime/CommandLine.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/InstallLogRules.h"
 #include "runtime/InstallNames.h"
+#include "runtime/Sha256.h"
 
 #include <charconv>
 
@@ -26,6 +28,26 @@ std::string FolderOf(const std::string& path)
 {
     const std::size_t separator = path.find_last_of("\\/");
     return separator == std::string::npos ? std::string() : path.substr(0, separator);
+}
+
+std::string WithoutFinalSeparators(std::string path)
+{
+    while (path.size() > 3 && (path.back() == '\\' || path.back() == '/'))
+        path.pop_back();
+    return path;
+}
+
+bool SameFolder(const std::string& a, const std::string& b)
+{
+    return EqualsNoCase(WithoutFinalSeparators(a), WithoutFinalSeparators(b));
+}
+
+// True for `path` equal to `folder` or below it.
+bool IsAtOrBelow(const std::string& path, const std::string& folder)
+{
+    return SameFolder(path, folder) ||
+           (path.size() > folder.size() && EqualsNoCase(path.substr(0, folder.size()), folder) &&
+            (path[folder.size()] == '\\' || path[folder.size()] == '/'));
 }
 
 std::string JoinFailures(const std::vector<std::string>& failures)
@@ -49,7 +71,16 @@ bool CInstallSession::Open(const std::string& installerPath, std::uint32_t passw
 {
     if (!m_installer.Open(installerPath, password))
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
+    // A record whose log is gone (the folder deleted by hand) names no install.
+    if (!FindProductRecord(m_system, GetProductName(), m_installed) ||
+        GetFileKind(m_installed.logPath) != FileKind::Regular || m_installed.installDir.empty())
+        m_installed = ProductRecord();
     return true;
+}
+
+bool CInstallSession::IsInstalledElsewhere(const std::string& folder) const
+{
+    return !m_installed.installDir.empty() && !SameFolder(folder, m_installed.installDir);
 }
 
 bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets& targets,
@@ -57,21 +88,88 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
 {
     m_choices = choices;
     m_targets = targets;
-    if (!m_installer.ChooseInstallDir(m_targets, choices.installDir, registry) ||
-        !m_installer.Plan(m_targets))
+    // One product, one folder: an install of it goes where it is, so that its log, entry and
+    // uninstall stay one.
+    std::string chosen = choices.installDir;
+    if (chosen.empty())
+        chosen = m_installed.installDir;
+    else if (IsInstalledElsewhere(chosen))
+        return Fail(kExitBadCommandLine, GetProductName() + " is installed in " + m_installed.installDir +
+                                             " already: install it there again, or uninstall it first.");
+    if (!m_installer.ChooseInstallDir(m_targets, chosen, registry) || !m_installer.Plan(m_targets))
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
     m_installDir = *m_targets.GetFolder(SpecialFolderToken(sfInstallDir));
     std::string reason;
     if (!PlanInstallSteps(GetScript(), m_targets, m_choices, m_steps, &reason))
         return Fail(kExitTargetRefused, reason);
+    const std::string product = GetProductName();
+    m_logPath = JoinPath(m_installDir, InstallLogFileName(product));
+    bool hasUninstaller = false;
+    for (const FileRecord& record : m_installer.GetRecords())
+        hasUninstaller = hasUninstaller || record.flag == kUninstallerFlag;
+    m_recordKey =
+        m_steps.uninstallEntry && hasUninstaller ? UninstallEntryKey(product) : RuntimeRecordKey(product);
+    TakeOverLog();
     m_log.SetLanguage(choices.language);
-    CInstallLog before;
-    std::string text;
-    if (ReadWholeFile(JoinPath(m_installDir, kInstallLogFileName), text, kMaxLogSize) && before.Parse(text))
-        for (const CInstallLog::Entry& entry : before.GetEntries())
-            if (entry.kind == CInstallLog::Kind::SharedFile || entry.kind == CInstallLog::Kind::Font)
-                m_countedBefore.insert(UpperCase(entry.path));
     return true;
+}
+
+void CInstallSession::TakeOverLog()
+{
+    using Kind = CInstallLog::Kind;
+    m_log = CInstallLog();
+    m_countedBefore.clear();
+    m_oldLogs.clear();
+    const std::string product = GetProductName();
+    std::string text;
+    CInstallLog before;
+    const bool vouched = !m_installed.logPath.empty() && SameFolder(m_installed.installDir, m_installDir) &&
+                         ReadWholeFile(m_installed.logPath, text, kMaxLogSize) &&
+                         Sha256Hex(text) == m_installed.digest && before.Parse(text);
+    // Folders that another product in this folder made are this product's too: the last of
+    // them to be uninstalled removes them when empty.
+    std::vector<std::string> names;
+    ListFolder(m_installDir, names);
+    for (const std::string& name : names) {
+        CInstallLog other;
+        if (!IsInstallLogFileName(name) || !ReadWholeFile(JoinPath(m_installDir, name), text, kMaxLogSize) ||
+            !other.Parse(text) || EqualsNoCase(other.GetProduct(), product))
+            continue;
+        for (const CInstallLog::Entry& entry : other.GetEntries())
+            if (entry.kind == Kind::Folder && IsAtOrBelow(entry.path, m_installDir) &&
+                IsSafeLogPath(entry.path, {}))
+                m_log.Add(entry);
+    }
+    if (vouched) {
+        for (const CInstallLog::Entry& entry : before.GetEntries()) {
+            m_log.Add(entry);
+            if (entry.kind == Kind::SharedFile || entry.kind == Kind::Font)
+                m_countedBefore.insert(UpperCase(entry.path));
+        }
+        if (!EqualsNoCase(m_installed.logPath, m_logPath))
+            m_oldLogs.push_back(m_installed.logPath);
+    }
+    // Logs nobody vouches for (the one per folder of older versions, or one whose record is
+    // gone) may have been changed by anyone who can write the folder: of them only the files and
+    // folders below it are taken.
+    for (const std::string& name : {InstallLogFileName(product), std::string(kLegacyInstallLogFileName)}) {
+        const std::string path = JoinPath(m_installDir, name);
+        CInstallLog old;
+        if ((vouched && EqualsNoCase(path, m_installed.logPath)) || !ReadWholeFile(path, text, kMaxLogSize) ||
+            !old.Parse(text) || !EqualsNoCase(old.GetProduct(), product))
+            continue;
+        for (const CInstallLog::Entry& entry : old.GetEntries()) {
+            if ((entry.kind == Kind::File || entry.kind == Kind::Folder || entry.kind == Kind::Kept) &&
+                IsAtOrBelow(entry.path, m_installDir) && IsSafeLogPath(entry.path, {}))
+                m_log.Add(entry);
+            // The uses an older version counted are taken over, so that they are not counted twice.
+            if (old.GetVersion() < kInstallLogVersion &&
+                (entry.kind == Kind::SharedFile || entry.kind == Kind::Font))
+                m_countedBefore.insert(UpperCase(entry.path));
+        }
+        if (!EqualsNoCase(path, m_logPath))
+            m_oldLogs.push_back(path);
+    }
 }
 
 bool CInstallSession::RunPreInstallProgram()
@@ -124,13 +222,36 @@ bool CInstallSession::InstallFiles(const InstallProgress& progress)
     const bool installed = m_installer.Install(m_log, {}, onBytes);
     if (!installed)
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
+    // A record that cannot be written now is written again, or reported, with the log after the
+    // steps that follow.
+    std::string reason;
+    RecordLog(m_log.Format(), &reason);
+    for (const std::string& old : m_oldLogs)
+        RemoveFile(old);
     return true;
 }
 
-bool CInstallSession::WriteLog()
+bool CInstallSession::WriteLog(std::string* error)
 {
-    std::string reason;
-    return WriteFileAtomically(JoinPath(m_installDir, kInstallLogFileName), m_log.Format(), &reason);
+    const std::string text = m_log.Format();
+    return WriteFileAtomically(m_logPath, text, error) && RecordLog(text, error);
+}
+
+bool CInstallSession::RecordLog(const std::string& text, std::string* error)
+{
+    const std::string product = GetProductName();
+    if (!WriteProductRecord(m_system, {m_recordKey, m_installDir, m_logPath, Sha256Hex(text)}, error))
+        return false;
+    // The record moved (the project makes an uninstall entry now, or no longer): the old one
+    // must not vouch for anything.
+    if (!m_installed.subKey.empty() && m_installed.subKey != m_recordKey) {
+        std::string ignored;
+        m_system.DeleteRegistryValue(kUninstallRoot, m_installed.subKey, kRecordLogPath, &ignored);
+        m_system.DeleteRegistryValue(kUninstallRoot, m_installed.subKey, kRecordLogDigest, &ignored);
+        if (m_installed.subKey == RuntimeRecordKey(product))
+            RemoveRuntimeRecord(m_system, product);
+    }
+    return true;
 }
 
 void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::string>& failures)
@@ -156,7 +277,8 @@ void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::s
             failures.push_back("The registry key " + step.root + "\\" + key + " cannot be made: " + reason);
             return;
         }
-        if (step.toDelete)
+        // A key right below a root is never removed: the uninstaller would refuse such a log.
+        if (step.toDelete && IsSafeLogKey(step.root + "\\" + key))
             m_log.Add(end == std::string::npos && step.onlyToKey ? CInstallLog::Kind::RegistryKey
                                                                  : CInstallLog::Kind::RegistryParent,
                       step.root + "\\" + key);
@@ -168,7 +290,7 @@ void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::s
                            " cannot be written: " + reason);
         return;
     }
-    if (step.toDelete)
+    if (step.toDelete && IsSafeLogKey(where, 1))
         m_log.Add(CInstallLog::Kind::RegistryValue, where, step.name);
 }
 
@@ -250,7 +372,7 @@ void CInstallSession::WriteUninstallEntry(std::vector<std::string>& failures)
 {
     if (m_uninstaller.empty())
         return;
-    const std::string logPath = JoinPath(m_installDir, kInstallLogFileName);
+    const std::string& logPath = m_logPath;
     const std::string product = GetProductName();
     if (m_steps.uninstallShortcut) {
         ShortcutStep step;
@@ -265,11 +387,7 @@ void CInstallSession::WriteUninstallEntry(std::vector<std::string>& failures)
     }
     if (!m_steps.uninstallEntry)
         return;
-    std::string keyName = product;
-    for (char& c : keyName)
-        if (c == '\\')
-            c = '_';
-    const std::string subKey = std::string(kUninstallKey) + "\\" + keyName;
+    const std::string subKey = UninstallEntryKey(product);
     std::string reason;
     if (!m_system.CreateRegistryKey(kUninstallRoot, subKey, &reason)) {
         failures.push_back("The uninstall entry cannot be made: " + reason);
@@ -347,8 +465,9 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
     WriteUninstallEntry(failures);
     // The log is complete before the author's programs run: whatever they do, the product can
     // be uninstalled.
-    if (!WriteLog())
-        failures.push_back("The install log cannot be written: " + LastSystemError());
+    std::string logError;
+    if (!WriteLog(&logError))
+        failures.push_back("The install log cannot be written: " + logError);
     for (std::size_t i = 0; i < m_steps.programs.size(); ++i) {
         report("Programs", i, m_steps.programs.size());
         const ProgramStep& step = m_steps.programs[i];
@@ -384,8 +503,9 @@ bool CInstallSession::CreateOptionalShortcuts(const std::vector<std::size_t>& ch
     for (const std::size_t index : chosen)
         if (index < m_steps.shortcuts.size() && m_steps.shortcuts[index].optional)
             MakeShortcut(m_steps.shortcuts[index], failures);
-    if (!WriteLog())
-        failures.push_back("The install log cannot be written: " + LastSystemError());
+    std::string logError;
+    if (!WriteLog(&logError))
+        failures.push_back("The install log cannot be written: " + logError);
     if (!failures.empty())
         return Fail(kExitStepFailed, JoinFailures(failures));
     return true;

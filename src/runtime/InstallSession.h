@@ -8,6 +8,7 @@
 #include "runtime/InstallLog.h"
 #include "runtime/InstallSteps.h"
 #include "runtime/PackageInstaller.h"
+#include "runtime/ProductRecord.h"
 #include "runtime/SystemActions.h"
 
 #include <cstdint>
@@ -34,17 +35,27 @@ class CInstallSession
 public:
     explicit CInstallSession(ISystemActions& system) : m_system(system) {}
 
-    // Reads the package. False when it is missing or damaged.
+    // Reads the package and finds whether its product is installed already. False when the
+    // package is missing or damaged.
     bool Open(const std::string& installerPath, std::uint32_t password);
+    // The folder the product is installed in, which an install of it must use again; empty when
+    // it is not installed.
+    const std::string& GetInstalledDir() const { return m_installed.installDir; }
+    // True when `folder` is not the folder the product is installed in.
+    bool IsInstalledElsewhere(const std::string& folder) const;
     const CInstallProject& GetScript() const { return m_installer.GetScript(); }
     std::string GetProductName() const { return m_installer.GetProductName(); }
 
     // Chooses the install folder and resolves every file and step. `targets` holds the system
-    // folders (SetSystemFolders). False when a place is refused or the install path's registry
-    // value is missing and the project stops then.
+    // folders (SetSystemFolders). An installed product's folder comes first when none is chosen;
+    // another folder is refused (kExitBadCommandLine). The product's earlier log in the folder
+    // is taken over. False when a place is refused or the install path's registry value is
+    // missing and the project stops then.
     bool Plan(const InstallChoices& choices, const CInstallTargets& targets,
               const RegistryValueReader& registry);
     const std::string& GetInstallDir() const { return m_installDir; }
+    // The product's install log.
+    const std::string& GetLogPath() const { return m_logPath; }
     // The folders of the tokens, "[InstallDir]" included once planned.
     const CInstallTargets& GetTargets() const { return m_targets; }
 
@@ -83,7 +94,14 @@ public:
 
 private:
     bool Fail(int exitCode, std::string message);
-    bool WriteLog();
+    // Starts the log with what the product's earlier install in this folder logged: all of a
+    // log this computer's record vouches for; of an older or unvouched log only the files and
+    // folders below the install folder.
+    void TakeOverLog();
+    // Writes the log and keeps its digest in the product's record. False, with `error` set, on failure.
+    bool WriteLog(std::string* error = nullptr);
+    // Keeps the digest of the log's `text` in the product's record.
+    bool RecordLog(const std::string& text, std::string* error);
     void ApplyRegistry(const RegistryStep& step, std::vector<std::string>& failures);
     bool MakeShortcut(const ShortcutStep& step, std::vector<std::string>& failures);
     void InstallFont(const FontStep& step, std::vector<std::string>& failures);
@@ -97,7 +115,11 @@ private:
     InstallSteps m_steps;
     CInstallLog m_log;
     std::string m_installDir;
-    std::string m_uninstaller; // the installed uninstaller; empty when the package has none
+    std::string m_logPath;
+    ProductRecord m_installed;          // of the install already there; empty when none
+    std::string m_recordKey;            // where this install keeps its record
+    std::vector<std::string> m_oldLogs; // logs taken over, removed once the new one is written
+    std::string m_uninstaller;          // the installed uninstaller; empty when the package has none
     // Shared files and fonts that an earlier install into the same folder counted already: an
     // install over it takes over that use instead of adding one.
     std::set<std::string> m_countedBefore;

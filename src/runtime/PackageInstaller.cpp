@@ -12,6 +12,9 @@
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/FileVersion.h"
+#include "runtime/InstallNames.h"
+#include "runtime/ProductRecord.h"
 
 #include <algorithm>
 #include <charconv>
@@ -322,6 +325,20 @@ bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
     return true;
 }
 
+bool CPackageInstaller::KeepsNewerShared(PlannedFile& file)
+{
+    // Every product shares one uninstaller: an older build never replaces a newer one.
+    if (file.record->flag != kUninstallerFlag || GetFileKind(file.path) != FileKind::Regular)
+        return false;
+    const std::string temp = file.path + kNewFileSuffix;
+    if (ReadFileVersion(file.path) <= ReadFileVersion(temp))
+        return false;
+    RemoveFile(temp);
+    file.written = false;
+    file.newerStays = true;
+    return true;
+}
+
 bool CPackageInstaller::Commit(PlannedFile& file)
 {
     const std::string temp = file.path + kNewFileSuffix;
@@ -398,19 +415,23 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
         return false;
     }
     for (PlannedFile& file : m_files) {
+        if (!file.skipped && KeepsNewerShared(file))
+            continue;
         if (!file.skipped && !Commit(file)) {
             RollBack();
             return false;
         }
     }
     for (const PlannedFile& file : m_files) {
+        if (file.newerStays)
+            continue; // counted as a shared file, not logged as one this install wrote
         if (file.skipped)
             log.Add(CInstallLog::Kind::Kept, file.path);
         else
             log.Add({CInstallLog::Kind::File, file.path, file.size, file.crc32, {}});
     }
     std::string reason;
-    const std::string logPath = JoinPath(m_installDir, kInstallLogFileName);
+    const std::string logPath = JoinPath(m_installDir, InstallLogFileName(GetProductName()));
     if (!WriteFileAtomically(logPath, log.Format(), &reason)) {
         RollBack();
         return Fail(kExitWriteFailed, "The install log cannot be written: " + reason);

@@ -46,11 +46,12 @@ public:
     // is written; false when one is refused.
     bool Plan(const CInstallTargets& targets);
 
-    // Writes the planned folders and files and the install log. Every file is first decoded
-    // beside its place under a temporary name; only when all are complete are they moved into
-    // place. On any failure everything this run made is removed and replaced files are put
-    // back. `onFile` (may be empty) is called after each file is decoded, `onBytes` (may be
-    // empty) after each decoded block. False on failure, and with kExitCancelled after Cancel().
+    // Writes the planned folders and files and the product's install log (InstallLogFileName in
+    // the install folder). The shared uninstaller is not replaced by an older build. Every file is first
+    // decoded beside its place under a temporary name; only when all are complete are they moved into place.
+    // On any failure everything this run made is removed and replaced files are put back. `onFile` (may be
+    // empty) is called after each file is decoded, `onBytes` (may be empty) after each decoded block. False
+    // on failure, and with kExitCancelled after Cancel().
     bool Install(CInstallLog& log,
                  const std::function<void(std::size_t done, std::size_t total)>& onFile = {},
                  const ByteProgress& onBytes = {});
@@ -71,11 +72,12 @@ private:
     {
         const FileRecord* record = nullptr;
         std::string path;
-        bool kept = false;      // on the kept-files list: left alone when it exists
-        bool skipped = false;   // kept and existing
-        bool written = false;   // the temporary file exists
-        bool replaced = false;  // an earlier file was moved aside
-        bool committed = false; // the new file is in place
+        bool kept = false;       // on the kept-files list: left alone when it exists
+        bool skipped = false;    // kept and existing
+        bool written = false;    // the temporary file exists
+        bool replaced = false;   // an earlier file was moved aside
+        bool committed = false;  // the new file is in place
+        bool newerStays = false; // a newer build of the shared uninstaller is there and stays
         std::uint64_t size = 0;
         std::uint32_t crc32 = 0;
     };
@@ -88,6 +90,9 @@ private:
     bool WriteDecoded(CBlockQueue& queue, const std::function<void(std::size_t, std::size_t)>& onFile,
                       const ByteProgress& onBytes, std::uint64_t totalBytes);
     bool FailIfCancelled();
+    // True (the new file dropped) when `file` is the shared uninstaller and the one installed
+    // has a higher file version.
+    bool KeepsNewerShared(PlannedFile& file);
     bool Commit(PlannedFile& file);
     void RollBack();
 

@@ -16,7 +16,11 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/InstallTargets.cpp ${SRC}/runtime/InstallTargets.h
     ${SRC}/runtime/InstallerTexts.cpp ${SRC}/runtime/InstallerTexts.h
     ${SRC}/runtime/PackageInstaller.cpp ${SRC}/runtime/PackageInstaller.h
+    ${SRC}/runtime/ProductRecord.cpp ${SRC}/runtime/ProductRecord.h
+    ${SRC}/runtime/InstallLogRules.cpp ${SRC}/runtime/InstallLogRules.h
+    ${SRC}/runtime/FileVersion.cpp ${SRC}/runtime/FileVersion.h
     ${SRC}/runtime/SetupOptions.cpp ${SRC}/runtime/SetupOptions.h
+    ${SRC}/runtime/Sha256.cpp ${SRC}/runtime/Sha256.h
     ${SRC}/runtime/WizardPlan.cpp ${SRC}/runtime/WizardPlan.h
 )
 

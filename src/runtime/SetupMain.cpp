@@ -1,18 +1,22 @@
 // The installer stub: reads the package it heads and installs it, silently (/S) or through the
 // wizard.
 #include "package/CompressSettings.h"
+#include "package/PackageLayout.h"
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "runtime/ComApartment.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallSession.h"
+#include "runtime/InstallerTexts.h"
 #include "runtime/MessageBoxSink.h"
 #include "runtime/SetupOptions.h"
 #include "runtime/SetupWizard.h"
 #include "runtime/StandardError.h"
 #include "runtime/SystemFolders.h"
 #include "runtime/WindowsActions.h"
+#include "runtime/WizardPlan.h"
+#include "xml/TextReplace.h"
 
 #include <windows.h>
 
@@ -20,19 +24,36 @@ namespace qb {
 namespace {
 
 constexpr const char* kCaption = "Setup";
+// The most of the package's language file that is read.
+constexpr std::uint64_t kMaxLanguageFile = 64u << 20;
 
 class CSetup
 {
 public:
     explicit CSetup(bool silent) : m_silent(silent) {}
 
-    int Fail(int exitCode, const std::string& message)
+    // `shown`, when not empty, is the message box's text instead of `message`.
+    int Fail(int exitCode, const std::string& message, const std::string& shown = {})
     {
         WriteStandardError(kCaption, message);
         if (!m_silent)
-            ShowMessage(
-                {nullptr, message, kCaption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+            ShowMessage({nullptr, shown.empty() ? message : shown, kCaption, MessageIcon::Error,
+                         MessageButtons::Ok, MessageAnswer::Ok});
         return exitCode;
+    }
+
+    // The refusal of another folder in the user's language; empty when the package has no texts.
+    static std::string InstalledElsewhereText(CInstallSession& session)
+    {
+        std::string bytes;
+        CInstallerTexts texts;
+        if (!session.ReadSideFile(kSideLanguage, bytes, kMaxLanguageFile) || !texts.Parse(bytes))
+            return {};
+        const int match = MatchLanguage(texts.GetLanguages(), GetUserDefaultUILanguage());
+        if (match >= 0)
+            texts.SelectLanguage(texts.GetLanguages()[static_cast<std::size_t>(match)]);
+        SetProjectValues(session.GetScript(), texts);
+        return ReplaceAll(texts.Get("AlreadyInstalledDesc"), "[1]", session.GetInstalledDir());
     }
 
     int Run(const SetupOptions& options)
@@ -56,8 +77,11 @@ public:
         choices.language =
             ChooseInstallLanguage(session.GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage),
                                   GetUserDefaultUILanguage());
-        if (!session.Plan(choices, targets, ReadRegistryString))
+        if (!session.Plan(choices, targets, ReadRegistryString)) {
+            if (!m_silent && session.IsInstalledElsewhere(options.installDir))
+                return Fail(session.LastExitCode(), InstalledElsewhereText(session), session.LastError());
             return Fail(session.LastExitCode(), session.LastError());
+        }
         if (!m_silent)
             return RunSetupWizard(session, targets, choices);
         if (!session.RunPreInstallProgram() || !session.InstallFiles())

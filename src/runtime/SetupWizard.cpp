@@ -677,6 +677,11 @@ bool CSetupWizard::LeavePage()
             path.pop_back();
         if (!CheckInstallPath(path))
             return false;
+        // The product is installed elsewhere: it goes there again, or is uninstalled first.
+        if (m_session.IsInstalledElsewhere(path)) {
+            Message(ReplaceAll(m_texts.Get("AlreadyInstalledDesc"), "[1]", m_session.GetInstalledDir()));
+            return false;
+        }
         m_choices.installDir = path;
         return true;
     }

@@ -23,6 +23,7 @@ struct RegistryData
     std::string text;
     std::uint32_t number = 0;
     std::vector<std::uint8_t> bytes;
+    bool operator==(const RegistryData&) const = default;
 };
 
 // What a shell link holds.
@@ -44,6 +45,9 @@ public:
     // Registry, 64-bit view. Roots are the full names ("HKEY_LOCAL_MACHINE"); sub keys have no
     // leading "\". Each gives false, with `error` set, when Windows refuses.
     virtual bool RegistryKeyExists(const std::string& root, const std::string& subKey) = 0;
+    // A string value; false when it is missing or not a string.
+    virtual bool ReadRegistryString(const std::string& root, const std::string& subKey,
+                                    const std::string& name, std::string& value) = 0;
     virtual bool CreateRegistryKey(const std::string& root, const std::string& subKey,
                                    std::string* error) = 0;
     virtual bool WriteRegistryValue(const std::string& root, const std::string& subKey,

@@ -3,12 +3,15 @@
 #include "platform/WideText.h"
 #include "runtime/ComApartment.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/InstallerTexts.h"
 #include "runtime/MessageBoxSink.h"
 #include "runtime/StandardError.h"
+#include "runtime/SystemFolders.h"
 #include "runtime/UnInstallOptions.h"
 #include "runtime/UnInstallWindow.h"
 #include "runtime/UnInstaller.h"
 #include "runtime/WindowsActions.h"
+#include "xml/TextReplace.h"
 
 #include <windows.h>
 
@@ -30,8 +33,22 @@ int Run(const UnInstallOptions& options)
     };
     CWindowsActions system;
     CUnInstaller uninstaller(system);
-    if (!uninstaller.Open(options.logPath))
-        return fail(uninstaller.LastExitCode(), uninstaller.LastError());
+    uninstaller.SetProtectedFolders(ProtectedFolders());
+    if (!uninstaller.Open(options.logPath)) {
+        if (uninstaller.LastExitCode() != kUnInstallUntrusted)
+            return fail(uninstaller.LastExitCode(), uninstaller.LastError());
+        // Told in the user's language: the log's own language line may be anything.
+        WriteStandardError(kCaption, uninstaller.LastError());
+        CInstallerTexts texts;
+        texts.SetValue("ProjectName", uninstaller.GetProductName());
+        if (!options.silent && LoadUnInstallerTexts(LanguageCode(GetUserDefaultUILanguage()), texts))
+            ShowMessage({nullptr,
+                         ReplaceAll(texts.Get("UninstallLogUntrusted"), "[1]", options.logPath) + "\n\n" +
+                             uninstaller.LastError(),
+                         texts.Get("UninstallTitle"), MessageIcon::Error, MessageButtons::Ok,
+                         MessageAnswer::Ok});
+        return kUnInstallUntrusted;
+    }
     if (!options.silent)
         return RunUnInstallWindow(uninstaller);
     const bool removed = uninstaller.Run();

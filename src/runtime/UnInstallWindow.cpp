@@ -28,24 +28,6 @@ std::wstring W(const std::string& utf8)
     return WidenUtf8(utf8);
 }
 
-// The built-in texts of `language`, else of English.
-bool LoadTexts(const std::string& language, CInstallerTexts& texts)
-{
-    std::uint32_t id = 0;
-    auto [end, ec] = std::from_chars(language.data(), language.data() + language.size(), id, 16);
-    if (ec != std::errc() || end != language.data() + language.size())
-        id = kFallbackLanguage;
-    for (std::uint32_t tryId : {id, kFallbackLanguage}) {
-        HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(tryId), MAKEINTRESOURCEW(10)); // RT_RCDATA
-        HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
-        const void* bytes = loaded ? LockResource(loaded) : nullptr;
-        if (bytes &&
-            texts.Parse(std::string_view(static_cast<const char*>(bytes), SizeofResource(nullptr, found))))
-            return true;
-    }
-    return false;
-}
-
 class CUnInstallWindow
 {
 public:
@@ -215,7 +197,7 @@ LRESULT CALLBACK CUnInstallWindow::WindowProc(HWND window, UINT message, WPARAM 
 
 int CUnInstallWindow::Run()
 {
-    if (!LoadTexts(m_uninstaller.GetLog().GetLanguage(), m_texts))
+    if (!LoadUnInstallerTexts(m_uninstaller.GetLog().GetLanguage(), m_texts))
         return kUnInstallCancelled;
     m_texts.SetValue("ProjectName", m_uninstaller.GetProductName());
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
@@ -280,6 +262,23 @@ int CUnInstallWindow::Run()
 }
 
 } // namespace
+
+bool LoadUnInstallerTexts(const std::string& language, CInstallerTexts& texts)
+{
+    std::uint32_t id = 0;
+    auto [end, ec] = std::from_chars(language.data(), language.data() + language.size(), id, 16);
+    if (ec != std::errc() || end != language.data() + language.size())
+        id = kFallbackLanguage;
+    for (std::uint32_t tryId : {id, kFallbackLanguage}) {
+        HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(tryId), MAKEINTRESOURCEW(10)); // RT_RCDATA
+        HGLOBAL loaded = found ? LoadResource(nullptr, found) : nullptr;
+        const void* bytes = loaded ? LockResource(loaded) : nullptr;
+        if (bytes &&
+            texts.Parse(std::string_view(static_cast<const char*>(bytes), SizeofResource(nullptr, found))))
+            return true;
+    }
+    return false;
+}
 
 int RunUnInstallWindow(CUnInstaller& uninstaller)
 {

@@ -6,7 +6,11 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
+#include "platform/Path.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/InstallLogRules.h"
+#include "runtime/InstallNames.h"
+#include "runtime/Sha256.h"
 
 #include <set>
 
@@ -62,7 +66,46 @@ bool CUnInstaller::Open(const std::string& logPath)
         m_error = logPath + " is not an install log of this uninstaller";
         return false;
     }
+    // Anyone who can write the install folder can write the log; only an administrator can
+    // write the record that holds its digest.
+    std::string bad;
+    if (!FindProductRecord(m_system, m_log.GetProduct(), m_record) || m_record.digest.empty() ||
+        Sha256Hex(text) != m_record.digest) {
+        m_exitCode = kUnInstallUntrusted;
+        m_error = "The install log " + logPath + " is not the one the install of " + m_log.GetProduct() +
+                  " wrote: it was changed, or this computer keeps no record of it. Nothing was removed.";
+        return false;
+    }
+    if (!CheckLogEntries(m_log, m_protectedFolders, &bad)) {
+        m_exitCode = kUnInstallUntrusted;
+        m_error = "The install log " + logPath + " names " + bad +
+                  ", which no uninstall may remove. Nothing was removed.";
+        return false;
+    }
     return true;
+}
+
+std::set<std::string> CUnInstaller::NamedByOtherLogs() const
+{
+    std::set<std::string> named;
+    const std::string folder = m_log.GetInstallDir();
+    std::vector<std::string> names;
+    if (folder.empty() || !ListFolder(folder, names))
+        return named;
+    const std::string own = UpperCase(InstallLogFileName(m_log.GetProduct()));
+    for (const std::string& name : names) {
+        if (UpperCase(name) == own || !IsInstallLogFileName(name))
+            continue;
+        std::string text;
+        CInstallLog other;
+        if (!ReadWholeFile(JoinPath(folder, name), text, kMaxLogSize) || !other.Parse(text) ||
+            EqualsNoCase(other.GetProduct(), m_log.GetProduct()))
+            continue;
+        for (const CInstallLog::Entry& entry : other.GetEntries())
+            if (entry.kind == CInstallLog::Kind::File || entry.kind == CInstallLog::Kind::Kept)
+                named.insert(UpperCase(entry.path));
+    }
+    return named;
 }
 
 bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t, std::size_t)>& progress)
@@ -79,6 +122,8 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
     };
     auto leave = [&](const std::string& path, const char* reason) { m_leftBehind.push_back({path, reason}); };
 
+    // Files that another product in the same folder installed too stay for it.
+    const std::set<std::string> otherProducts = NamedByOtherLogs();
     // The extension program and the components run while every file is still there.
     std::set<std::string> shared;
     for (const CInstallLog::Entry& entry : entries) {
@@ -109,6 +154,10 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
             if (shared.count(UpperCase(entry->path)) || GetFileKind(entry->path) == FileKind::Missing)
                 break;
             report(entry->path);
+            if (otherProducts.count(UpperCase(entry->path))) {
+                leave(entry->path, "still used by another product");
+                break;
+            }
             if (!IsUnchanged(*entry)) {
                 leave(entry->path, "changed since the install");
                 break;
@@ -187,6 +236,12 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
             (GetFileKind(entry.path) != FileKind::Missing && !m_system.RemoveFileInUse(entry.path, &reason)))
             failures.push_back(entry.path + " cannot be removed: " + reason);
     }
+    // The record goes with the product (an uninstall entry took it with it already).
+    std::string reason;
+    if (m_record.subKey == RuntimeRecordKey(m_log.GetProduct()))
+        RemoveRuntimeRecord(m_system, m_log.GetProduct());
+    else if (!m_system.DeleteRegistryTree(kUninstallRoot, m_record.subKey, &reason))
+        failures.push_back("The record " + m_record.subKey + " cannot be removed: " + reason);
     if (progress)
         progress("Done", total, total);
     if (!failures.empty()) {

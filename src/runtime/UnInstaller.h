@@ -5,9 +5,11 @@
 #pragma once
 
 #include "runtime/InstallLog.h"
+#include "runtime/ProductRecord.h"
 #include "runtime/SystemActions.h"
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,13 +27,22 @@ class CUnInstaller
 public:
     explicit CUnInstaller(ISystemActions& system) : m_system(system) {}
 
-    // Reads the install log. False when it is missing or not an install log.
+    // Folders that no log entry may name itself (the Windows, system, program and profile
+    // folders of this computer); set before Open.
+    void SetProtectedFolders(std::vector<std::string> folders) { m_protectedFolders = std::move(folders); }
+
+    // Reads the install log and checks that it can be trusted: its SHA-256 digest must be the
+    // one the product's record keeps (runtime/ProductRecord.h), and every entry must name an
+    // absolute, normalised path that is no drive root or protected folder, or a registry key
+    // two levels below its root. False when the log is missing or not an install log
+    // (kUnInstallNoLog) or cannot be trusted (kUnInstallUntrusted); nothing is changed then.
     bool Open(const std::string& logPath);
     const CInstallLog& GetLog() const { return m_log; }
     const std::string& GetProductName() const { return m_log.GetProduct(); }
 
-    // Runs the uninstall extension program, then removes what the log lists. Files changed
-    // since the install, kept files and folders that are not empty stay (GetLeftBehind). False
+    // Runs the uninstall extension program, then removes what the log lists and the product's
+    // record. Files changed since the install, kept files, files that another product's log in
+    // the install folder names and folders that are not empty stay (GetLeftBehind). False
     // when something could not be removed (LastError() lists it); everything else is removed.
     bool Run(const std::function<void(const std::string& what, std::size_t done, std::size_t total)>&
                  progress = {});
@@ -41,9 +52,14 @@ public:
     int LastExitCode() const { return m_exitCode; }
 
 private:
+    // The files that the logs of other products in the install folder name (upper case).
+    std::set<std::string> NamedByOtherLogs() const;
+
     ISystemActions& m_system;
     std::string m_logPath;
     CInstallLog m_log;
+    ProductRecord m_record;
+    std::vector<std::string> m_protectedFolders;
     std::vector<LeftBehind> m_leftBehind;
     std::string m_error;
     int m_exitCode = 0;

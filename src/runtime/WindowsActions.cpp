@@ -127,6 +127,28 @@ bool CWindowsActions::RegistryKeyExists(const std::string& root, const std::stri
     return key.Open(RootKey(root), WidenUtf8(subKey), KEY_READ) == ERROR_SUCCESS;
 }
 
+bool CWindowsActions::ReadRegistryString(const std::string& root, const std::string& subKey,
+                                         const std::string& name, std::string& value)
+{
+    CKey key;
+    if (key.Open(RootKey(root), WidenUtf8(subKey), KEY_QUERY_VALUE) != ERROR_SUCCESS)
+        return false;
+    const std::wstring wideName = WidenUtf8(name);
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(key.Get(), wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
+                         &size) != ERROR_SUCCESS ||
+        type != REG_SZ)
+        return false;
+    text.resize(wcsnlen(text.c_str(), text.size()));
+    value = NarrowToUtf8(text);
+    return true;
+}
+
 bool CWindowsActions::CreateRegistryKey(const std::string& root, const std::string& subKey,
                                         std::string* error)
 {

@@ -11,6 +11,8 @@ class CWindowsActions : public ISystemActions
 {
 public:
     bool RegistryKeyExists(const std::string& root, const std::string& subKey) override;
+    bool ReadRegistryString(const std::string& root, const std::string& subKey, const std::string& name,
+                            std::string& value) override;
     bool CreateRegistryKey(const std::string& root, const std::string& subKey, std::string* error) override;
     bool WriteRegistryValue(const std::string& root, const std::string& subKey, const std::string& name,
                             const RegistryData& data, std::string* error) override;

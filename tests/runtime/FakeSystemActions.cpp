@@ -24,6 +24,16 @@ bool FakeSystemActions::RegistryKeyExists(const std::string& root, const std::st
     return keys.count(Key(root, subKey)) > 0;
 }
 
+bool FakeSystemActions::ReadRegistryString(const std::string& root, const std::string& subKey,
+                                           const std::string& name, std::string& value)
+{
+    auto found = values.find(Key(root, subKey) + "|" + name);
+    if (found == values.end() || found->second.type != RegistryData::Type::String)
+        return false;
+    value = found->second.text;
+    return true;
+}
+
 bool FakeSystemActions::CreateRegistryKey(const std::string& root, const std::string& subKey, std::string*)
 {
     keys.insert(Key(root, subKey));

@@ -16,7 +16,7 @@ TEST(InstallLogTest, FormatsAndReadsBack)
     log.Add({CInstallLog::Kind::File, "C:\\Program Files\\Demo\\a b.txt", 12345, 0x0A1B2C3D, {}});
     log.Add(CInstallLog::Kind::Kept, "C:\\Program Files\\Demo\\settings.ini");
     const std::string text = log.Format();
-    EXPECT_EQ(text, "[Quillbundle install log]\r\nVersion=2\r\nProduct=Demo\r\nLanguage=804\r\n"
+    EXPECT_EQ(text, "[Quillbundle install log]\r\nVersion=3\r\nProduct=Demo\r\nLanguage=804\r\n"
                     "InstallDir=C:\\Program Files\\Demo\r\nFolder=C:\\Program Files\\Demo\r\n"
                     "File=C:\\Program Files\\Demo\\a b.txt|12345|0A1B2C3D\r\n"
                     "Kept=C:\\Program Files\\Demo\\settings.ini\r\n");
@@ -30,7 +30,7 @@ TEST(InstallLogTest, FormatsAndReadsBack)
 TEST(InstallLogTest, RefusesOtherTexts)
 {
     CInstallLog log;
-    for (const char* text : {"", "[Quillbundle install log]\r\nVersion=3\r\n",
+    for (const char* text : {"", "[Quillbundle install log]\r\nVersion=4\r\n",
                              "[Quillbundle install log]\r\nVersion=1\r\nFile=C:\\a|x|00\r\n",
                              "[Quillbundle install log]\r\nVersion=1\r\nUnknown=1\r\n"}) {
         SCOPED_TRACE(text);
@@ -66,6 +66,30 @@ TEST(InstallLogTest, KeepsTheRecordsOfTheStepsAfterTheFiles)
     }
     // A value or font line without its detail is not one of ours.
     EXPECT_FALSE(back.Parse("[Quillbundle install log]\r\nVersion=2\r\nFont=C:\\a.ttf\r\n"));
+}
+
+TEST(InstallLogTest, NamesWhatIsMadeAgainOnceWhereItWasMadeLast)
+{
+    // A log taken over by a second install: the entries of both, in order.
+    CInstallLog log;
+    log.Add(CInstallLog::Kind::Folder, "C:\\A");
+    log.Add({CInstallLog::Kind::File, "C:\\A\\old.txt", 1, 1, {}});
+    log.Add({CInstallLog::Kind::File, "C:\\A\\both.txt", 1, 1, {}});
+    log.Add({CInstallLog::Kind::File, "C:\\A\\settings.ini", 1, 1, {}});
+    log.Add(CInstallLog::Kind::Shortcut, "C:\\Links\\A.lnk");
+    log.Add(CInstallLog::Kind::Folder, "C:\\A\\sub");
+    log.Add({CInstallLog::Kind::File, "C:\\A\\BOTH.txt", 2, 2, {}});
+    log.Add(CInstallLog::Kind::Kept, "C:\\A\\settings.ini"); // written by the first install: stays written
+    log.Add(CInstallLog::Kind::Shortcut, "C:\\Links\\A.lnk");
+    log.Add(CInstallLog::Kind::RegistryValue, "HKEY_LOCAL_MACHINE\\Software\\A", "x");
+    log.Add(CInstallLog::Kind::RegistryValue, "HKEY_LOCAL_MACHINE\\Software\\A", "y");
+    const std::string text = log.Format();
+    const std::string entries = text.substr(text.find("Folder="));
+    EXPECT_EQ(entries, "Folder=C:\\A\r\nFile=C:\\A\\old.txt|1|00000001\r\n"
+                       "File=C:\\A\\settings.ini|1|00000001\r\nFolder=C:\\A\\sub\r\n"
+                       "File=C:\\A\\BOTH.txt|2|00000002\r\nShortcut=C:\\Links\\A.lnk\r\n"
+                       "RegValue=HKEY_LOCAL_MACHINE\\Software\\A|x\r\n"
+                       "RegValue=HKEY_LOCAL_MACHINE\\Software\\A|y\r\n");
 }
 
 TEST(InstallLogTest, ReadsLogsOfTheFirstVersion)

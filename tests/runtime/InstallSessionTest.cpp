@@ -3,8 +3,7 @@
 // removes and what it leaves.
 #include "runtime/InstallSession.h"
 
-#include "FakeSystemActions.h"
-#include "PackageFixture.h"
+#include "InstallSessionFixture.h"
 #include "package/CompressSettings.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -25,119 +24,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void AddRegistry(CInstallProject& project, const std::string& root, const std::string& subKey,
-                 const std::string& name, const std::string& value, int dataType, int operation,
-                 bool onlyToKey, bool toDelete)
-{
-    CRegistryInfo info;
-    info.SetKey(root, subKey);
-    info.SetValueName(name);
-    info.SetValueText(value);
-    info.SetDataType(dataType);
-    info.SetOperationType(operation);
-    info.SetFlags(onlyToKey, toDelete);
-    project.FindTask(kTaskRegistry)->AddSubTask(info.ToSubTask());
-}
+using test::AddRegistry;
+using test::AddShortcut;
 
-void AddShortcut(CInstallProject& project, const std::string& description, const std::string& parameter,
-                 bool desktop, bool optional)
-{
-    CSubTask subTask;
-    subTask.SetID("10002");
-    subTask.SetType(stCreateShortcutMenu);
-    const std::pair<std::uint8_t, std::string> fields[] = {
-        {ftDescription, description},
-        {ftFile, "app.exe"},
-        {ftFolder, "[InstallDir]\\bin"},
-        {ftParameter, parameter},
-        {ftIconFile, ""},
-        {ftIsToFileLinkGroup, "1"},
-        {ftIsToDesktop, desktop ? "1" : "0"},
-        {ftIsToStartup, "0"},
-        {ftIsToQuickLaunch, "0"},
-        {ftIsSpecExec, optional ? "1" : "0"},
-        {ftSpecExecDesc, optional ? "[CreateToDesktop]" : ""},
-    };
-    for (const auto& [type, value] : fields)
-        subTask.AddField(type, value);
-    project.FindTask(kTaskShortcuts)->AddSubTask(subTask);
-}
-
-class InstallSessionTest : public testing::Test
+class InstallSessionTest : public test::InstallSessionFixture
 {
 protected:
-    void SetUp() override
-    {
-        f.WritePayload("bin/app.exe", "application");
-        f.WritePayload("bin/post.exe", "post-install program");
-        f.WritePayload("bin/comp.dll", "component");
-        f.WritePayload("fonts/Face.ttf", "font bytes");
-        f.WritePayload("readme.txt", "as installed");
-        f.WritePayload("temp.txt", "scratch");
-        f.WritePayload("settings.ini", "packed settings");
-        CInstallProject& p = f.project;
-        test::SetProjectValue(p, kTaskProperties, stGetAllVar, ftInstallPath, "[Program Files]\\Demo");
-        test::SetProjectValue(p, kTaskProperties, stGetAllVar, ftProductVersion, "2.5");
-        test::SetProjectValue(p, kTaskProperties, stGetAllVar, ftCompanyDesc, "Example Co");
-        test::SetProjectValue(p, kTaskShortcuts, stGetValue, ftDescription, "Demo Apps");
-        test::SetProjectValue(p, kTaskUninstall, stGetValue, ftCreateUnInstall2, "1");
-        AddShortcut(p, "Demo App", "--home [InstallDir]", true, false);
-        AddShortcut(p, "Demo Later", "", false, true);
-        AddRegistry(p, "HKEY_LOCAL_MACHINE", "Software\\Acme\\Demo", "Path", "[InstallDir]\\bin\\app.exe", 0,
-                    0, false, true);
-        AddRegistry(p, "HKLM", "Software\\Acme\\Demo", "Count", "0x10", 1, 0, false, true);
-        AddRegistry(p, "HKEY_CURRENT_USER", "Software\\Acme\\KeyOnly", "", "", 0, 0, true, true);
-        AddRegistry(p, "HKEY_LOCAL_MACHINE", "Software\\Acme\\Stays", "Value", "kept", 0, 0, false, false);
-        AddRegistry(p, "HKEY_LOCAL_MACHINE", "Software\\Acme\\Old", "Gone", "", 0, 1, false, true);
-        test::AddListValue(p, kTaskFonts, "[InstallDir]\\fonts\\Face.ttf");
-        test::AddListValue(p, kTaskRegisterComponents, "[InstallDir]\\bin\\comp.dll/1");
-        test::AddListValue(p, kTaskRunAfterInstall, "[InstallDir]\\bin\\post.exe");
-        test::AddListValue(p, kTaskCleanUp, "[InstallDir]\\temp.txt");
-        test::AddListValue(p, kTaskKeptFiles, "[InstallDir]\\settings.ini");
-
-        root = f.dir.File("target");
-        const std::pair<int, const char*> folders[] = {
-            {sfWindowsDirectory, "Windows"}, {sfProgramFiles, "Program Files"}, {sfTempFileDir, "Temp"},
-            {sfStartMenu, "Start Menu"},     {sfDesktopDirectory, "Desktop"},   {sfStartup, "Startup"},
-            {sfSystemDirectory, "System"},
-        };
-        for (const auto& [token, name] : folders) {
-            targets.SetFolder(SpecialFolderToken(token), root + "/" + name);
-            fs::create_directories(root + "/" + name);
-        }
-        fs::create_directories(root + "/Windows/Fonts");
-        installDir = root + "/Program Files/Demo";
-        system.keys = {"HKEY_LOCAL_MACHINE\\Software", "HKEY_LOCAL_MACHINE\\Software\\Acme",
-                       "HKEY_LOCAL_MACHINE\\Software\\Acme\\Old", "HKEY_CURRENT_USER\\Software"};
-        system.values["HKEY_LOCAL_MACHINE\\Software\\Acme\\Old|Gone"] = RegistryData();
-    }
-
-    // Builds, plans and installs with every step; false with `error` on the first failure.
-    bool Install(CInstallSession& session)
-    {
-        EXPECT_EQ(f.Build(nullptr, buildOptions), BuildOutcome::Succeeded) << f.Messages();
-        InstallChoices choices;
-        choices.silent = true;
-        choices.language = "409";
-        if (session.Open(f.Installer(), kDefaultCompressPassword) && session.Plan(choices, targets, {}) &&
-            session.RunPreInstallProgram() && session.InstallFiles() && session.ApplyAfterFileSteps())
-            return true;
-        error = session.LastError();
-        return false;
-    }
-
-    std::string In(const std::string& relative) const { return installDir + kPathSeparator + relative; }
-
     // The steps of ProgramBeforeInstallingStopsWithExitCodeZero, with the package built by
     // `buildOptions`.
     void ProgramBeforeInstalling();
-
-    BuildOptions buildOptions; // of the package Install builds
-
-    test::BuildFixture f;
-    test::FakeSystemActions system;
-    CInstallTargets targets;
-    std::string root, installDir, error;
 };
 
 TEST_F(InstallSessionTest, AppliesEveryStepAndLogsWhatItMade)
@@ -185,7 +80,7 @@ TEST_F(InstallSessionTest, AppliesEveryStepAndLogsWhatItMade)
     EXPECT_EQ(system.values[entry + "DisplayVersion"].text, "2.5");
     EXPECT_EQ(system.values[entry + "Publisher"].text, "Example Co");
     EXPECT_EQ(system.values[entry + "QuietUninstallString"].text,
-              uninstaller + " /S \"" + In("Quil-Install.log") + "\""); // quoted where it holds a blank
+              uninstaller + " /S \"" + LogPath() + "\""); // quoted where it holds a blank
 
     // The optional shortcut when chosen later.
     ASSERT_TRUE(session.CreateOptionalShortcuts({session.ListOptionalShortcuts()[0].index}));
@@ -203,7 +98,7 @@ TEST_F(InstallSessionTest, UninstallRemovesWhatWasMadeAndKeepsChangedFiles)
     test::WriteFile(In("bin/post.exe"), "POST-install program"); // the same size
     test::WriteFile(In("bin/mine.txt"), "made by the user");
     CUnInstaller uninstaller(system);
-    ASSERT_TRUE(uninstaller.Open(In("Quil-Install.log"))) << uninstaller.LastError();
+    ASSERT_TRUE(uninstaller.Open(LogPath())) << uninstaller.LastError();
     ASSERT_TRUE(uninstaller.Run()) << uninstaller.LastError();
 
     // Only the entry not marked for removal stays in the registry; the rest is as before.
@@ -224,7 +119,7 @@ TEST_F(InstallSessionTest, UninstallRemovesWhatWasMadeAndKeepsChangedFiles)
     EXPECT_EQ(test::ReadFile(In("readme.txt")), "changed by the user");
     EXPECT_EQ(test::ReadFile(In("bin/mine.txt")), "made by the user");
     EXPECT_FALSE(fs::exists(In("bin/app.exe")));
-    EXPECT_FALSE(fs::exists(In("Quil-Install.log")));
+    EXPECT_FALSE(fs::exists(LogPath()));
     std::vector<std::string> left;
     for (const LeftBehind& item : uninstaller.GetLeftBehind())
         left.push_back(fs::path(item.path).filename().string() + ": " + item.reason);
@@ -249,7 +144,7 @@ TEST_F(InstallSessionTest, SharedFilesStayUntilTheirLastProduct)
     EXPECT_EQ(system.sharedCounts[uninstaller], 2);
     EXPECT_EQ(system.sharedCounts[fontCopy], 2);
     CUnInstaller uninstaller1(system);
-    ASSERT_TRUE(uninstaller1.Open(In("Quil-Install.log")));
+    ASSERT_TRUE(uninstaller1.Open(LogPath()));
     ASSERT_TRUE(uninstaller1.Run()) << uninstaller1.LastError();
     EXPECT_TRUE(fs::exists(uninstaller));
     EXPECT_TRUE(fs::exists(fontCopy));
@@ -266,7 +161,7 @@ TEST_F(InstallSessionTest, InstallingAgainDoesNotCountTwice)
     const std::string uninstaller = root + "/Windows" + kPathSeparator + "Quil-UnInstall.exe";
     EXPECT_EQ(system.sharedCounts[uninstaller], 1);
     CUnInstaller uninstall(system);
-    ASSERT_TRUE(uninstall.Open(In("Quil-Install.log")));
+    ASSERT_TRUE(uninstall.Open(LogPath()));
     ASSERT_TRUE(uninstall.Run()) << uninstall.LastError();
     EXPECT_TRUE(system.sharedCounts.empty());
     EXPECT_FALSE(fs::exists(uninstaller));
@@ -339,8 +234,8 @@ TEST_F(InstallSessionTest, FailedStepsAreReportedAndTheRestApplied)
     EXPECT_FALSE(Install(session));
     EXPECT_EQ(session.LastExitCode(), kExitStepFailed);
     EXPECT_NE(error.find("post.exe cannot be started"), std::string::npos) << error;
-    EXPECT_FALSE(fs::exists(In("temp.txt")));        // the clean-up list still ran
-    EXPECT_TRUE(fs::exists(In("Quil-Install.log"))); // and the product can be uninstalled
+    EXPECT_FALSE(fs::exists(In("temp.txt"))); // the clean-up list still ran
+    EXPECT_TRUE(fs::exists(LogPath()));       // and the product can be uninstalled
 }
 
 } // namespace

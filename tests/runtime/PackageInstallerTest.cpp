@@ -1,6 +1,7 @@
 // The installer against packages the builder makes: every file in place and identical, the
 // install rules, the log, and a damaged package that leaves the computer as it was.
 #include "runtime/PackageInstaller.h"
+#include "runtime/ProductRecord.h"
 
 #include "PackageFixture.h"
 #include "package/CompressSettings.h"
@@ -109,7 +110,7 @@ TEST_F(PackageInstallerTest, InstallsEveryFileIdenticalWithMarksTimesAndLog)
     EXPECT_FALSE(fs::exists(root + "/Temp"));
 
     CInstallLog written;
-    ASSERT_TRUE(written.Parse(test::ReadFile(installDir + "/" + kInstallLogFileName)));
+    ASSERT_TRUE(written.Parse(test::ReadFile(installDir + "/" + InstallLogFileName("Demo"))));
     EXPECT_EQ(written.GetProduct(), "Demo");
     EXPECT_EQ(written.GetInstallDir(), installDir);
     std::map<std::string, CInstallLog::Entry> files;

@@ -78,8 +78,8 @@ install() {
 # Every payload file installed and identical, the log beside them.
 expect_installed() {
     local payload=$1 folder=$2
-    diff -r -x Quil-Install.log "$payload" "$folder" || fail "installed files differ from $payload"
-    grep -q '^\[Quillbundle install log\]' "$folder/Quil-Install.log" || fail "no install log in $folder"
+    diff -r -x 'Quil-Install*.log' "$payload" "$folder" || fail "installed files differ from $payload"
+    grep -q '^\[Quillbundle install log\]' "$folder"/Quil-Install-*.log || fail "no install log in $folder"
 }
 
 # The attribute letters wine's attrib shows for a file, such as "A R" or "A H".
@@ -146,8 +146,8 @@ volumes)
     install "$work/out/Sample.exe" Sample || fail "the installer ended with $?"
     [ "$(cat "$drive_c/Sample/keep.ini")" = "the user's settings" ] || fail "a kept file was overwritten"
     echo "packed settings" > "$drive_c/Sample/keep.ini"
-    diff -r -x Quil-Install.log "$p" "$drive_c/Sample" || fail "installed files differ"
-    grep -q '^Kept=C:\\Sample\\keep.ini' "$drive_c/Sample/Quil-Install.log" || fail "the kept file is not logged"
+    diff -r -x 'Quil-Install*.log' "$p" "$drive_c/Sample" || fail "installed files differ"
+    grep -q '^Kept=C:\\Sample\\keep.ini' "$drive_c/Sample/Quil-Install-Sample.log" || fail "the kept file is not logged"
     [ "$(stat -c %Y "$drive_c/Sample/sub/numbers.txt")" = "$(stat -c %Y "$p/sub/numbers.txt")" ] ||
         fail "the record time was not applied"
     attributes_of 'C:\Sample\locked.txt' | grep -q R || fail "locked.txt is not read-only: $(attributes_of 'C:\Sample\locked.txt')"

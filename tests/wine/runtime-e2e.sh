@@ -2,7 +2,9 @@
 # The installer's steps after the files and the uninstaller under wine, in one prefix: a fixture
 # project with registry entries, shortcuts, a font, a component, programs before and after the
 # install, a clean-up list and the uninstall settings; a second product that shares the font
-# and the uninstaller; silent installs and uninstalls and what they leave.
+# and the uninstaller, installed twice; silent installs and uninstalls and what they leave; the
+# log's digest in the registry, a changed log refused, another folder refused, and a newer
+# uninstaller kept.
 # Usage: runtime-e2e.sh CLI SOURCE_DIR TEMPLATE_PREFIX FIXTURE_DIR
 set -euo pipefail
 
@@ -25,7 +27,9 @@ font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
 use_prefix_copy "$template" "$work/prefix"
 drive_c="$work/prefix/drive_c"
 # Exit codes (docs/installer-runtime.md).
+readonly EXIT_BAD_COMMAND_LINE=2
 readonly EXIT_PRE_INSTALL_STOP=7
+readonly UNINSTALL_UNTRUSTED=5
 export QB_MARKER_DIR='C:\markers'
 mkdir -p "$drive_c/markers"
 readonly TEST_KEY='HKLM\Software\QuillbundleTest'
@@ -185,9 +189,36 @@ expect_value "$entry" DisplayName Alpha
 expect_value "$entry" DisplayVersion 2.5
 expect_value "$entry" Publisher "Example Co"
 expect_value "$entry" InstallLocation 'C:\Alpha'
-expect_value "$entry" QuietUninstallString 'C:\windows\Quil-UnInstall.exe /S C:\Alpha\Quil-Install.log'
+expect_value "$entry" QuietUninstallString 'C:\windows\Quil-UnInstall.exe /S C:\Alpha\Quil-Install-Alpha.log'
 [ -n "$(reg_value "$entry" EstimatedSize)" ] || fail "no estimated size"
 expect_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe' 0x1
+# The log's digest is kept in the entry, which only administrators can write.
+alpha_log="$drive_c/Alpha/Quil-Install-Alpha.log"
+expect_value "$entry" QuilInstallLogSha256 "$(sha256sum "$alpha_log" | cut -c1-64 | tr a-f A-F)"
+expect_value "$entry" QuilInstallLog 'C:\Alpha\Quil-Install-Alpha.log'
+
+# Alpha once more, into another folder: refused, naming the folder it is in.
+rc=0; run_wine "$work/Alpha/out/Alpha.exe" /S '/D=C:\Elsewhere' 2> "$work/err.txt" || rc=$?
+[ "$rc" = "$EXIT_BAD_COMMAND_LINE" ] || fail "an install into another folder ended with $rc"
+grep -qF 'C:\Alpha' "$work/err.txt" || fail "the refusal does not name C:\Alpha: $(cat "$work/err.txt")"
+[ ! -e "$drive_c/Elsewhere" ] || fail "the refused install made its folder"
+
+# A changed log is refused with nothing done: lines that would delete a file outside the product
+# and a whole key, start a program and load a library.
+mkdir -p "$drive_c/victim"
+echo "victim's file" > "$drive_c/victim/abs.txt"
+wine reg add 'HKLM\Software\VictimVendor' /v Data /d here /f > /dev/null 2>&1
+cp "$alpha_log" "$work/alpha-log"
+printf 'File=C:\\victim\\abs.txt|14|%s\r\nRegKey=HKEY_LOCAL_MACHINE\\Software\\VictimVendor\r\nUninstallProgram=C:\\victim\\abs.txt\r\nComponent=C:\\Alpha\\bin\\qbcomponent.dll\r\n' \
+    "$(python3 -c 'import zlib,sys; print("%08X" % zlib.crc32(open(sys.argv[1],"rb").read()))' "$drive_c/victim/abs.txt")" >> "$alpha_log"
+rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Alpha\Quil-Install-Alpha.log' 2> "$work/err.txt" || rc=$?
+[ "$rc" = "$UNINSTALL_UNTRUSTED" ] || fail "a changed log gave exit code $rc: $(cat "$work/err.txt")"
+grep -q 'is not the one the install of Alpha wrote' "$work/err.txt" || fail "no clear message: $(cat "$work/err.txt")"
+[ -f "$drive_c/victim/abs.txt" ] || fail "a changed log deleted a file outside the product"
+expect_value 'HKLM\Software\VictimVendor' Data here
+[ -f "$drive_c/Alpha/app.exe" ] || fail "a refused uninstall removed the product's files"
+expect_value "$TEST_KEY\\Component" Registered 0x1
+cp "$work/alpha-log" "$alpha_log"
 
 # Beta, silently, into a folder with a blank: the uninstaller and the font are counted twice.
 rc=0; run_wine "$work/Beta/out/Beta.exe" /S '/D=C:\Beta Folder' 2> "$work/err.txt" || rc=$?
@@ -195,9 +226,28 @@ rc=0; run_wine "$work/Beta/out/Beta.exe" /S '/D=C:\Beta Folder' 2> "$work/err.tx
 expect_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe' 0x2
 expect_value "$SHARED_KEY" 'C:\windows\Fonts\DejaVuSans.ttf' 0x2
 
+# The shared uninstaller has a version resource; one made newer stays when Beta is installed
+# again (without /D=: into the folder it is in), and the counts stay.
+uninstaller="$drive_c/windows/Quil-UnInstall.exe"
+python3 - "$uninstaller" <<'PY' || fail "the uninstaller has no version resource"
+import struct, sys
+data = bytearray(open(sys.argv[1], "rb").read())
+at = data.find(struct.pack("<II", 0xFEEF04BD, 0x00010000))
+assert at >= 0 and at % 4 == 0 and struct.unpack_from("<II", data, at + 8) != (0, 0)
+struct.pack_into("<II", data, at + 8, 0x00630063, 0x00630063)
+open(sys.argv[1], "wb").write(data)
+PY
+newer=$(md5sum < "$uninstaller")
+rc=0; run_wine "$work/Beta/out/Beta.exe" /S 2> "$work/err.txt" || rc=$?
+[ "$rc" = 0 ] || fail "Beta's second install ended with $rc: $(cat "$work/err.txt")"
+[ "$(md5sum < "$uninstaller")" = "$newer" ] || fail "an older uninstaller replaced a newer one"
+[ ! -e "$drive_c/Program Files/Beta" ] || fail "Beta's second install did not go where Beta is"
+expect_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe' 0x2
+expect_value "$SHARED_KEY" 'C:\windows\Fonts\DejaVuSans.ttf' 0x2
+
 # Alpha's uninstall, silently, after the user changed a file.
 echo "changed by the user" > "$drive_c/Alpha/readme.txt"
-rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Alpha\Quil-Install.log' 2> "$work/err.txt" || rc=$?
+rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Alpha\Quil-Install-Alpha.log' 2> "$work/err.txt" || rc=$?
 [ "$rc" = 0 ] || fail "Alpha's uninstall ended with $rc: $(cat "$work/err.txt")"
 [ -f "$drive_c/markers/unex.exe.txt" ] || fail "the uninstall program did not run"
 grep -q 'readme.txt: changed since the install' "$work/err.txt" || fail "the changed file is not reported: $(cat "$work/err.txt")"
@@ -218,7 +268,7 @@ expect_value "$FONTS_KEY" "DejaVuSans (TrueType)" DejaVuSans.ttf
 expect_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe' 0x1
 
 # Beta's uninstall still works and takes the shared uninstaller and font with it.
-rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Beta Folder\Quil-Install.log' 2> "$work/err.txt" || rc=$?
+rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Beta Folder\Quil-Install-Beta.log' 2> "$work/err.txt" || rc=$?
 [ "$rc" = 0 ] || fail "Beta's uninstall ended with $rc: $(cat "$work/err.txt")"
 [ ! -e "$drive_c/Beta Folder" ] || fail "Beta's folder stays: $(ls -A "$drive_c/Beta Folder")"
 [ ! -e "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "the font stays after its last product"

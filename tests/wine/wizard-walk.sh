@@ -226,7 +226,7 @@ wait "$wizard_pid" || rc=$?
 [ "$rc" = 0 ] || fail "the wizard ended with $rc"
 installed="$WINEPREFIX/drive_c/Program Files/Demo"
 [ -d "$installed" ] || fail "nothing installed in Program Files\\Demo"
-log="$installed/Quil-Install.log"
+log="$installed/Quil-Install-Demo.log"
 grep -q "Language=$( [ "$language" = zh ] && echo 804 || echo 409)" "$log" ||
     fail "the install log names another language"
 find "$WINEPREFIX/drive_c/users" -iname 'Demo.lnk' | grep -q . || fail "the optional shortcut was not made"
@@ -252,7 +252,7 @@ cp "$work/wizard-install.txt" "$work/silent-install.txt" "$shots/"
 
 # The uninstaller's window on the wizard's install, in the language it was installed in.
 export WINEPREFIX="$work/prefix"
-LANG=$locale LC_ALL=$locale wine 'C:\windows\Quil-UnInstall.exe' 'C:\Program Files\Demo\Quil-Install.log' \
+LANG=$locale LC_ALL=$locale wine 'C:\windows\Quil-UnInstall.exe' 'C:\Program Files\Demo\Quil-Install-Demo.log' \
     > "$work/uninstall.txt" 2>&1 &
 uninstall_pid=$!
 window=""
