@@ -71,45 +71,6 @@ bool SetSystemFolders(CInstallTargets& targets, const std::string& tempFolder, s
     return true;
 }
 
-std::vector<std::string> ProtectedFolders()
-{
-    const KNOWNFOLDERID* const kProtected[] = {
-        &FOLDERID_Windows,
-        &FOLDERID_System,
-        &FOLDERID_SystemX86,
-        &FOLDERID_Fonts,
-        &FOLDERID_ProgramFiles,
-        &FOLDERID_ProgramFilesX86,
-        &FOLDERID_ProgramFilesCommon,
-        &FOLDERID_ProgramFilesCommonX86,
-        &FOLDERID_ProgramData,
-        &FOLDERID_UserProfiles,
-        &FOLDERID_Profile,
-        &FOLDERID_Public,
-        &FOLDERID_PublicDesktop,
-        &FOLDERID_Desktop,
-        &FOLDERID_Documents,
-        &FOLDERID_CommonPrograms,
-        &FOLDERID_CommonStartMenu,
-        &FOLDERID_CommonStartup,
-        &FOLDERID_Programs,
-        &FOLDERID_StartMenu,
-        &FOLDERID_Startup,
-        &FOLDERID_RoamingAppData,
-        &FOLDERID_LocalAppData,
-    };
-    std::vector<std::string> folders;
-    for (const KNOWNFOLDERID* id : kProtected) {
-        std::string folder;
-        if (KnownFolder(*id, folder))
-            folders.push_back(folder);
-    }
-    wchar_t temp[MAX_PATH + 1] = {};
-    if (GetTempPathW(MAX_PATH + 1, temp) > 0)
-        folders.push_back(NarrowToUtf8(temp));
-    return folders;
-}
-
 bool ReadRegistryString(const std::string& root, const std::string& subKey, const std::string& name,
                         std::string& value)
 {

@@ -4,7 +4,6 @@
 #include "runtime/InstallTargets.h"
 
 #include <string>
-#include <vector>
 
 namespace qb {
 
@@ -12,11 +11,6 @@ namespace qb {
 // Windows and system folders and the all-users desktop, Start-menu programs and start-up
 // folders; `tempFolder` for "[TempFileDir]". False, with `error` set, when one cannot be found.
 bool SetSystemFolders(CInstallTargets& targets, const std::string& tempFolder, std::string* error = nullptr);
-
-// The folders of this computer that an uninstall never removes itself, whatever a log says:
-// Windows, system, fonts, program, program-data, profile, desktop, Start-menu and temporary
-// folders (those that exist).
-std::vector<std::string> ProtectedFolders();
 
 // Reads a string value of the registry: root key name (HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER,
 // HKEY_CLASSES_ROOT, HKEY_USERS, HKEY_CURRENT_CONFIG or their short forms HKLM, ...), sub key
