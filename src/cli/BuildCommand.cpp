@@ -273,6 +273,9 @@ int RunBuildCommand(const Args& args)
     edited.NewProject();
     if (!LoadProjectFile(edited, projectPath, reason))
         return Fail(reason);
+    // What a damaged file lost would be missing from the installer without a word.
+    if (std::string damage = DamageNotice(edited, projectPath); !damage.empty())
+        return Fail(damage + "; open it in the window and save it under a new name first");
 
     CliBuildView textView(IsStandardErrorTerminal());
     JsonBuildView jsonView(g_interrupted);

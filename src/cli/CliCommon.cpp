@@ -4,6 +4,7 @@
 #include "common/EscapedText.h"
 #include "common/MessageSink.h"
 #include "platform/FileSystem.h"
+#include "project/ProjectDamage.h"
 #include "texts/TextResources.h"
 
 #include <chrono>
@@ -84,6 +85,13 @@ bool LoadProjectFile(CInstallProject& project, const std::string& path, std::str
         return false;
     }
     return true;
+}
+
+std::string DamageNotice(const CInstallProject& project, const std::string& path)
+{
+    if (project.GetLoadDamage().empty())
+        return {};
+    return "the project file " + path + " is damaged: " + DescribeProjectDamage(project.GetLoadDamage());
 }
 
 bool TakeJsonOption(Args& args)

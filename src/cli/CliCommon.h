@@ -30,6 +30,10 @@ void LoadTextsQuietly();
 // a new project named after it and is left empty; pipes and devices are refused.
 bool LoadProjectFile(CInstallProject& project, const std::string& path, std::string& error);
 
+// "the project file PATH is damaged: ..." naming what the file last loaded lacks; empty when it
+// is sound.
+std::string DamageNotice(const CInstallProject& project, const std::string& path);
+
 // Machine-readable output (--json, docs/cli.md): one JSON object per line on standard output.
 // Takes every "--json" out of `args`; true when there was one.
 bool TakeJsonOption(Args& args);

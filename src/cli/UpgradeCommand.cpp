@@ -1,6 +1,9 @@
 // quillbundle-cli upgrade FILE [-o OUT]
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
+#include "common/EscapedText.h"
+
+#include <cstdio>
 
 namespace qb::cli {
 
@@ -24,6 +27,10 @@ int RunUpgradeCommand(const Args& args)
     std::string error;
     if (!LoadProjectFile(project, input, error))
         return Fail(error);
+    // Written over itself the damaged file would lose what could not be read; the project's
+    // save refuses that, and a copy under another name says what it lacks.
+    if (std::string damage = DamageNotice(project, input); !damage.empty())
+        std::fprintf(stderr, "quillbundle-cli: warning: %s\n", EscapeControls(damage).c_str());
     if (!output.empty())
         project.SetFileName(output);
     if (!project.Save(false, &error))

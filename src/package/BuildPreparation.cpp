@@ -101,10 +101,7 @@ bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* ow
 
     std::string icon = edited.GetFieldValue(kTaskProperties, stGetAllVar, ftAppFileIcon);
     if (!icon.empty() && !ReplaceStubIcon(installer, ResolveSourcePath(projectFolder, icon)) && notice)
-        *notice =
-            "the icon " + icon +
-            " was not put into the installer: it must be a 32 x 32, 256-colour icon file of 2238 bytes, "
-            "and the stub must hold an image of that kind";
+        *notice = BuildText(kMsgIconNotPut, icon);
     return true;
 }
 

@@ -62,6 +62,16 @@ constexpr Fallback kFallbacks[] = {
                          "build replaces: [1]. Move or delete them, or build into another folder."},
     {kMsgSignError, "The installer could not be signed: [1]"},
     {kMsgSignPassword, "The password of the signing certificate [1]:"},
+    {kMsgTargetOfBoundFolder, "the bound folder [1]"},
+    {kMsgTargetOfComponent, "the component [1]"},
+    {kMsgTargetOfUninstallEx, "the uninstall extension program (UnInstallEx)"},
+    {kMsgTargetOfStartMenu, "the Start-menu folder (shortcuts)"},
+    {kMsgPasswordFileError, "The password file [1] is not a readable file."},
+    {kMsgSignerNotStarted, "[1] cannot be signed: the signing program could not be run."},
+    {kMsgSignerFailed, "[1] cannot be signed: the signing program ended with exit code [2]."},
+    {kMsgIconNotPut,
+     "The icon [1] was not put into the installer: it must be a 32 x 32, 256-colour icon file of 2238 "
+     "bytes, and the stub must hold an image of that kind."},
 };
 
 // Texts of the progress window, never the first line of a message.

@@ -45,6 +45,17 @@ inline constexpr const char* kMsgTooManyVolumes = "TooManyVolumesError";
 inline constexpr const char* kMsgForeignVolumes = "ForeignVolumesError";
 inline constexpr const char* kMsgSignError = "SignError";
 inline constexpr const char* kMsgSignPassword = "SignPasswordPrompt";
+// Who a refused target belongs to, put into kMsgInvalidTarget.
+inline constexpr const char* kMsgTargetOfBoundFolder = "TargetOfBoundFolder";
+inline constexpr const char* kMsgTargetOfComponent = "TargetOfComponent";
+inline constexpr const char* kMsgTargetOfUninstallEx = "TargetOfUninstallEx";
+inline constexpr const char* kMsgTargetOfStartMenu = "TargetOfStartMenu";
+// Signing failures, put into kMsgSignError.
+inline constexpr const char* kMsgPasswordFileError = "PasswordFileError";
+inline constexpr const char* kMsgSignerNotStarted = "SignerNotStarted";
+inline constexpr const char* kMsgSignerFailed = "SignerFailed";
+// A remark of the build: the project's icon could not go into the installer.
+inline constexpr const char* kMsgIconNotPut = "IconNotPut";
 
 // The Message text of `key`; the built-in English text when the loaded texts lack it.
 std::string BuildText(std::string_view key);

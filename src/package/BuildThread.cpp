@@ -19,6 +19,7 @@
 #include "package/ReadUpTo.h"
 #include "package/SolidEncoder.h"
 #include "package/SolidPacker.h"
+#include "platform/FileFailure.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/TempFolder.h"
@@ -650,7 +651,7 @@ BuildOutcome CBuildRun::Execute()
     std::string startMenu = m_buildCopy.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription);
     std::string startMenuFolder = SpecialFolderToken(sfStartMenu) + "\\" + startMenu;
     if (!startMenu.empty() && !IsUsableTarget(startMenuFolder, true))
-        return Fail(BuildText(kMsgInvalidTarget, startMenuFolder, "the Start-menu folder (shortcuts)"));
+        return Fail(BuildText(kMsgInvalidTarget, startMenuFolder, BuildText(kMsgTargetOfStartMenu)));
 
     // The extracted-files task with its folder list.
     CTask task;
@@ -740,7 +741,7 @@ BuildOutcome CBuildRun::Execute()
     if (!installer.Open(m_installer, CFile::kUpdate))
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + installer.LastError());
     if (!installer.Write(bytes, kTrailerSize) || !installer.CloseChecked())
-        return Fail(BuildText(kMsgWritePackageError, "cannot write " + installer.LastError()));
+        return Fail(BuildText(kMsgWritePackageError, installer.LastError()));
     if (m_options.signing.Enabled())
         if (BuildOutcome signedOutcome = SignInstaller(); signedOutcome != BuildOutcome::Succeeded)
             return signedOutcome;
@@ -772,7 +773,7 @@ BuildOutcome CBuildRun::SignInstaller()
     if (!SignProgramFile(m_options.signing, m_installer, signedPath, m_buildCopy.GetProjectName(), &reason))
         return Fail(BuildText(kMsgSignError, reason));
     if (!ReplaceFileWith(signedPath, m_installer)) {
-        reason = "cannot rename " + signedPath + ": " + LastSystemError();
+        reason = WordFileFailure(FileFailure::Replace, m_installer, LastSystemError());
         RemoveFile(signedPath);
         return Fail(BuildText(kMsgSignError, reason));
     }

@@ -1,6 +1,7 @@
 // Signing through osslsigncode: arguments only, the password through the signer's -readpass.
 #include "package/CodeSigning.h"
 
+#include "package/BuildTexts.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramRun.h"
@@ -14,13 +15,19 @@ constexpr size_t kMaxSignerOutput = 2000;
 // A password file is one short line; anything larger is not one.
 constexpr std::uint64_t kMaxPasswordFile = 4096;
 
-std::string Trimmed(std::string text)
+// What the signer printed, on one line in parentheses after the sentence; empty when it said nothing.
+std::string SignerSaid(std::string text)
 {
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    while (!text.empty() && text.back() == ' ')
         text.pop_back();
+    if (text.empty())
+        return {};
     if (text.size() > kMaxSignerOutput)
         text = text.substr(0, kMaxSignerOutput) + " ...";
-    return text;
+    return " (" + text + ")";
 }
 
 } // namespace
@@ -39,14 +46,14 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
 {
     if (GetFileKind(path) != FileKind::Regular) {
         if (error)
-            *error = "the password file " + path + " is not a readable file";
+            *error = BuildText(kMsgPasswordFileError, path);
         return false;
     }
     std::string bytes;
     std::string reason;
     if (!ReadWholeFile(path, bytes, kMaxPasswordFile, &reason)) {
         if (error)
-            *error = "cannot read the password file " + path + ": " + reason;
+            *error = reason;
         return false;
     }
     size_t end = bytes.find_first_of("\r\n");
@@ -79,10 +86,9 @@ bool SignProgramFile(const SigningOptions& options, const std::string& input, co
     RemoveFile(output);
     if (error) {
         if (code < 0)
-            *error = "cannot sign " + input + ": " + reason;
+            *error = BuildText(kMsgSignerNotStarted, input) + " (" + reason + ")";
         else
-            *error = "cannot sign " + input + ": " + std::string(kSignerProgram) + " ended with exit code " +
-                     std::to_string(code) + (said.empty() ? std::string() : ":\n" + Trimmed(said));
+            *error = BuildText(kMsgSignerFailed, input, std::to_string(code)) + SignerSaid(said);
     }
     return false;
 }

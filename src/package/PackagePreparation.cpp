@@ -11,6 +11,7 @@
 #include "package/File.h"
 #include "package/PackageLayout.h"
 #include "platform/CodePage.h"
+#include "platform/FileFailure.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"
@@ -170,7 +171,7 @@ bool MakeLanguageFile(CInstallProject& edited, const std::string& path, std::str
     CFile output;
     if (!output.Open(path, CFile::kCreate)) {
         if (error)
-            *error = BuildText(kMsgImportLanguageError) + "\r\ncannot create " + output.LastError();
+            *error = BuildText(kMsgImportLanguageError) + "\r\n(" + output.LastError() + ")";
         return false;
     }
     CLanguageList& languages = edited.GetLanguageList();
@@ -180,13 +181,14 @@ bool MakeLanguageFile(CInstallProject& edited, const std::string& path, std::str
         CFile input;
         if (!input.Open(languages.GetFilePath(i), CFile::kRead) || !input.CopyTo(output.GetHandle())) {
             if (error)
-                *error = BuildText(kMsgImportLanguageError) + "\r\ncannot read " + input.LastError();
+                *error = BuildText(kMsgImportLanguageError) + "\r\n(" + input.LastError() + ")";
             return false;
         }
     }
     if (!output.CloseChecked()) {
         if (error)
-            *error = BuildText(kMsgImportLanguageError) + "\r\ncannot write " + path;
+            *error =
+                BuildText(kMsgImportLanguageError) + "\r\n" + WordFileFailure(FileFailure::Write, path, {});
         return false;
     }
     SetFileTimes(path, kLanguageFileTime, kLanguageFileNanoseconds);
@@ -370,7 +372,7 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
         any = true;
         if (!IsUsableTarget(target, true)) {
             if (error)
-                *error = BuildText(kMsgInvalidTarget, target, "the bound folder " + source);
+                *error = BuildText(kMsgInvalidTarget, target, BuildText(kMsgTargetOfBoundFolder, source));
             return GatherResult::Failed;
         }
         buildCopy.BuildFolders.push_back(target);
@@ -403,7 +405,7 @@ bool GatherComponentFiles(CInstallProject& buildCopy, const CComList& components
             if (IsUsableTarget(target, isFolder))
                 return true;
             if (error)
-                *error = BuildText(kMsgInvalidTarget, target, "the component " + file);
+                *error = BuildText(kMsgInvalidTarget, target, BuildText(kMsgTargetOfComponent, file));
             return false;
         };
         for (size_t n = 0; n < description.GetNodeCount(); ++n) {
@@ -468,8 +470,7 @@ bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const
         std::string target = SpecialFolderToken(sfInstallDir) + "\\" + ExtractFileName(extra);
         if (!IsUsableTarget(target, false)) {
             if (error)
-                *error =
-                    BuildText(kMsgInvalidTarget, target, "the uninstall extension program (UnInstallEx)");
+                *error = BuildText(kMsgInvalidTarget, target, BuildText(kMsgTargetOfUninstallEx));
             return false;
         }
         insertAt(1, ResolveSourcePath(projectFolder, extra), target, kFlagUninstallEx);

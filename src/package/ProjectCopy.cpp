@@ -1,6 +1,7 @@
 // The project copy of a build, made in a private temporary folder.
 #include "package/ProjectCopy.h"
 
+#include "platform/FileFailure.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/TempFolder.h"
@@ -24,7 +25,7 @@ bool CopyProjectThroughFile(const CInstallProject& project, CInstallProject& cop
     bool done = copy.Save(true, error);
     if (done && !copy.Load(file)) {
         if (error)
-            *error = "cannot read the copy " + file;
+            *error = WordFileFailure(FileFailure::Read, file, {});
         done = false;
     }
     RemoveFile(file);

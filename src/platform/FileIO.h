@@ -22,6 +22,10 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t ma
 // file exists but is no regular file (a pipe, a device) or on any failure.
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error = nullptr);
 
+// Removes the temporary files of our own pattern in the folder of `path` that a killed save
+// left: regular files of this user, older than a few minutes, that no running save holds locked.
+void RemoveStaleTempFilesBeside(const std::string& path);
+
 // The size of a file; -1 when it does not exist or cannot be examined.
 std::int64_t GetFileSize(const std::string& path);
 

@@ -39,6 +39,19 @@ struct FileIdentity
     std::uint64_t inode = 0;
     bool operator==(const FileIdentity&) const = default;
 };
+// What tells one version of a file from another: a save by rename gives a new inode, a
+// write in place a new modification time (to the nanosecond) or size.
+struct FileStamp
+{
+    FileIdentity identity;
+    std::uint64_t size = 0;
+    std::int64_t seconds = 0;
+    std::int64_t nanoseconds = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+// Gives false when the path cannot be examined (links are followed).
+bool GetFileStamp(const std::string& path, FileStamp& stamp);
+
 // Gives false when the path cannot be examined.
 bool GetFileIdentity(const std::string& path, FileIdentity& identity);
 

@@ -35,6 +35,11 @@ public:
     // $XDG_RUNTIME_DIR when it is set, else the system's temporary folder.
     static std::string LockFolder();
 
+    // The folder `name` + "-" + user ID in LockFolder(), made when missing, that only this user
+    // can enter: the running instance listens there for the files of later starts. Empty when it
+    // cannot be made or is not such a folder (a link, another owner, open to others).
+    static std::string PrivateFolder(std::string_view name);
+
 private:
     int m_handle = -1;
     std::string m_path;

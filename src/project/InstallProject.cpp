@@ -12,6 +12,7 @@
 #include "project/ProjectTemplate.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
+#include "texts/CoreTexts.h"
 #include "texts/TextHelpers.h"
 #include "texts/TextResources.h"
 
@@ -181,6 +182,9 @@ void CInstallProject::NewProject()
     m_languages.Load();
     m_components.Load();
     m_saved = true;
+    m_damage.clear();
+    m_damagedPath.clear();
+    m_stampPath.clear();
     if (m_view)
         m_view->ClearTree();
     SetProjectName(GetResourceText(ResourceSection::Message, "MyProjectName"));
@@ -241,17 +245,11 @@ bool CheckProjectValues(const CInstallProject& project, std::string* error)
                 if (value.find_first_of("<\r\n") == std::string::npos)
                     continue;
                 if (error) {
-                    std::string text = "Task " + task.GetID();
-                    if (!task.GetName().empty()) {
-                        text += " (";
-                        text += task.GetName();
-                        text += ')';
-                    }
-                    text += ", field ";
-                    text += GetFieldTypeName(field.GetType());
-                    text += ": a value cannot hold \"<\" or a line break: ";
-                    text += value;
-                    *error = text;
+                    std::string taskName = task.GetID();
+                    if (!task.GetName().empty())
+                        taskName += " (" + task.GetName() + ")";
+                    *error =
+                        CoreText("ProjectValueError", {taskName, GetFieldTypeName(field.GetType()), value});
                 }
                 return false;
             }
@@ -269,21 +267,42 @@ bool CInstallProject::Save(bool toTempFile, std::string* error)
     }
     std::string bytes;
     if (!Utf8ToGb18030Escaped(ToText(), bytes)) {
-        Report(error, "The project holds text that is not valid UTF-8 and cannot be saved.");
+        Report(error, CoreText("ProjectNotUtf8"));
         return false;
     }
     const std::string& path = toTempFile ? m_tempFileName : m_fileName;
     if (path.empty()) {
-        Report(error, "The project has no file name.");
+        Report(error, CoreText("ProjectNoFileName"));
+        return false;
+    }
+    if (!toTempFile && IsDamagedOriginal()) {
+        Report(error, CoreText("DamagedSaveRefused", {path}));
         return false;
     }
     if (!WriteFileAtomically(path, bytes, &message)) {
         Report(error, message);
         return false;
     }
-    if (!toTempFile)
+    if (!toTempFile) {
         m_saved = true;
+        m_damage.clear();
+        m_damagedPath.clear();
+        RememberDiskStamp(path);
+    }
     return true;
+}
+
+void CInstallProject::RememberDiskStamp(const std::string& path)
+{
+    m_stampPath = GetFileStamp(path, m_stamp) ? path : std::string();
+}
+
+bool CInstallProject::HasChangedOnDisk() const
+{
+    if (m_stampPath.empty() || m_stampPath != m_fileName)
+        return false;
+    FileStamp now;
+    return GetFileStamp(m_fileName, now) && !(now == m_stamp);
 }
 
 void CInstallProject::ParseProjectText(std::string_view text, bool upgrade, int fromVersion)
@@ -345,6 +364,9 @@ bool CInstallProject::LoadEmptyFile(const std::string& path, EmptyFile emptyFile
     ReplaceTask(task);
     SetProjectName(baseName);
     SetFileName(path);
+    m_damage.clear();
+    m_damagedPath.clear();
+    m_stampPath.clear();
     if (emptyFile == EmptyFile::WriteAtOnce)
         Save(false);
     return true;
@@ -361,6 +383,9 @@ bool CInstallProject::Load(const std::string& path, EmptyFile emptyFile)
     if (size == 0)
         return LoadEmptyFile(path, emptyFile);
 
+    // Stamped before reading: a change while it is read is then seen as a change.
+    FileStamp stamp;
+    const bool stamped = GetFileStamp(path, stamp);
     std::string bytes;
     std::string message;
     if (!ReadWholeFile(path, bytes, kMaxProjectFileSize, &message))
@@ -369,7 +394,7 @@ bool CInstallProject::Load(const std::string& path, EmptyFile emptyFile)
     std::string text = Gb18030ToUtf8Escaped(bytes);
     std::vector<std::string> lines = SplitLines(text);
     if (lines.size() < 3) {
-        Report(nullptr, "\"" + path + "\" is not a project file: it has fewer than three lines.");
+        Report(nullptr, CoreText("ProjectTooShort", {path}));
         return false;
     }
     const KnownVersion* version = nullptr;
@@ -390,6 +415,15 @@ bool CInstallProject::Load(const std::string& path, EmptyFile emptyFile)
         SetFileName(path);
         m_saved = version->fromVersion == 0;
         ParseProjectText(text, !m_saved, version->fromVersion);
+        // What a damaged file lost is not in the project: it differs from the file and must
+        // not replace it.
+        m_damage = FindProjectDamage(lines);
+        m_damagedPath = m_damage.empty() ? std::string() : path;
+        if (!m_damage.empty())
+            m_saved = false;
+        m_stampPath = stamped ? path : std::string();
+        m_stamp = stamp;
+        RemoveStaleTempFilesBeside(path);
     }
     ApplyLoadedChoices();
     return true;

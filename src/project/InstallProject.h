@@ -1,6 +1,8 @@
 // One install project: its tasks, names, saved state, catalogues and the build lists.
 #pragma once
 
+#include "platform/FileSystem.h"
+#include "project/ProjectDamage.h"
 #include "project/ProjectView.h"
 #include "project/Task.h"
 #include "xml/ComList.h"
@@ -102,9 +104,20 @@ public:
     // (a message is shown for the latter).
     bool Load(const std::string& path, EmptyFile emptyFile = EmptyFile::WriteAtOnce);
     // Writes the project file to the file name, or to the temporary file name. Gives false
-    // when a value cannot be stored or the file cannot be written: with `error` the reason
+    // when a value cannot be stored, the file cannot be written or it is the damaged file the
+    // project was read from (its original is never written over): with `error` the reason
     // goes there, else it is shown as a message. The saved state then stays as it was.
     bool Save(bool toTempFile = false, std::string* error = nullptr);
+
+    // The structural faults of the file last read (a file cut short, a task without its end);
+    // empty for a sound file and after a new project.
+    const std::vector<ProjectDamage>& GetLoadDamage() const { return m_damage; }
+    // True while the file name is that of the damaged file the project was read from: a save
+    // needs another name.
+    bool IsDamagedOriginal() const { return !m_damagedPath.empty() && m_damagedPath == m_fileName; }
+    // True when the project file was changed on disk by someone else since it was read or
+    // saved here (another name, a deleted file or one never read give false).
+    bool HasChangedOnDisk() const;
     // The text of the project file in the program's own encoding (UTF-8).
     std::string ToText() const;
     // Rebuilds the task list from a whole file text; with `upgrade`, the tasks that
@@ -122,6 +135,7 @@ public:
 private:
     bool LoadEmptyFile(const std::string& path, EmptyFile emptyFile);
     void ApplyLoadedChoices();
+    void RememberDiskStamp(const std::string& path);
 
     bool m_isBuildCopy;
     bool m_saved = true;
@@ -131,6 +145,10 @@ private:
     std::string m_tempFileName;
     std::string m_projectName;
     std::vector<TaskPtr> m_tasks;
+    std::vector<ProjectDamage> m_damage;
+    std::string m_damagedPath;
+    std::string m_stampPath; // the file m_stamp describes; empty when none
+    FileStamp m_stamp;
     CLanguageList m_languages;
     CComList m_components;
 };

@@ -28,6 +28,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
 # model with the layers below them, and the Win32 side of the platform layer.
 include(${SRC}/package/ReaderSources.cmake)
 set(QB_RUNTIME_CORE_SOURCES
+    ${SRC}/platform/FileFailure.cpp
     ${SRC}/platform/Gb18030Codec.cpp
     ${SRC}/platform/Gb18030Escapes.cpp
     ${SRC}/platform/SettingsStore.cpp
@@ -55,11 +56,14 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/xml/TextReplace.cpp
     ${SRC}/xml/XmlFile.cpp
     ${SRC}/xml/XsNode.cpp
+    ${SRC}/texts/CoreTexts.cpp
+    ${SRC}/texts/FileFailureTexts.cpp
     ${SRC}/texts/ResourceKeys.cpp
     ${SRC}/texts/TextHelpers.cpp
     ${SRC}/texts/TextResources.cpp
     ${SRC}/project/DefaultTasks.cpp
     ${SRC}/project/InstallProject.cpp
+    ${SRC}/project/ProjectDamage.cpp
     ${SRC}/project/ProjectTemplate.cpp
     ${SRC}/project/RegistryInfo.cpp
     ${SRC}/project/SpecialFolders.cpp

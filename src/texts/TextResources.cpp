@@ -3,8 +3,10 @@
 
 #include "common/ProgramDir.h"
 #include "common/Utf16TextFile.h"
+#include "platform/FileFailure.h"
 #include "platform/Path.h"
 #include "platform/SystemLocale.h"
+#include "texts/FileFailureTexts.h"
 #include "xml/TextReplace.h"
 #include "xml/XsNode.h"
 
@@ -95,6 +97,8 @@ bool LoadLanguageFile(const std::string& path, std::string* error)
     if (!ParseResourceFile(path, texts, error))
         return false;
     Root() = std::move(texts);
+    // From now on the file layer's failures are worded in this language too.
+    SetFileFailureWording(&WordFileFailureFromTexts);
     if (LoadedHook())
         LoadedHook()();
     return true;
@@ -103,6 +107,7 @@ bool LoadLanguageFile(const std::string& path, std::string* error)
 void UnloadTextResources()
 {
     Root() = XSNode();
+    SetFileFailureWording(nullptr);
 }
 
 std::string GetResourceText(ResourceSection section, std::string_view key)

@@ -87,9 +87,21 @@ printf '<?xml?>\r\n<InstallProject>\r\n<Version>Quillbundle9.9</Version>\r\n</In
 expect_error "newer version" "文件格式不兼容" "$cli" upgrade "$work/new.QBS"
 expect_error "no output" "usage" "$cli" new Demo
 expect_error "unknown command" "unknown command" "$cli" frobnicate
-expect_error "unwritable output" "cannot" "$cli" new Demo -o "$work/no/such/dir/x.QBS"
+expect_error "unwritable output" "No temporary file can be made in the folder" "$cli" new Demo -o "$work/no/such/dir/x.QBS"
 expect_error "bad name" "cannot hold" "$cli" new $'a<b' -o "$work/bad.QBS"
 [ -e "$work/bad.QBS" ] && fail "bad name: file written"
+
+# A damaged project (cut in half): build refuses it, upgrade never writes over it and names
+# what is missing when it writes a copy.
+"$cli" new Cut -o "$work/Cut.QBS" || fail "new Cut exited $?"
+head -c "$(($(stat -c %s "$work/Cut.QBS") / 2))" "$work/Cut.QBS" >"$work/Half.QBS"
+cp "$work/Half.QBS" "$work/Half.orig"
+expect_error "damaged build" "Half.QBS is damaged: .*</InstallProject>" "$cli" build "$work/Half.QBS" -o "$work/out"
+[ -e "$work/out/Cut.exe" ] && fail "damaged build: installer written"
+expect_error "damaged upgrade in place" "is damaged" "$cli" upgrade "$work/Half.QBS"
+cmp -s "$work/Half.QBS" "$work/Half.orig" || fail "damaged upgrade: the original was written over"
+err=$("$cli" upgrade "$work/Half.QBS" -o "$work/Rescued.QBS" 2>&1 >/dev/null) || fail "damaged upgrade -o exited $?"
+grep -q "warning: the project file .*Half.QBS is damaged" <<<"$err" || fail "damaged upgrade -o: message was '$err'"
 
 echo "$((failures == 0 ? 1 : 0)) passed, $failures failed"
 [ "$failures" -eq 0 ]

@@ -4,6 +4,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramRun.h"
+#include "platform/SingleInstance.h"
 #include "platform/SystemLocale.h"
 #include "platform/posix/FileSettingsStore.h"
 #include "support/TestSupport.h"
@@ -235,6 +236,39 @@ TEST(AtomicWrite, TemporaryFilesAreShortFreshAndCleanedUp)
                                          "victim"};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(FolderNames(dir.Path()), expected);
+}
+
+// The folder a later start reaches the running program through: made private, and refused
+// when someone else's or open to others, so that only the same user can hand it files.
+TEST(SingleInstance, PrivateFolderIsOnlyEverThisUsers)
+{
+    TempDir dir;
+    const char* before = std::getenv(kRuntimeFolderVariable);
+    const std::string saved = before ? before : "";
+    ASSERT_EQ(setenv(kRuntimeFolderVariable, dir.Path().c_str(), 1), 0);
+    const std::string expected = dir.File("Private-" + std::to_string(getuid()));
+
+    EXPECT_EQ(SingleInstanceLock::PrivateFolder("Private"), expected);
+    struct stat st
+    {
+    };
+    ASSERT_EQ(lstat(expected.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(SingleInstanceLock::PrivateFolder("Private"), expected); // made once, then found
+
+    ASSERT_EQ(chmod(expected.c_str(), 0755), 0);
+    EXPECT_EQ(SingleInstanceLock::PrivateFolder("Private"), "");
+    ASSERT_EQ(mkdir(dir.File("elsewhere").c_str(), 0700), 0);
+    ASSERT_EQ(symlink(dir.File("elsewhere").c_str(), dir.File("Linked-" + std::to_string(getuid())).c_str()),
+              0);
+    EXPECT_EQ(SingleInstanceLock::PrivateFolder("Linked"), "");
+    WriteFile(dir.File("Plain-" + std::to_string(getuid())), "not a folder");
+    EXPECT_EQ(SingleInstanceLock::PrivateFolder("Plain"), "");
+
+    if (before)
+        setenv(kRuntimeFolderVariable, saved.c_str(), 1);
+    else
+        unsetenv(kRuntimeFolderVariable);
 }
 
 TEST(SystemLocale, Names)

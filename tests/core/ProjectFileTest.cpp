@@ -3,6 +3,7 @@
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "project/InstallProject.h"
+#include "project/ProjectDamage.h"
 #include "project/TaskTypes.h"
 #include "support/TestSupport.h"
 
@@ -11,6 +12,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 
 namespace qb {
@@ -343,6 +346,177 @@ TEST_F(ProjectFileTest, StructuralWordsInAnyCase)
     ASSERT_TRUE(project.Load(dir.File("case.QBS")));
     ASSERT_EQ(project.GetTaskCount(), 1u);
     EXPECT_EQ(project.GetFieldValue("2410", stGetValue, ftCreateUnInstall1), "1");
+}
+
+// Cuts and breaks of a saved project: each is named, the project is unsaved and its file is
+// never written over; another name takes the save.
+TEST_F(ProjectFileTest, DamagedFilesAreNamedAndNeverWrittenOver)
+{
+    const std::string seedPath = dir.File("seed.QBS");
+    project.SetFileName(seedPath);
+    ASSERT_TRUE(project.Save());
+    const std::string seed = ReadFile(seedPath);
+    auto replaced = [&seed](const std::string& from, const std::string& to, int times) {
+        std::string text = seed;
+        size_t at = 0;
+        for (int i = 0; i < times; ++i) {
+            at = text.find(from, at);
+            text.replace(at, from.size(), to);
+            at += to.size();
+        }
+        return text;
+    };
+    struct Case
+    {
+        const char* name;
+        std::string text;
+        DamageKind kind;
+        const char* named; // a part of the description
+    };
+    const Case kCases[] = {
+        {"cut in half", seed.substr(0, seed.size() / 2), DamageKind::MissingRootEnd, "</InstallProject>"},
+        {"three broken task ends", replaced("</Task>\r\n", "</Tas\r\n", 3), DamageKind::TaskCutShort,
+         "task 2401 (line 4) has no closing </Task> line"},
+        {"text after the last task", replaced("</InstallProject>", "left over\r\n</InstallProject>", 1),
+         DamageKind::StrayText, "outside"},
+        {"a field line cut short", replaced("</ProjectName>", "", 1), DamageKind::LineCutShort,
+         "of task 2401 is cut short"},
+        {"a subtask without its end", replaced("</SubTask>\r\n", "", 1), DamageKind::SubTaskCutShort,
+         "a subtask of task 2401 (line 5)"},
+        {"no root start", replaced("<InstallProject>", "<Project>", 1), DamageKind::MissingRootStart,
+         "line 2 is not <InstallProject>"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.File("damaged.QBS");
+        WriteFile(path, c.text);
+        CInstallProject damaged;
+        damaged.NewProject();
+        ASSERT_TRUE(damaged.Load(path));
+        const auto& damage = damaged.GetLoadDamage();
+        EXPECT_TRUE(std::any_of(damage.begin(), damage.end(),
+                                [&c](const ProjectDamage& d) { return d.kind == c.kind; }));
+        EXPECT_NE(DescribeProjectDamage(damage).find(c.named), std::string::npos)
+            << DescribeProjectDamage(damage);
+        EXPECT_FALSE(damaged.IsSaved());
+        EXPECT_TRUE(damaged.IsDamagedOriginal());
+
+        std::string error;
+        EXPECT_FALSE(damaged.Save(false, &error));
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+        EXPECT_EQ(ReadFile(path), c.text);
+        // The build's temporary copy is no save over the original.
+        EXPECT_TRUE(damaged.Save(true, &error)) << error;
+
+        damaged.SetFileName(dir.File("rescued.QBS"));
+        EXPECT_TRUE(damaged.Save(false, &error)) << error;
+        EXPECT_TRUE(damaged.GetLoadDamage().empty());
+        EXPECT_TRUE(damaged.IsSaved());
+    }
+}
+
+// Damage is judged by structure only: every version the upgrade reads, blank lines and the
+// saved form itself are sound.
+TEST_F(ProjectFileTest, SoundFilesOfEveryVersionHaveNoDamage)
+{
+    std::vector<std::string> texts;
+    for (const char* version :
+         {"<Version>Quillbundle5.0</Version>", "<Version>Quillbundle5.08</Version>",
+          "<Version>Quillbundle5.10</Version>", "<Version>Quillbundle5.39</Version>", kCurrentVersionLine})
+        texts.push_back(FileWithVersion(version, {"2401", "2407", "2408"}));
+    texts.push_back(ReadFile(std::string(QB_TEST_FIXTURES) + "projects/Legacy50.QBI"));
+    texts.push_back(ReadFile(std::string(QB_SOURCE_DIR) + "examples/Demo/Demo.QBS"));
+    project.SetFileName(dir.File("saved.QBS"));
+    ASSERT_TRUE(project.Save());
+    texts.push_back(ReadFile(dir.File("saved.QBS")));
+    texts.push_back(texts.back() + "\r\n\r\n");
+    texts.push_back(FileWithVersion(kCurrentVersionLine, {}));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        SCOPED_TRACE(i);
+        WriteFile(dir.File("sound.QBS"), texts[i]);
+        CInstallProject sound;
+        sound.NewProject();
+        ASSERT_TRUE(sound.Load(dir.File("sound.QBS")));
+        EXPECT_EQ(DescribeProjectDamage(sound.GetLoadDamage()), "");
+        EXPECT_FALSE(sound.IsDamagedOriginal());
+    }
+}
+
+TEST_F(ProjectFileTest, ManyFaultsAreCountedAfterTheFirstFew)
+{
+    std::string text = FileWithVersion(kCurrentVersionLine, {});
+    for (int i = 0; i < 7; ++i)
+        text.insert(text.find("</InstallProject>"), "stray\r\n");
+    WriteFile(dir.File("many.QBS"), text);
+    ASSERT_TRUE(project.Load(dir.File("many.QBS")));
+    ASSERT_EQ(project.GetLoadDamage().size(), 7u);
+    const std::string description = DescribeProjectDamage(project.GetLoadDamage());
+    EXPECT_NE(description.find("line 4 holds"), std::string::npos) << description;
+    EXPECT_EQ(description.find("line 8 holds"), std::string::npos) << description;
+    EXPECT_NE(description.find(" and 3 more"), std::string::npos) << description;
+}
+
+// A change on disk by someone else is seen, whether the file was rewritten in place or
+// replaced; the project's own save is not a change.
+TEST_F(ProjectFileTest, ChangesOnDiskAreSeen)
+{
+    const std::string path = dir.File("shared.QBS");
+    project.SetFileName(path);
+    EXPECT_FALSE(project.HasChangedOnDisk()); // never read or saved here
+    ASSERT_TRUE(project.Save());
+    EXPECT_FALSE(project.HasChangedOnDisk());
+    const std::string saved = ReadFile(path);
+
+    // Rewritten in place with the same size: only the modification time tells.
+    std::string edited = saved;
+    edited[edited.find("2401")] = '9';
+    {
+        FILE* file = std::fopen(path.c_str(), "r+b");
+        ASSERT_TRUE(file);
+        std::fwrite(edited.data(), 1, edited.size(), file);
+        std::fclose(file);
+    }
+    ASSERT_TRUE(SetFileTimes(path, 2000000000, 123));
+    EXPECT_TRUE(project.HasChangedOnDisk());
+    ASSERT_TRUE(project.Save());
+    EXPECT_FALSE(project.HasChangedOnDisk());
+
+    // Replaced by another file (an editor's or another program's save by rename).
+    CInstallProject other;
+    other.NewProject();
+    ASSERT_TRUE(other.Load(path));
+    other.SetSaved(false);
+    ASSERT_TRUE(other.Save());
+    EXPECT_TRUE(project.HasChangedOnDisk());
+    ASSERT_TRUE(project.Load(path));
+    EXPECT_FALSE(project.HasChangedOnDisk());
+
+    // A deleted file is no change to ask about: the save only makes it again.
+    std::remove(path.c_str());
+    EXPECT_FALSE(project.HasChangedOnDisk());
+}
+
+// A killed save leaves a hidden temporary file; the next open removes it when it is old and
+// unlocked, and leaves every other file alone.
+TEST_F(ProjectFileTest, OpeningRemovesStaleTemporaryFilesOfOurOwnPattern)
+{
+    const std::string path = dir.File("p.QBS");
+    project.SetFileName(path);
+    ASSERT_TRUE(project.Save());
+    const std::string stale = dir.File(".~qbabc12345");
+    const std::string fresh = dir.File(".~qbfresh123");
+    const std::string foreign = dir.File(".~qbNotOurs1");
+    for (const std::string& file : {stale, fresh, foreign})
+        WriteFile(file, "partial");
+    ASSERT_TRUE(SetFileTimes(stale, 1000000000, 0));
+    ASSERT_TRUE(SetFileTimes(foreign, 1000000000, 0));
+
+    CInstallProject opened;
+    opened.NewProject();
+    ASSERT_TRUE(opened.Load(path));
+    EXPECT_EQ(GetFileKind(stale), FileKind::Missing);
+    EXPECT_EQ(GetFileKind(fresh), FileKind::Regular);
+    EXPECT_EQ(GetFileKind(foreign), FileKind::Regular);
 }
 
 TEST_F(ProjectFileTest, MangledFilesNeverCrash)

@@ -1,6 +1,9 @@
 // Loading and looking up the interface texts.
 #include "texts/TextResources.h"
+#include "platform/FileIO.h"
+#include "project/InstallProject.h"
 #include "support/TestSupport.h"
+#include "texts/CoreTexts.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +63,52 @@ TEST(TextResources, EntitiesAndTheZeroCharacter)
     ASSERT_TRUE(LoadLanguageFile(folder.File("Config/Z.xml")));
     EXPECT_EQ(GetResourceText(ResourceSection::Message, "A"), "&lt;x>");
     EXPECT_EQ(GetResourceText(ResourceSection::Message, "b"), "b");
+}
+
+// A file failure under the Chinese interface is a Chinese sentence; only the system's own
+// text follows, in parentheses. Without texts the file layer words it in English.
+TEST(TextResources, FileFailuresSpeakTheInterfaceLanguage)
+{
+    test::TempDir dir;
+    const std::string path = dir.File("no-such-folder/Demo.QBS");
+    std::string error;
+    ASSERT_FALSE(WriteFileAtomically(path, "x", &error));
+    EXPECT_EQ(
+        error.rfind("No temporary file can be made in the folder " + dir.File("no-such-folder") + ". (", 0),
+        0u)
+        << error;
+
+    ASSERT_TRUE(LoadLanguageFile(std::string(QB_TEST_PROGRAM_DIR) + "Config/Chinese-Simplified.xml"));
+    ASSERT_FALSE(WriteFileAtomically(path, "x", &error));
+    EXPECT_EQ(error.rfind("无法在文件夹 " + dir.File("no-such-folder") + " 中创建临时文件。 (", 0), 0u)
+        << error;
+    EXPECT_EQ(error.back(), ')');
+    std::string bytes;
+    ASSERT_FALSE(ReadWholeFile(dir.File("missing"), bytes, 10, &error));
+    EXPECT_EQ(error.rfind("无法打开 " + dir.File("missing") + "。 (", 0), 0u) << error;
+    test::WriteFile(dir.File("big"), "0123456789ab");
+    ASSERT_FALSE(ReadWholeFile(dir.File("big"), bytes, 10, &error));
+    EXPECT_EQ(error, dir.File("big") + " 太大。");
+
+    // A project saved where it cannot be written says so in Chinese as well.
+    CInstallProject project;
+    project.SetFileName(path);
+    ASSERT_FALSE(project.Save(false, &error));
+    EXPECT_EQ(error.rfind("无法在文件夹", 0), 0u) << error;
+    UnloadTextResources();
+    ASSERT_FALSE(ReadWholeFile(dir.File("missing"), bytes, 10, &error));
+    EXPECT_EQ(error.rfind(dir.File("missing") + " cannot be opened. (", 0), 0u) << error;
+}
+
+TEST(TextResources, CoreTextsFillEveryInsertOnceAndFallBackToEnglish)
+{
+    UnloadTextResources();
+    EXPECT_EQ(CoreText("ProjectValueError", {"2401", "[2]", "a<b"}),
+              "Task 2401, field [2]: a value cannot hold \"<\" or a line break: a<b");
+    EXPECT_EQ(CoreText("NoSuchKey", {"x"}), "");
+    ASSERT_TRUE(LoadLanguageFile(std::string(QB_TEST_PROGRAM_DIR) + "Config/Chinese-Traditional.xml"));
+    EXPECT_EQ(CoreText("ProjectTooShort", {"/p/x.QBS"}), "/p/x.QBS 不是專案檔：不足三行。");
+    UnloadTextResources();
 }
 
 } // namespace

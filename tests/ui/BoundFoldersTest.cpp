@@ -2,13 +2,16 @@
 // deleting, opening a source folder and the rules for new target folders.
 #include "UiTestSupport.h"
 
+#include "package/PackagePreparation.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "texts/TextResources.h"
 #include "ui/dialogs/CreateNewDir.h"
 #include "ui/main/BoundFoldersPage.h"
+#include "ui/widgets/RequiredHint.h"
 #include "ui/widgets/ValueListEditor.h"
+#include "xml/TextReplace.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -218,11 +221,14 @@ private slots:
         QCOMPARE(dialog->SrcPathList()->itemText(5), QStringLiteral("[Absolute Directory]"));
         QCOMPARE(dialog->SrcPathList()->currentIndex(), 0);
 
-        dialog->PathName()->setText(QStringLiteral("\\Da")); // shorter than 4: ignored silently
+        dialog->PathName()->setText(QStringLiteral("\\Da")); // shorter than 4: refused with the reason
         dialog->btnCreateNewFolderClick();
         QVERIFY(dialog->isVisible());
         QCOMPARE(m_page->DirList()->rowCount(), 6);
-        QVERIFY(m_env->messages.shown.empty());
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        QCOMPARE(m_env->messages.shown[0].text,
+                 GetResourceText(ResourceSection::Dialog, "FolderNameTooShort"));
+        m_env->messages.shown.clear();
 
         dialog->SrcPathList()->setCurrentIndex(4);
         QCOMPARE(dialog->focusWidget(), dialog->PathName()); // a new token moves on to the name
@@ -246,10 +252,12 @@ private slots:
                                                           << "[InstallDir]\\bin=";
         QTest::newRow("separator typed") << 0 << "\\Data"
                                          << "[InstallDir]\\Data=";
-        QTest::newRow("two letters stay too short") << 0 << "ab"
-                                                    << "";
-        QTest::newRow("a separator and two letters too") << 0 << "\\ab"
-                                                         << "";
+        QTest::newRow("a Linux separator") << 0 << "/Web"
+                                           << "[InstallDir]\\Web=";
+        QTest::newRow("Linux separators inside") << 3 << "a/b/c"
+                                                 << "[Desktop Directory]\\a\\b\\c=";
+        QTest::newRow("an absolute folder") << 5 << "D:/Tools"
+                                            << "[Absolute Directory]\\D:\\Tools=";
     }
     void theNewFolderDialogPutsTheNameBelowTheToken()
     {
@@ -262,14 +270,11 @@ private slots:
         dialog->PathName()->setText(name);
         dialog->btnCreateNewFolderClick();
         QVERIFY(m_env->messages.shown.empty());
-        if (row.isEmpty()) {
-            QVERIFY(dialog->isVisible());
-            QCOMPARE(m_page->DirList()->rowCount(), 6);
-            dialog->btnCloseWindowClick();
-            return;
-        }
         QCOMPARE(m_page->DirList()->rowCount(), 7);
         QCOMPARE(m_page->DirList()->Strings().last(), row);
+        // The page keeps it, and the build takes it.
+        QVERIFY(m_page->WriteToProject(*m_project, m_counter));
+        QVERIFY(IsUsableTarget(m_page->DirList()->Key(6).toStdString(), true));
     }
 
     void theNewFolderDialogRefusesDuplicatesAndBadNames_data()
@@ -285,6 +290,18 @@ private slots:
                              << "InputError";
         QTest::newRow("line break") << 0 << "\\ab\ncd"
                                     << "LineBreakError";
+        QTest::newRow("two letters") << 0 << "ab"
+                                     << "FolderNameTooShort";
+        QTest::newRow("a separator and two letters") << 0 << "\\ab"
+                                                     << "FolderNameTooShort";
+        QTest::newRow("a final dot") << 0 << "\\Data."
+                                     << "InvalidTargetError";
+        QTest::newRow("an empty part") << 0 << "a//b"
+                                       << "InvalidTargetError";
+        QTest::newRow("a device name") << 2 << "\\con"
+                                       << "InvalidTargetError";
+        QTest::newRow("an absolute folder without a drive") << 5 << "\\Tools"
+                                                            << "InvalidTargetError";
     }
     void theNewFolderDialogRefusesDuplicatesAndBadNames()
     {
@@ -299,8 +316,53 @@ private slots:
         QVERIFY(dialog->isVisible());
         QCOMPARE(m_page->DirList()->rowCount(), 6);
         QCOMPARE(m_env->messages.shown.size(), size_t(1));
-        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(ResourceSection::Dialog, key.toStdString()));
+        std::string expected = GetResourceText(ResourceSection::Dialog, key.toStdString());
+        if (key == QStringLiteral("InvalidTargetError")) {
+            // The builder's own message, naming the folder as it would be stored.
+            const QString folder = dialog->SrcPathList()->currentText() +
+                                   TCreateNewDir::FolderBelowToken(TCreateNewDir::WindowsFolderName(name));
+            expected = ReplaceAll(GetResourceText(ResourceSection::Message, "InvalidTargetError"), "[2]",
+                                  GetResourceText(ResourceSection::Dialog, "NewFolderTarget"));
+            expected = ReplaceAll(expected, "[1]", folder.toStdString());
+        }
+        QCOMPARE(m_env->messages.shown[0].text, expected);
         dialog->btnCloseWindowClick();
+    }
+
+    void anEmptyNameShowsTheRequiredHint()
+    {
+        TCreateNewDir* dialog = OpenNewFolderDialog(*m_page);
+        QVERIFY(dialog);
+        dialog->btnCreateNewFolderClick();
+        QVERIFY(dialog->isVisible());
+        QVERIFY(m_env->messages.shown.empty());
+        QVERIFY(VisibleRequiredHint(dialog->PathName()));
+        dialog->btnCloseWindowClick();
+    }
+
+    void aTargetTheBuildRefusesIsShownAndCanBeRemoved()
+    {
+        // An older file made "/Web" into "[InstallDir]/Web", which every build refuses.
+        m_project->AddFieldValues(kTaskBoundFolders, stGetAllVar, ftPathDesc, {"[InstallDir]/Web"});
+        m_project->AddFieldValues(kTaskBoundFolders, stGetAllVar, ftPathValue, {""});
+        m_page->LoadFromProject(*m_project, m_counter);
+        const int row = m_page->DirList()->FindKey(QStringLiteral("[InstallDir]/Web"));
+        QVERIFY(row > 0);
+        const QColor red(192, 0, 0);
+        for (int r = 0; r < m_page->DirList()->rowCount(); ++r) {
+            QTableWidgetItem* item = m_page->DirList()->item(r, 0);
+            QCOMPARE(item->foreground().color() == red, r == row);
+            QCOMPARE(item->toolTip().isEmpty(), r != row);
+        }
+        QCOMPARE(m_page->DirList()->item(row, 0)->toolTip(),
+                 Q(GetResourceText(ResourceSection::Dialog, "InvalidTargetHint")));
+
+        m_page->DirList()->setCurrentCell(row, 0);
+        m_env->messages.answers = {MessageAnswer::Yes};
+        m_page->btnDeleteFolderClick();
+        QCOMPARE(m_page->DirList()->FindKey(QStringLiteral("[InstallDir]/Web")), -1);
+        QVERIFY(m_page->WriteToProject(*m_project, m_counter));
+        QVERIFY(!StoredRows(*m_project).join(QLatin1Char('|')).contains(QStringLiteral("/Web")));
     }
 };
 

@@ -4,10 +4,14 @@
 
 #include "package/BuildState.h"
 #include "project/InstallProject.h"
+#include "ui/main/InstanceChannel.h"
 #include "ui/main/Main.h"
 #include "ui/main/RecentFiles.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace qb;
@@ -228,6 +232,125 @@ private slots:
         window.muSaveProjectClick();
         QVERIFY(m_env->chooser.requests.empty());
         QVERIFY(QFileInfo::exists(Q(path)));
+    }
+
+    void aDamagedProjectWarnsAndIsSavedUnderANewName()
+    {
+        const std::string path = m_env->dir.File("Cut.QBS");
+        test::WriteProjectFile(path, "Cut");
+        std::string bytes = test::ReadFile(path);
+        bytes.resize(bytes.size() / 2);
+        test::WriteFile(path, bytes);
+
+        TMain window;
+        window.RecentFileClick(Q(path));
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        const MessageRequest& warning = m_env->messages.shown[0];
+        QCOMPARE(warning.icon, MessageIcon::Warning);
+        QVERIFY2(warning.text.rfind("The project file " + path + " is damaged: ", 0) == 0,
+                 warning.text.c_str());
+        QVERIFY2(warning.text.find("</InstallProject>") != std::string::npos, warning.text.c_str());
+        QVERIFY(!window.Project().IsSaved());
+
+        // Save asks for a name, proposing the project's own; the original stays as it was.
+        const std::string rescued = m_env->dir.File("Rescued.QBS");
+        m_env->chooser.answers = {{Q(rescued)}};
+        window.muSaveProjectClick();
+        QCOMPARE(m_env->chooser.requests.size(), size_t(1));
+        QCOMPARE(m_env->chooser.requests[0].kind, FileRequest::Kind::Save);
+        QCOMPARE(test::ReadFile(path), bytes);
+        QVERIFY(QFileInfo::exists(Q(rescued)));
+        QVERIFY(window.Project().IsSaved());
+
+        // Cancelling the dialog saves nothing; choosing the damaged file itself is refused.
+        window.RecentFileClick(Q(path));
+        m_env->chooser.answers = {{}, {Q(path)}};
+        window.muSaveProjectClick();
+        window.muSaveProjectClick();
+        QCOMPARE(test::ReadFile(path), bytes);
+        QVERIFY(!window.Project().IsSaved());
+    }
+
+    void aFileChangedOnDiskIsOnlyReplacedWhenTheUserSaysSo()
+    {
+        const std::string path = m_env->dir.File("Shared.QBS");
+        test::WriteProjectFile(path, "Shared");
+        TMain window(path);
+        window.Project().SetSaved(false);
+        // Someone else saves the file meanwhile.
+        test::WriteProjectFile(path, "Theirs");
+        const std::string theirs = test::ReadFile(path);
+
+        m_env->messages.answers = {MessageAnswer::No};
+        window.muSaveProjectClick();
+        QCOMPARE(m_env->messages.shown.size(), size_t(1));
+        const MessageRequest& question = m_env->messages.shown[0];
+        QVERIFY2(question.text.find(path) != std::string::npos, question.text.c_str());
+        QCOMPARE(question.buttons, MessageButtons::YesNo);
+        QCOMPARE(question.defaultAnswer, MessageAnswer::No);
+        QCOMPARE(test::ReadFile(path), theirs);
+        QVERIFY(!window.Project().IsSaved());
+
+        m_env->messages.answers = {MessageAnswer::Yes};
+        window.muSaveProjectClick();
+        QVERIFY(window.Project().IsSaved());
+        QVERIFY(test::ReadFile(path) != theirs);
+        // The window's own save is no change by someone else.
+        window.Project().SetSaved(false);
+        window.muSaveProjectClick();
+        QCOMPARE(m_env->messages.shown.size(), size_t(2));
+    }
+
+    void aProjectHandedOverOpensAfterTheSaveQuestion()
+    {
+        const std::string first = m_env->dir.File("First.QBS");
+        const std::string handed = m_env->dir.File("Handed.QBS");
+        test::WriteProjectFile(first, "First");
+        test::WriteProjectFile(handed, "Handed");
+        TMain window(first);
+        window.Project().SetSaved(false);
+        m_env->messages.answers = {MessageAnswer::Cancel};
+        window.OpenProjectFromElsewhere(Q(handed));
+        QCOMPARE(window.Project().GetFileName(), first);
+        m_env->messages.answers = {MessageAnswer::No};
+        window.OpenProjectFromElsewhere(Q(handed));
+        QCOMPARE(m_env->messages.shown.size(), size_t(2));
+        QCOMPARE(window.Project().GetProjectName(), std::string("Handed"));
+        QCOMPARE(window.RecentFiles().Paths().front(), Q(handed));
+    }
+
+    void aLaterStartHandsItsFileThroughThePrivateChannel()
+    {
+        // A runtime folder of this test alone: no running program shares its channel.
+        const QByteArray runtimeBefore = qgetenv("XDG_RUNTIME_DIR");
+        const QString runtime = Q(m_env->dir.File("run"));
+        QVERIFY(QDir().mkpath(runtime));
+        QFile::setPermissions(runtime,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.toUtf8());
+        struct Restore
+        {
+            QByteArray value;
+            ~Restore() { qputenv("XDG_RUNTIME_DIR", value); }
+        } restore{runtimeBefore};
+
+        const QString socket = TInstanceChannel::SocketPath();
+        QVERIFY(!socket.isEmpty());
+        QVERIFY2(socket.startsWith(runtime + QLatin1Char('/')), qPrintable(socket));
+        QCOMPARE(QFileInfo(QFileInfo(socket).path()).permissions() &
+                     (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                 QFileDevice::Permissions());
+
+        QVERIFY(!TInstanceChannel::Send(QStringLiteral("/nobody/listens.QBS")));
+        TInstanceChannel channel;
+        QVERIFY(channel.Listen());
+        QSignalSpy handed(&channel, &TInstanceChannel::FileHanded);
+        const QString path = Q(m_env->dir.File("两 words\nand a line.QBS"));
+        QVERIFY(TInstanceChannel::Send(path));
+        QVERIFY(handed.wait());
+        QCOMPARE(handed.size(), 1);
+        QCOMPARE(handed[0][0].toString(), path);
     }
 
     void theRecentListSurvivesTheWindow()

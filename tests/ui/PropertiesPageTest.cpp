@@ -7,15 +7,19 @@
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
 #include "texts/TextResources.h"
+#include "ui/dialogs/MessageBoxSink.h"
 #include "ui/dialogs/PathRegistrySetting.h"
 #include "ui/main/PropertiesPage.h"
 #include "ui/widgets/RequiredHint.h"
+#include "xml/TextReplace.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 
@@ -266,7 +270,10 @@ private slots:
                                                   << "Dialog/InputError" << false;
         QTest::newRow("line break in output") << "OutPutPath"
                                               << "a\nb"
-                                              << "Dialog/LineBreakError" << false;
+                                              << "Dialog/LineBreakFieldError" << false;
+        QTest::newRow("pasted lines in the name") << "ProjectName"
+                                                  << "a\r\nb"
+                                                  << "Dialog/LineBreakFieldError" << false;
         QTest::newRow("empty picture") << "TopFramePicture"
                                        << ""
                                        << "-" << false;
@@ -331,9 +338,81 @@ private slots:
         const QStringList key = message.split(QLatin1Char('/'));
         const auto section =
             key[0] == QStringLiteral("Dialog") ? ResourceSection::Dialog : ResourceSection::Message;
-        QCOMPARE(m_env->messages.shown[0].text, GetResourceText(section, key[1].toStdString()));
+        std::string expected = GetResourceText(section, key[1].toStdString());
+        // A refused line break names its field as the page's label calls it.
+        if (key[1] == QStringLiteral("LineBreakFieldError"))
+            expected = ReplaceAll(expected, "[1]",
+                                  field == QStringLiteral("OutPutPath") ? "Output folder" : "Project name");
+        QCOMPARE(m_env->messages.shown[0].text, expected);
         QVERIFY(!m_env->messages.shown[0].text.empty());
         QCOMPARE(m_env->messages.shown[0].caption, GetResourceText(ResourceSection::Message, "DefaultTitle"));
+    }
+
+    void theProjectNameFitsAWindowsFileName()
+    {
+        LoadDefaultProject();
+        QLineEdit* name = m_page->Edit("ProjectName");
+        name->setText(QString(10000, QLatin1Char('n')));
+        QCOMPARE(name->text().size(), 251); // NAME.exe: 255 UTF-16 units
+        QTest::keyClicks(name, QStringLiteral("x"));
+        QCOMPARE(name->text().size(), 251);
+        QVERIFY(m_page->WriteToProject(*m_project, m_counter));
+        QCOMPARE(m_project->GetProjectName().size(), size_t(251));
+    }
+
+    void theRequiredHintIsRedInTheNavyWindow()
+    {
+        // The main window paints its texts navy; the hint inside an edit must stay red.
+        QWidget window;
+        QPalette palette = window.palette();
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            palette.setColor(role, QColor(0, 0, 128));
+        window.setPalette(palette);
+        auto* edit = new QLineEdit(&window);
+        edit->setGeometry(0, 0, 240, 24);
+        window.show();
+        ShowRequiredHint(edit);
+        QLabel* hint = VisibleRequiredHint(edit);
+        QVERIFY(hint);
+        const QImage image = hint->grab().toImage();
+        int red = 0;
+        int navy = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                red += c.red() > 120 && c.green() < 90 && c.blue() < 90;
+                navy += c.blue() > 90 && c.red() < 60 && c.green() < 60;
+            }
+        }
+        QVERIFY(red > 0);
+        QCOMPARE(navy, 0);
+    }
+
+    void aLongMessageWrapsWithinTheScreen()
+    {
+        const QString name(10000, QLatin1Char('n'));
+        const QString text = WrappableMessage(
+            QStringLiteral("The project name \"%1\" cannot be used as the name of the installer file.")
+                .arg(name));
+        QVERIFY(text.size() < 1000);
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Error"), text);
+        box.setTextFormat(Qt::PlainText);
+        box.show();
+        const QRect screen = box.screen()->availableGeometry();
+        QVERIFY2(box.width() <= screen.width(), qPrintable(QString::number(box.width())));
+        QVERIFY2(box.height() <= screen.height(), qPrintable(QString::number(box.height())));
+        box.close();
+
+        // Break points never split a character of two UTF-16 units.
+        QString emoji;
+        for (int i = 0; i < 100; ++i)
+            emoji += QString::fromUtf8("\xF0\x9F\x98\x80");
+        const QString wrapped = WrappableMessage(emoji);
+        QVERIFY(wrapped.contains(QChar(0x200B)));
+        QString joined = wrapped;
+        QCOMPARE(joined.remove(QChar(0x200B)), emoji);
+        for (qsizetype i = 0; i + 1 < wrapped.size(); ++i)
+            QVERIFY(!(wrapped[i].isHighSurrogate() && !wrapped[i + 1].isLowSurrogate()));
     }
 
     void theIconMustBe2238Bytes()

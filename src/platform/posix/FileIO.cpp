@@ -1,6 +1,8 @@
 // POSIX file reading and atomic writing.
 #include "platform/FileIO.h"
 
+#include "platform/FileFailure.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -17,10 +19,10 @@
 namespace qb {
 namespace {
 
-void SetError(std::string* error, const std::string& what, const std::string& path, int code)
+void SetError(std::string* error, FileFailure failure, const std::string& path, int code)
 {
     if (error)
-        *error = what + " " + path + ": " + std::strerror(code);
+        *error = WordFileFailure(failure, path, code ? std::strerror(code) : std::string());
 }
 
 } // namespace
@@ -30,7 +32,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t ma
     bytes.clear();
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        SetError(error, "cannot open", path, errno);
+        SetError(error, FileFailure::Open, path, errno);
         return false;
     }
     struct stat st
@@ -38,7 +40,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t ma
     };
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
-        SetError(error, "cannot read", path, EISDIR);
+        SetError(error, FileFailure::NotRegular, path, EISDIR);
         return false;
     }
     char buffer[65536];
@@ -49,15 +51,14 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::uint64_t ma
                 continue;
             int code = errno;
             ::close(fd);
-            SetError(error, "cannot read", path, code);
+            SetError(error, FileFailure::Read, path, code);
             return false;
         }
         if (n == 0)
             break;
         if (bytes.size() + static_cast<size_t>(n) > maxSize) {
             ::close(fd);
-            if (error)
-                *error = path + " is too large";
+            SetError(error, FileFailure::TooLarge, path, 0);
             return false;
         }
         bytes.append(buffer, static_cast<size_t>(n));
@@ -98,7 +99,7 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* err
         char buffer[PATH_MAX];
         ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
         if (n < 0 || static_cast<size_t>(n) >= sizeof buffer) {
-            SetError(error, "cannot read the link", target, n < 0 ? errno : ENAMETOOLONG);
+            SetError(error, FileFailure::ReadLink, target, n < 0 ? errno : ENAMETOOLONG);
             return false;
         }
         std::string link(buffer, static_cast<size_t>(n));
@@ -109,7 +110,7 @@ bool ResolveLinks(const std::string& path, std::string& target, std::string* err
         }
         target = std::move(link);
     }
-    SetError(error, "cannot follow the links of", path, ELOOP);
+    SetError(error, FileFailure::LinkLoop, path, ELOOP);
     return false;
 }
 
@@ -140,36 +141,6 @@ std::string RandomTempName()
     return name;
 }
 
-// Removes temporary files of our own pattern in `folder` that a killed save left behind: only
-// regular files of this user, older than kStaleTempAge, that no running save holds locked.
-void RemoveStaleTempFiles(const std::string& folder)
-{
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir)
-        return;
-    time_t now = ::time(nullptr);
-    while (dirent* entry = ::readdir(dir)) {
-        if (!IsOurTempName(entry->d_name))
-            continue;
-        std::string path = folder + "/" + entry->d_name;
-        int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st
-        {
-        };
-        struct stat named
-        {
-        };
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
-            now - st.st_mtime > kStaleTempAge && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::lstat(path.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
-            ::unlink(path.c_str());
-        ::close(fd);
-    }
-    ::closedir(dir);
-}
-
 bool WriteAll(int fd, std::string_view bytes)
 {
     size_t done = 0;
@@ -187,6 +158,37 @@ bool WriteAll(int fd, std::string_view bytes)
 
 } // namespace
 
+// Only files older than kStaleTempAge: a save that has just created its file may not hold
+// its lock yet.
+void RemoveStaleTempFilesBeside(const std::string& path)
+{
+    const std::string folder = FolderOf(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    time_t now = ::time(nullptr);
+    while (dirent* entry = ::readdir(dir)) {
+        if (!IsOurTempName(entry->d_name))
+            continue;
+        std::string name = folder + "/" + entry->d_name;
+        int fd = ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat st
+        {
+        };
+        struct stat named
+        {
+        };
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+            now - st.st_mtime > kStaleTempAge && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(name.c_str(), &named) == 0 && named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+            ::unlink(name.c_str());
+        ::close(fd);
+    }
+    ::closedir(dir);
+}
+
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error)
 {
     // A link is saved through: the new file replaces the file the link leads to.
@@ -198,12 +200,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     };
     bool replacing = ::stat(target.c_str(), &old) == 0;
     if (replacing && !S_ISREG(old.st_mode)) {
-        if (error)
-            *error = "cannot write " + path + ": it is not a regular file";
+        SetError(error, FileFailure::NotRegular, path, 0);
         return false;
     }
     std::string folder = FolderOf(target);
-    RemoveStaleTempFiles(folder);
+    RemoveStaleTempFilesBeside(target);
 
     // Exclusive creation under a fresh name: never opens an existing file or follows a link.
     std::string temp;
@@ -215,19 +216,19 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
             break;
     }
     if (fd < 0) {
-        SetError(error, "cannot create a temporary file in", folder, errno);
+        SetError(error, FileFailure::CreateTemp, folder, errno);
         return false;
     }
     // The lock tells the stale-file clean-up of another save that this file is in use.
     ::flock(fd, LOCK_EX | LOCK_NB);
-    auto fail = [&](const char* what, int code) {
+    auto fail = [&](FileFailure failure, int code) {
         ::unlink(temp.c_str());
         ::close(fd);
-        SetError(error, what, path, code);
+        SetError(error, failure, path, code);
         return false;
     };
     if (!WriteAll(fd, bytes))
-        return fail("cannot write", errno);
+        return fail(FileFailure::Write, errno);
     // Keep the permissions and, where allowed, the owner of the file being replaced.
     if (replacing) {
         ::fchmod(fd, old.st_mode & 07777);
@@ -235,11 +236,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
         [[maybe_unused]] int owner = ::fchown(fd, old.st_uid, old.st_gid);
     }
     if (::fsync(fd) != 0)
-        return fail("cannot write", errno);
+        return fail(FileFailure::Write, errno);
     if (::rename(temp.c_str(), target.c_str()) != 0)
-        return fail("cannot replace", errno);
+        return fail(FileFailure::Replace, errno);
     if (::close(fd) != 0) {
-        SetError(error, "cannot write", path, errno);
+        SetError(error, FileFailure::Write, path, errno);
         return false;
     }
     int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

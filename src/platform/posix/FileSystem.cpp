@@ -1,6 +1,8 @@
 // POSIX folder scans, file kinds, copies and times.
 #include "platform/FileSystem.h"
 
+#include "platform/FileFailure.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,10 +19,10 @@ namespace {
 
 constexpr size_t kCopyBlockSize = 1 << 16;
 
-void SetError(std::string* error, const std::string& what, const std::string& path, int code)
+void SetError(std::string* error, FileFailure failure, const std::string& path, int code)
 {
     if (error)
-        *error = what + " " + path + ": " + std::strerror(code);
+        *error = WordFileFailure(failure, path, code ? std::strerror(code) : std::string());
 }
 
 } // namespace
@@ -52,7 +54,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names, std:
     names.clear();
     DIR* dir = ::opendir(folder.c_str());
     if (!dir) {
-        SetError(error, "cannot read the folder", folder, errno);
+        SetError(error, FileFailure::ReadFolder, folder, errno);
         return false;
     }
     for (;;) {
@@ -62,7 +64,7 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names, std:
             int code = errno;
             ::closedir(dir);
             if (code != 0) {
-                SetError(error, "cannot read the folder", folder, code);
+                SetError(error, FileFailure::ReadFolder, folder, code);
                 return false;
             }
             break;
@@ -115,6 +117,21 @@ bool GetFileTimeAndSize(const std::string& path, std::int64_t& seconds, std::uin
     return true;
 }
 
+bool GetFileStamp(const std::string& path, FileStamp& stamp)
+{
+    struct stat st
+    {
+    };
+    if (::stat(path.c_str(), &st) != 0)
+        return false;
+    stamp.identity.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.identity.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.seconds = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    stamp.nanoseconds = static_cast<std::int64_t>(st.st_mtim.tv_nsec);
+    return true;
+}
+
 bool GetFileSystemId(const std::string& path, std::uint64_t& id)
 {
     struct statvfs vfs
@@ -130,7 +147,7 @@ bool CopyFileTo(const std::string& source, const std::string& target, std::strin
 {
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
-        SetError(error, "cannot open", source, errno);
+        SetError(error, FileFailure::Open, source, errno);
         return false;
     }
     struct stat sourceStat
@@ -138,7 +155,7 @@ bool CopyFileTo(const std::string& source, const std::string& target, std::strin
     };
     if (::fstat(in, &sourceStat) != 0 || !S_ISREG(sourceStat.st_mode)) {
         ::close(in);
-        SetError(error, "cannot read", source, EINVAL);
+        SetError(error, FileFailure::NotRegular, source, 0);
         return false;
     }
     struct stat targetStat
@@ -147,15 +164,14 @@ bool CopyFileTo(const std::string& source, const std::string& target, std::strin
     if (::stat(target.c_str(), &targetStat) == 0 && targetStat.st_dev == sourceStat.st_dev &&
         targetStat.st_ino == sourceStat.st_ino) {
         ::close(in);
-        if (error)
-            *error = "cannot copy " + source + " onto itself";
+        SetError(error, FileFailure::CopyOntoItself, source, 0);
         return false;
     }
     int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0) {
         int code = errno;
         ::close(in);
-        SetError(error, "cannot create", target, code);
+        SetError(error, FileFailure::Create, target, code);
         return false;
     }
     std::vector<char> buffer(kCopyBlockSize);
@@ -165,21 +181,21 @@ bool CopyFileTo(const std::string& source, const std::string& target, std::strin
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            SetError(error, "cannot read", source, errno);
+            SetError(error, FileFailure::Read, source, errno);
             ok = false;
             break;
         }
         if (n == 0)
             break;
         if (!WriteNativeFile(out, buffer.data(), static_cast<std::uint64_t>(n))) {
-            SetError(error, "cannot write", target, errno);
+            SetError(error, FileFailure::Write, target, errno);
             ok = false;
             break;
         }
     }
     ::close(in);
     if (::close(out) != 0 && ok) {
-        SetError(error, "cannot write", target, errno);
+        SetError(error, FileFailure::Write, target, errno);
         ok = false;
     }
     if (!ok)
@@ -246,7 +262,7 @@ bool CreateFolders(const std::string& path, std::string* error)
     }
     if (::mkdir(path.c_str(), 0755) == 0 || GetFileKind(path) == FileKind::Folder)
         return true;
-    SetError(error, "cannot create the folder", path, errno);
+    SetError(error, FileFailure::CreateFolder, path, errno);
     return false;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,6 +25,25 @@ std::string SingleInstanceLock::LockFolder()
     if (const char* temp = std::getenv("TMPDIR"); temp && *temp)
         return temp;
     return "/tmp";
+}
+
+std::string SingleInstanceLock::PrivateFolder(std::string_view name)
+{
+    std::string folder = LockFolder();
+    if (folder.back() != '/')
+        folder += '/';
+    folder += std::string(name) + "-" + std::to_string(getuid());
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // In a shared temporary folder anyone could have made the name first: only a real folder
+    // of ours that nobody else may enter will do.
+    struct stat st
+    {
+    };
+    if (lstat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid() ||
+        (st.st_mode & 077) != 0)
+        return {};
+    return folder;
 }
 
 SingleInstanceLock::Result SingleInstanceLock::Acquire(std::string_view name)

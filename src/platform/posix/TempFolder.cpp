@@ -1,6 +1,8 @@
 // POSIX private temporary folders.
 #include "platform/TempFolder.h"
 
+#include "platform/FileFailure.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -24,7 +26,7 @@ std::string CreatePrivateTempFolder(std::string_view prefix, std::string* error)
     // mkdtemp makes the folder with mode 0700 and never reuses an existing name.
     if (::mkdtemp(name.data()) == nullptr) {
         if (error)
-            *error = "cannot create a temporary folder " + pattern + ": " + std::strerror(errno);
+            *error = WordFileFailure(FileFailure::CreateFolder, pattern, std::strerror(errno));
         return {};
     }
     return std::string(name.data());

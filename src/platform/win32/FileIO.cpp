@@ -67,6 +67,11 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
     return true;
 }
 
+void RemoveStaleTempFilesBeside(const std::string&)
+{
+    // The runtime saves under the process's own name and replaces it at once: nothing stays.
+}
+
 std::int64_t GetFileSize(const std::string& path)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -88,6 +88,19 @@ bool GetFileIdentity(const std::string& path, FileIdentity& identity)
     return true;
 }
 
+bool GetFileStamp(const std::string& path, FileStamp& stamp)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileIdentity(path, stamp.identity) || !GetAttributes(path, data))
+        return false;
+    // FILETIME counts 100-nanosecond steps.
+    const std::uint64_t time = Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    stamp.seconds = static_cast<std::int64_t>(time / 10000000);
+    stamp.nanoseconds = static_cast<std::int64_t>(time % 10000000) * 100;
+    stamp.size = Join(data.nFileSizeHigh, data.nFileSizeLow);
+    return true;
+}
+
 bool GetFileTimeAndSize(const std::string& path, std::int64_t& seconds, std::uint64_t& size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;

@@ -2,12 +2,15 @@
 #include "ui/dialogs/CreateNewDir.h"
 
 #include "common/PublicFunctions.h"
+#include "package/PackagePreparation.h"
 #include "project/SpecialFolders.h"
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
+#include "ui/widgets/RequiredHint.h"
 #include "ui/widgets/ValueListEditor.h"
+#include "xml/TextReplace.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -64,15 +67,41 @@ QString TCreateNewDir::FolderBelowToken(const QString& name)
     return QLatin1Char('\\') + name;
 }
 
+QString TCreateNewDir::WindowsFolderName(const QString& typed)
+{
+    QString name = typed;
+    return name.replace(QLatin1Char('/'), QLatin1Char('\\'));
+}
+
 void TCreateNewDir::btnCreateNewFolderClick()
 {
-    const QString name = FolderBelowToken(m_pathName->text());
-    if (name.size() < kShortestName || !m_dirList)
+    if (!m_dirList)
         return;
+    const QString typed = WindowsFolderName(m_pathName->text());
+    const QString name = FolderBelowToken(typed);
+    if (typed.isEmpty()) {
+        m_pathName->setFocus();
+        ShowRequiredHint(m_pathName);
+        return;
+    }
+    if (name.size() < kShortestName) {
+        m_pathName->setFocus();
+        ShowMessageBox(static_cast<QWidget*>(this),
+                       GetResourceText(ResourceSection::Dialog, "FolderNameTooShort"), {}, false);
+        return;
+    }
     // The row would be refused when the page is left, and a target cannot be edited there.
-    if (!CheckFileNameInput(m_pathName, false))
+    if (!CheckFileNameInput(m_pathName, typed, false))
         return;
     const QString folder = m_srcPathList->currentText() + name;
+    // The builder's own rule, so that a folder made here never fails a build.
+    if (!IsUsableTarget(FromQt(folder), true)) {
+        m_pathName->setFocus();
+        std::string text = GetResourceText(ResourceSection::Message, "InvalidTargetError");
+        text = ReplaceAll(text, "[2]", GetResourceText(ResourceSection::Dialog, "NewFolderTarget"));
+        ShowMessageBox(static_cast<QWidget*>(this), ReplaceAll(text, "[1]", FromQt(folder)), {}, false);
+        return;
+    }
     if (m_dirList->FindKey(folder) >= 0) {
         ShowMessageBox(static_cast<QWidget*>(this), GetResourceText(ResourceSection::Dialog, "FolderExist"),
                        {}, false);

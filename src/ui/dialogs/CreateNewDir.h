@@ -26,11 +26,14 @@ public:
     // Puts the Dialog texts into the label and buttons.
     void ApplyTexts();
     // Appends token + "\" + name + "=" to the list and closes; the separator is not doubled
-    // when the name starts with one. A name that is shorter than 4 characters with its separator
-    // is ignored; a name holding * ? " < > | or a line break is refused ("InputError",
-    // "LineBreakError"); a folder already listed (letter case ignored) is refused with
-    // "FolderExist". Refusals keep the dialog open.
+    // when the name starts with one, and "/" is taken as "\". Refused, with the dialog kept
+    // open: an empty name (the required hint), a name shorter than 4 characters with its
+    // separator ("FolderNameTooShort"), one holding * ? " < > | or a line break ("InputError",
+    // "LineBreakError"), a target the build would refuse ("InvalidTargetError") and a folder
+    // already listed, letter case ignored ("FolderExist").
     void btnCreateNewFolderClick();
+    // The typed name with every "/" turned into the "\" that separates Windows folders.
+    static QString WindowsFolderName(const QString& typed);
     // The typed name with the separator that puts it below the token: "bin" gives "\bin"; a
     // name that starts with "\" or "/" and the empty name stay as they are.
     static QString FolderBelowToken(const QString& name);

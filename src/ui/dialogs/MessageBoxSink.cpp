@@ -43,7 +43,55 @@ QMessageBox::StandardButton ToQtButton(MessageAnswer answer)
     return QMessageBox::Ok;
 }
 
+// Break points go into runs of more characters than this; runs beyond the second limit keep
+// only their start and end.
+constexpr qsizetype kBreakEvery = 40;
+constexpr qsizetype kLongestRun = 600;
+const QChar kZeroWidthSpace(0x200B);
+const QChar kEllipsis(0x2026);
+
+QString BreakableRun(QString run)
+{
+    if (run.size() > kLongestRun) {
+        QString head = run.left(kLongestRun / 2);
+        QString tail = run.right(kLongestRun / 2);
+        if (head.back().isHighSurrogate())
+            head.chop(1);
+        if (tail.front().isLowSurrogate())
+            tail.remove(0, 1);
+        run = head + kEllipsis + tail;
+    }
+    QString result;
+    qsizetype sinceBreak = 0;
+    for (QChar c : run) {
+        // A break point never splits a character of two UTF-16 units.
+        if (sinceBreak >= kBreakEvery && !c.isLowSurrogate()) {
+            result += kZeroWidthSpace;
+            sinceBreak = 0;
+        }
+        result += c;
+        ++sinceBreak;
+    }
+    return result;
+}
+
 } // namespace
+
+QString WrappableMessage(const QString& text)
+{
+    QString result;
+    QString run;
+    for (QChar c : text) {
+        if (c.isSpace()) {
+            result += BreakableRun(run);
+            run.clear();
+            result += c;
+        } else {
+            run += c;
+        }
+    }
+    return result + BreakableRun(run);
+}
 
 MessageAnswer TMessageBoxSink::Show(const MessageRequest& request)
 {
@@ -63,7 +111,8 @@ MessageAnswer TMessageBoxSink::Show(const MessageRequest& request)
         buttons = QMessageBox::Yes | QMessageBox::No;
     else if (request.buttons == MessageButtons::YesNoCancel)
         buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    QMessageBox box(ToQtIcon(request.icon), ToQt(request.caption), ToQt(request.text), buttons, owner);
+    QMessageBox box(ToQtIcon(request.icon), ToQt(request.caption), WrappableMessage(ToQt(request.text)),
+                    buttons, owner);
     box.setTextFormat(Qt::PlainText);
     if (buttons.testFlag(ToQtButton(request.defaultAnswer)))
         box.setDefaultButton(ToQtButton(request.defaultAnswer));

@@ -25,6 +25,9 @@
 #include <QVBoxLayout>
 
 namespace qb::ui {
+namespace {
+const QColor kUnusableTargetColour(192, 0, 0);
+} // namespace
 
 TBoundFoldersPage::TBoundFoldersPage(QWidget* parent) : TProjectPage(kBoundFoldersPage, parent)
 {
@@ -78,6 +81,20 @@ void TBoundFoldersPage::LoadFromProject(CInstallProject& project, int&)
     for (const std::string& line : lines)
         rows << ToQt(line);
     m_dirList->SetStrings(rows);
+    MarkUnusableTargets();
+}
+
+void TBoundFoldersPage::MarkUnusableTargets()
+{
+    // Older files may hold targets the build refuses ("[InstallDir]/Web"): they are shown in
+    // red with the reason, so that the row can be removed and the folder made again.
+    for (int row = 0; row < m_dirList->rowCount(); ++row) {
+        QTableWidgetItem* item = m_dirList->item(row, 0);
+        if (!item || IsUsableTarget(FromQt(item->text()), true))
+            continue;
+        item->setForeground(kUnusableTargetColour);
+        item->setToolTip(Text(ResourceSection::Dialog, "InvalidTargetHint"));
+    }
 }
 
 bool TBoundFoldersPage::WriteToProject(CInstallProject& project, int& subTaskCounter)

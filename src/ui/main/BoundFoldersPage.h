@@ -40,6 +40,7 @@ public:
 
 private:
     bool HasCurrentRow() const;
+    void MarkUnusableTargets();
     QString SourceFolderPath(const QString& source) const;
 
     int m_currentRow = 0;

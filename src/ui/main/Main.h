@@ -76,6 +76,9 @@ public:
     void muNewProjectClick();
     void muOpenProjectClick();
     void RecentFileClick(const QString& path);
+    // A project file handed over by a later start of the program (or dropped on the window):
+    // opened like a recent file, after the save question; ignored during a build.
+    void OpenProjectFromElsewhere(const QString& path);
     void muSaveProjectClick();
     void muSaveAsClick();
     void muExitClick();
@@ -142,6 +145,12 @@ private:
     // Highlights the tree node that shows the page of `pageIndex`.
     void SelectNodeOfPage(int pageIndex);
     void OpenProjectFile(const QString& path, bool fromCommandLine);
+    // Names what a damaged project file lacks (the project was read from `path`).
+    void WarnOfDamage(const QString& path);
+    // Asks before a save replaces a file changed by someone else; true when it may.
+    bool ConfirmOverwriteIfChanged();
+    // The save dialog; true with the project's file name set to the chosen one.
+    bool ChooseSaveName();
     QString InstallerPathOfProject() const;
     void* Owner() { return static_cast<QWidget*>(this); }
 

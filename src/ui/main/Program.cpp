@@ -6,10 +6,12 @@
 #include "common/ProgramDir.h"
 #include "platform/SingleInstance.h"
 #include "ui/dialogs/MessageBoxSink.h"
+#include "ui/main/InstanceChannel.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/QtText.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QIcon>
 #include <QScreen>
 
@@ -31,8 +33,12 @@ int RunProgram(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("quillbundle"));
 
     SingleInstanceLock lock;
-    if (lock.Acquire(kSingleInstanceName) == SingleInstanceLock::Result::AlreadyRunning)
+    if (lock.Acquire(kSingleInstanceName) == SingleInstanceLock::Result::AlreadyRunning) {
+        // A double-click on a project while the program runs: the running one opens it.
+        if (!tail.isEmpty())
+            TInstanceChannel::Send(QFileInfo(tail).absoluteFilePath());
         return 0;
+    }
 
     QApplication::setWindowIcon(QIcon(ToQt(GetProgramDir()) + QStringLiteral("Quillbundle.png")));
     TMessageBoxSink messageBoxes;
@@ -48,6 +54,11 @@ int RunProgram(int argc, char** argv)
             if (const QScreen* screen = QGuiApplication::primaryScreen())
                 window.move(screen->availableGeometry().center() - window.rect().center());
             window.show();
+            TInstanceChannel channel;
+            QObject::connect(&channel, &TInstanceChannel::FileHanded, &window,
+                             &TMain::OpenProjectFromElsewhere, Qt::QueuedConnection);
+            if (lock.IsHeld())
+                channel.Listen();
             QApplication::exec();
         }
     } catch (const std::exception& e) {

@@ -8,6 +8,7 @@
 #include "platform/DesktopAssociation.h"
 #include "platform/FileSystem.h"
 #include "project/InstallProject.h"
+#include "project/ProjectDamage.h"
 #include "ui/main/DesktopLauncher.h"
 #include "ui/main/RecentFiles.h"
 #include "ui/widgets/FileChooser.h"
@@ -101,6 +102,15 @@ void TMain::muOpenProjectClick()
     OpenProjectFile(chosen.front(), false);
 }
 
+void TMain::OpenProjectFromElsewhere(const QString& path)
+{
+    if (isMinimized())
+        showNormal();
+    raise();
+    activateWindow();
+    RecentFileClick(path);
+}
+
 void TMain::RecentFileClick(const QString& path)
 {
     if (!CommandPreamble(true, true))
@@ -125,6 +135,49 @@ void TMain::OpenProjectFile(const QString& path, bool fromCommandLine)
     const QString name = WithProjectExtension(ToQt(m_project->GetFileName()));
     m_project->SetFileName(FromQt(name));
     AddRecentFile(name);
+    if (!m_project->GetLoadDamage().empty())
+        WarnOfDamage(absolute);
+}
+
+void TMain::WarnOfDamage(const QString& path)
+{
+    MessageRequest request;
+    request.owner = Owner();
+    std::string text = GetResourceText(ResourceSection::Message, "ProjectDamaged");
+    text = ReplaceAll(text, "[2]", DescribeProjectDamage(m_project->GetLoadDamage()));
+    request.text = ReplaceAll(text, "[1]", FromQt(path));
+    request.caption = GetResourceText(ResourceSection::Message, "Error");
+    request.icon = MessageIcon::Warning;
+    ShowMessage(request);
+}
+
+bool TMain::ConfirmOverwriteIfChanged()
+{
+    if (!m_project->HasChangedOnDisk())
+        return true;
+    MessageRequest request;
+    request.owner = Owner();
+    request.text = ReplaceAll(GetResourceText(ResourceSection::Message, "ProjectChangedOnDisk"), "[1]",
+                              m_project->GetFileName());
+    request.caption = GetResourceText(ResourceSection::Message, "ProjectSave");
+    request.icon = MessageIcon::Warning;
+    request.buttons = MessageButtons::YesNo;
+    request.defaultAnswer = MessageAnswer::No;
+    return ShowMessage(request) == MessageAnswer::Yes;
+}
+
+bool TMain::ChooseSaveName()
+{
+    FileRequest request;
+    request.kind = FileRequest::Kind::Save;
+    request.filter = ProjectFilter();
+    request.defaultSuffix = QStringLiteral("QBS");
+    request.fileName = ToQt(m_project->GetProjectName());
+    QStringList chosen = GetFileChooser().Choose(this, request);
+    if (chosen.isEmpty())
+        return false;
+    m_project->SetFileName(FromQt(chosen.front()));
+    return true;
 }
 
 void TMain::muSaveProjectClick()
@@ -132,17 +185,13 @@ void TMain::muSaveProjectClick()
     if (!WritePageToProject())
         return;
     ShowPage(BlankPageIndex);
-    if (m_project->GetFileName().empty()) {
-        FileRequest request;
-        request.kind = FileRequest::Kind::Save;
-        request.filter = ProjectFilter();
-        request.defaultSuffix = QStringLiteral("QBS");
-        request.fileName = ToQt(m_project->GetProjectName());
-        QStringList chosen = GetFileChooser().Choose(this, request);
-        if (chosen.isEmpty())
+    // A damaged file keeps what the project lost: until a save, the project goes under a new name.
+    if (m_project->GetFileName().empty() || !m_project->GetLoadDamage().empty()) {
+        if (!ChooseSaveName())
             return;
-        m_project->SetFileName(FromQt(chosen.front()));
     }
+    if (!ConfirmOverwriteIfChanged())
+        return;
     AddRecentFile(ToQt(m_project->GetFileName()));
     m_project->Save();
 }
@@ -152,15 +201,8 @@ void TMain::muSaveAsClick()
     if (!WritePageToProject())
         return;
     ShowPage(BlankPageIndex);
-    FileRequest request;
-    request.kind = FileRequest::Kind::Save;
-    request.filter = ProjectFilter();
-    request.defaultSuffix = QStringLiteral("QBS");
-    request.fileName = ToQt(m_project->GetProjectName());
-    QStringList chosen = GetFileChooser().Choose(this, request);
-    if (chosen.isEmpty())
+    if (!ChooseSaveName() || !ConfirmOverwriteIfChanged())
         return;
-    m_project->SetFileName(FromQt(chosen.front()));
     m_project->Save();
 }
 

@@ -31,6 +31,9 @@ namespace qb::ui {
 namespace {
 
 constexpr int kDiskSizeLength = 12;
+// The installer is NAME.exe and a Windows file name holds at most 255 UTF-16 units, which is
+// what QLineEdit counts.
+constexpr int kMaxProjectNameLength = 255 - 4;
 const char* const kDefaultRootKey = "HKEY_LOCAL_MACHINE";
 const char* const kDefaultSubKey = "\\Software\\SoftwareCompany\\MySoftware";
 const char* const kDefaultValueName = "InstallPath";
@@ -117,6 +120,7 @@ TPropertiesPage::TPropertiesPage(QWidget* parent) : TProjectPage(kPropertiesPage
     grid->setColumnStretch(1, 1);
 
     m_projectName = AddEditRow("lbProjectName", "ProjectName", nullptr);
+    m_projectName->setMaxLength(kMaxProjectNameLength);
     m_installPath = AddEditRow("lbInstallPath", "InstallPath", "btnReadPathFromRegistry");
     m_companyDesc = AddEditRow("lbSoftwareCompany", "CompanyDesc", nullptr);
     m_productVersion = AddEditRow("lbSoftwareVersion", "ProductVersion", nullptr);
@@ -167,6 +171,7 @@ QLineEdit* TPropertiesPage::AddEditRow(const char* label, const char* edit, cons
     grid->addWidget(caption, row, 0);
     auto* field = new QLineEdit(this);
     field->setObjectName(QLatin1String(edit));
+    caption->setBuddy(field);
     grid->addWidget(field, row, 1);
     if (button) {
         auto* picker = new QToolButton(this);

@@ -6,8 +6,10 @@
 #include "ui/widgets/FileChooser.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/RequiredHint.h"
+#include "xml/TextReplace.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -33,17 +35,46 @@ void Focus(QWidget* control)
 
 } // namespace
 
+QString FieldCaption(const QWidget* control)
+{
+    if (!control)
+        return {};
+    QString caption = control->accessibleName();
+    if (caption.isEmpty() && control->window()) {
+        for (const QLabel* label : control->window()->findChildren<QLabel*>()) {
+            if (label->buddy() == control) {
+                caption = label->text();
+                break;
+            }
+        }
+    }
+    // Without the shortcut mark and the leading "*" that marks a required field.
+    caption.remove(QLatin1Char('&'));
+    caption = caption.trimmed();
+    while (caption.startsWith(QLatin1Char('*')))
+        caption.remove(0, 1);
+    while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QChar(0xFF1A)))
+        caption.chop(1);
+    return caption;
+}
+
 bool CheckStorableInput(QWidget* control, const QString& text)
 {
-    const char* key = nullptr;
-    if (text.contains(QLatin1Char('<')))
-        key = "InputError";
-    else if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
-        key = "LineBreakError";
-    if (!key)
+    std::string message;
+    if (text.contains(QLatin1Char('<'))) {
+        message = GetResourceText(ResourceSection::Dialog, "InputError");
+    } else if (text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'))) {
+        // Pasted lines look like one line in the edit: the message says which field holds them.
+        const QString caption = FieldCaption(control);
+        message = caption.isEmpty()
+                      ? GetResourceText(ResourceSection::Dialog, "LineBreakError")
+                      : ReplaceAll(GetResourceText(ResourceSection::Dialog, "LineBreakFieldError"), "[1]",
+                                   FromQt(caption));
+    } else {
         return true;
+    }
     Focus(control);
-    ShowMessageBox(OwnerOf(control), GetResourceText(ResourceSection::Dialog, key), {}, false);
+    ShowMessageBox(OwnerOf(control), message, {}, false);
     return false;
 }
 

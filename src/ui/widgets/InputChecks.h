@@ -17,8 +17,13 @@ namespace qb::ui {
 bool CheckFileNameInput(QWidget* control, const QString& text, bool notEmpty);
 bool CheckFileNameInput(QLineEdit* edit, bool notEmpty);
 
+// The name of the field a control edits: its accessible name, else the text of the label whose
+// buddy it is, without "&", a leading "*" and a final colon; empty when it has neither.
+QString FieldCaption(const QWidget* control);
+
 // False, with the focus on the control, for a text the project file cannot hold: a "<"
-// (Dialog "InputError") or a line break (Dialog "LineBreakError").
+// (Dialog "InputError") or a line break (Dialog "LineBreakFieldError" naming the field, or
+// "LineBreakError" for a control without a caption).
 bool CheckStorableInput(QWidget* control, const QString& text);
 bool CheckStorableInput(QLineEdit* edit);
 

@@ -25,8 +25,12 @@ QLabel* MakeHint(QWidget* control)
     hint->setObjectName(kHintName);
     // Clicks reach the input below, so the author can type at once.
     hint->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Inside an edit the label would take the edit's background role (Base) and so paint in the
+    // Text colour, which the window sets to its own text colour: the role is fixed and red.
+    hint->setForegroundRole(QPalette::WindowText);
     QPalette palette = hint->palette();
     palette.setColor(QPalette::WindowText, kHintColour);
+    palette.setColor(QPalette::Text, kHintColour);
     hint->setPalette(palette);
     QFont font = hint->font();
     font.setItalic(true);
