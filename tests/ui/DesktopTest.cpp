@@ -5,11 +5,13 @@
 #include "platform/DesktopAssociation.h"
 #include "platform/SingleInstance.h"
 #include "ui/main/DesktopLauncher.h"
+#include "ui/main/InstanceChannel.h"
 #include "ui/main/Program.h"
 #include "ui/widgets/FileChooser.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -81,6 +83,31 @@ private slots:
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(second.readAllStandardError(), QByteArray());
         QCOMPARE(second.readAllStandardOutput(), QByteArray());
+    }
+
+    void aSecondStartHandsItsProjectToTheRunningProgram()
+    {
+        // This test is the running program: it holds the lock and listens on the channel.
+        test::TempDir runtime;
+        test::TempDir projects;
+        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
+        SingleInstanceLock running;
+        QCOMPARE(running.Acquire("Quillbundle5.0"), SingleInstanceLock::Result::Acquired);
+        TInstanceChannel channel;
+        QVERIFY(channel.Listen());
+        qputenv("XDG_RUNTIME_DIR", before);
+        QSignalSpy handed(&channel, &TInstanceChannel::FileHanded);
+
+        // A file manager starts the program in the file's folder with a relative name.
+        QProcess second;
+        second.setWorkingDirectory(Q(projects.Path()));
+        QVERIFY(RunProgram(second, {QStringLiteral("My Demo.QBS")},
+                           {QStringLiteral("XDG_RUNTIME_DIR=") + Q(runtime.Path())}, 20000));
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(second.readAllStandardError(), QByteArray());
+        QVERIFY(handed.count() == 1 || handed.wait());
+        QCOMPARE(handed[0][0].toString(), Q(projects.File("My Demo.QBS")));
     }
 
     void withoutTextsTheProgramEndsAtOnce()
