@@ -82,6 +82,9 @@ private:
     // The sizes and times of the files to pack, for the progress totals, the build tag and the
     // volume estimate; a file that cannot be examined counts as empty (it fails when packed).
     std::vector<BuildInput> MeasureInputs();
+    // What makes the stream's bytes, for the build tag; never the password.
+    StreamSettings StreamSettingsOf() const;
+    int SolidLevel() const { return m_options.solidLevel != 0 ? m_options.solidLevel : kDefaultSolidLevel; }
     BuildOutcome PackFiles(CSubTask& fileList);
     // One file's turn in packing order: what both packing paths share. BeginTurn polls the
     // cancel (false when cancelled), shows the file and starts its record at the next stream
@@ -210,6 +213,13 @@ std::vector<BuildInput> CBuildRun::MeasureInputs()
     }
     m_filesTotal = sources.size();
     return inputs;
+}
+
+StreamSettings CBuildRun::StreamSettingsOf() const
+{
+    if (m_options.method == CompressMethod::Solid)
+        return {kMethodSolidName, SolidLevel(), "x86"};
+    return {kMethodDeflateName, m_compressor.GetLevel(), "none"};
 }
 
 BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
@@ -389,7 +399,7 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
         std::string readError;
     };
     const std::vector<std::string>& sources = m_buildCopy.BuildSources;
-    const int level = m_options.solidLevel != 0 ? m_options.solidLevel : kDefaultSolidLevel;
+    const int level = SolidLevel();
     const std::uint64_t blockSize = GetSolidLevel(level).blockSize;
     std::vector<Planned> plans(sources.size());
     std::vector<SolidBlock> blocks;
@@ -638,7 +648,8 @@ BuildOutcome CBuildRun::Execute()
     // build never passes for one of this. A package that would need more volume files than
     // anybody could handle is refused before any data is written.
     const std::vector<BuildInput> inputs = MeasureInputs();
-    trailer.buildTag = MakeBuildTag(BuildContentNumber(m_buildCopy.ToText(), inputs), startTime);
+    trailer.buildTag =
+        MakeBuildTag(BuildContentNumber(m_buildCopy.ToText(), StreamSettingsOf(), inputs), startTime);
     // The installer file holds the stub and at least V stream positions; volumes the rest.
     const std::uint64_t inInstaller = std::max(volumeSize, m_stubSize);
     const std::uint64_t streamEnd = m_stubSize + m_bytesTotal;
