@@ -147,6 +147,8 @@ BuildOutcome CBuildRun::PackFailure(const std::string& source, std::uint64_t siz
     if (m_packer.SourceSizeChanged() || reason == kSourceSizeChanged)
         return Fail(BuildText(kMsgSizeChanged, source, std::to_string(size)) + "\r\n" +
                     BuildText(kMsgReadFileError2));
+    if (reason == kSourceBytesChanged)
+        return Fail(BuildText(kMsgSourceChanged, source) + "\r\n" + BuildText(kMsgReadFileError2));
     if (!reason.empty())
         return Fail(readText + "\r\n" + reason);
     return Fail(PackError(readText));
@@ -383,7 +385,8 @@ bool IsX86Program(const std::uint8_t* head, std::int64_t size)
 // level's block size; an identical file joins the block of its twin, an empty one points
 // nowhere (length 0), stored files are packed as always. First every file is opened and
 // planned, then blocks and stored files are written in the order of their first record, then
-// the records are added in order.
+// the records are added in order. A twin's bytes are packed after it was found identical, so
+// they are checked again as they are packed: a file changed meanwhile fails the build.
 BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
 {
     constexpr std::size_t kNone = SIZE_MAX;
@@ -432,19 +435,27 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
                 return PackFailure(source, 0, plan.readError, kSourceSizeChanged);
             continue;
         }
-        std::size_t earlier = 0;
-        if (duplicates.Find(file.GetHandle(), plan.size, !plan.stored, earlier)) {
-            plan.twin = earlier;
-            if (!plan.stored) {
-                plan.block = plans[earlier].block;
-                plan.member = static_cast<std::uint32_t>(blocks[plan.block].members.size());
-                blocks[plan.block].members.push_back({j, plan.size, plans[earlier].member});
-            }
-            continue;
-        }
-        duplicates.Remember(source, plan.size, !plan.stored, j);
+        // Stored files are packed one by one below, where each finds its twin as the deflate
+        // path does, after the twin's bytes are packed.
         if (plan.stored)
             continue;
+        std::size_t earlier = 0;
+        std::uint64_t hash = 0;
+        if (duplicates.Find(file.GetHandle(), plan.size, true, earlier, &hash)) {
+            plan.twin = earlier;
+            plan.block = plans[earlier].block;
+            plan.member = static_cast<std::uint32_t>(blocks[plan.block].members.size());
+            blocks[plan.block].members.push_back({j, plan.size, plans[earlier].member});
+            // The twin's bytes, when packed, must still be these.
+            SolidMember& repeated = blocks[plan.block].members[plans[earlier].member];
+            if (repeated.repeated && repeated.hash != hash)
+                return PackFailure(sources[earlier], plans[earlier].size, plans[earlier].readError,
+                                   kSourceBytesChanged);
+            repeated.repeated = true;
+            repeated.hash = hash;
+            continue;
+        }
+        duplicates.Remember(source, plan.size, true, j);
         if (blocks.empty() || blocks.back().ownBytes + plan.size > blockSize) {
             blocks.emplace_back();
             programBytes.push_back(0);
@@ -464,16 +475,24 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
     CSolidPacker packer(sources, blocks, level, m_compressor.GetPass());
     std::vector<StreamSpan> blockSpans(blocks.size());
     std::size_t nextBlock = 0;
+    CDuplicateFinder storedTwins;
     for (std::size_t j = 0; j < sources.size(); ++j) {
         if (Cancelled())
             return BuildOutcome::Cancelled;
         Planned& plan = plans[j];
         const std::string& source = sources[j];
-        if (plan.stored && plan.twin == kNone) {
+        if (plan.stored) {
             Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
             CFile file;
             if (!file.Open(source, CFile::kRead))
                 return Fail(plan.readError + "\r\n" + file.LastError());
+            if (file.GetOpenSize() != plan.size)
+                return PackFailure(source, plan.size, plan.readError, kSourceSizeChanged);
+            std::size_t earlier = 0;
+            if (storedTwins.Find(file.GetHandle(), plan.size, false, earlier)) {
+                plan.twin = earlier;
+                continue;
+            }
             plan.span.position = m_packer.GetNextOffset();
             const std::uint64_t before = m_bytesDone;
             m_packer.SetInputProgress(
@@ -485,6 +504,7 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
             plan.span.length = static_cast<std::uint64_t>(length);
             plan.span.storedCrc = m_packer.LastStoredCrc();
             m_bytesDone += plan.size;
+            storedTwins.Remember(source, plan.size, false, j);
         } else if (!plan.stored && plan.block == nextBlock && plan.twin == kNone) {
             Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
             StreamSpan& span = blockSpans[nextBlock];
