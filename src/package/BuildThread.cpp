@@ -19,6 +19,7 @@
 #include "package/ReadUpTo.h"
 #include "package/SolidEncoder.h"
 #include "package/SolidPacker.h"
+#include "package/StubFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "platform/TempFolder.h"
@@ -108,6 +109,9 @@ private:
     BuildOutcome PackFilesAhead(CSubTask& fileList);
     BuildOutcome PackFilesSolid(CSubTask& fileList);
     void WriteTotals();
+    // Puts the scramble password into the stub, which decodes with it; a stub without a place
+    // for it decodes with the default password only, so any other fails the build.
+    BuildOutcome CarryPassword();
     // The signed copy of the uninstaller in the temporary folder; false after a message.
     bool SignUninstaller();
     // Signs the finished installer into a temporary name beside it and renames that into place.
@@ -598,6 +602,24 @@ void CBuildRun::WriteTotals()
                                {std::to_string(CountPackedFiles(m_buildCopy))});
 }
 
+BuildOutcome CBuildRun::CarryPassword()
+{
+    const std::uint32_t password = m_compressor.GetPass();
+    switch (PutStubPassword(m_installer, password)) {
+    case StubPasswordResult::Written:
+        return BuildOutcome::Succeeded;
+    case StubPasswordResult::NoPlace:
+        if (password == kDefaultCompressPassword)
+            return BuildOutcome::Succeeded;
+        return Fail(BuildText(kMsgStubPasswordError, m_options.stubPath.empty()
+                                                         ? JoinPath(GetProgramDir(), kStubFileName)
+                                                         : m_options.stubPath));
+    case StubPasswordResult::Failed:
+        break;
+    }
+    return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + "cannot write " + m_installer);
+}
+
 BuildOutcome CBuildRun::Execute()
 {
     // The build works on a copy of the edited project made through its file form. Its temporary
@@ -621,6 +643,8 @@ BuildOutcome CBuildRun::Execute()
     std::uint64_t volumeSize = 0;
     if (!ReadVolumeSize(volumeSize))
         return BuildOutcome::Failed;
+    if (BuildOutcome carried = CarryPassword(); carried != BuildOutcome::Succeeded)
+        return carried;
     const CalendarTime startTime = BuildStartTime();
     PackageTrailer& trailer = m_packer.Trailer();
     trailer.offset = 0;
