@@ -49,8 +49,26 @@ std::vector<std::string> SplitRelative(const std::string& relative)
     }
 }
 
-// Checks, without changing anything, that `relative` can be made below `root`: every existing
-// part on the way is a real folder (not a link), and a file's own place is not a folder.
+// True when the parts from `first` on fit the name length of the file system of `folder` (the
+// nearest existing one; a name Windows holds may still be too long here, in UTF-8 bytes).
+bool NamesFit(FolderHandle folder, const std::vector<std::string>& parts, std::size_t first,
+              const std::string& relative, std::string& error)
+{
+    const std::size_t limit = GetMaxNameBytes(folder);
+    for (std::size_t i = first; i < parts.size(); ++i) {
+        if (parts[i].size() > limit) {
+            error = Printable(relative) + ": the name \"" + Printable(parts[i]) +
+                    "\" is longer than this file system allows (" + std::to_string(parts[i].size()) +
+                    " bytes, at most " + std::to_string(limit) + ")";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Checks, without changing anything, that `relative` can be made below `root`: every name fits
+// the file system, every existing part on the way is a real folder (not a link), and a file's
+// own place is not a folder.
 bool CheckPlace(FolderHandle root, const std::string& relative, bool isFile, std::string& error)
 {
     std::vector<std::string> parts = SplitRelative(relative);
@@ -60,6 +78,8 @@ bool CheckPlace(FolderHandle root, const std::string& relative, bool isFile, std
     for (std::size_t i = 0; i < parts.size(); ++i) {
         path += (i == 0 ? "" : "/") + parts[i];
         const bool last = i + 1 == parts.size();
+        if (!NamesFit(folder, parts, i, relative, error))
+            return false;
         EntryKind kind = GetEntryKind(folder, parts[i]);
         if (kind == EntryKind::Missing)
             return true;

@@ -62,6 +62,11 @@ bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* ow
         return false;
     }
     // The name becomes a file name: a separator or ".." would put the installer elsewhere.
+    // The installer file's name, NAME.exe, must fit Windows' name length too.
+    if (WindowsNameUnits(installerName) > kMaxWindowsNameUnits) {
+        ShowBuildMessage(owner, BuildText(kMsgProjectNameTooLong, edited.GetProjectName()));
+        return false;
+    }
     if (!IsWindowsFileName(edited.GetProjectName())) {
         ShowBuildMessage(owner, BuildText(kMsgProjectNameError, edited.GetProjectName()));
         return false;

@@ -31,11 +31,16 @@ private:
 
 } // namespace
 
-std::uint64_t BuildContentNumber(std::string_view projectText, const std::vector<BuildInput>& inputs)
+std::uint64_t BuildContentNumber(std::string_view projectText, const StreamSettings& stream,
+                                 const std::vector<BuildInput>& inputs)
 {
     Fnv64 hash;
     hash.Add("project");
     hash.Add(projectText);
+    hash.Add("stream");
+    hash.Add(stream.method);
+    hash.Add(std::to_string(stream.level));
+    hash.Add(stream.filter);
     for (const BuildInput& input : inputs) {
         hash.Add(input.target);
         hash.Add(input.flag);

@@ -22,11 +22,22 @@ struct BuildInput
     std::int64_t writeTime = 0; // seconds since 1970
 };
 
-// A number that tells builds apart by what they pack: 64-bit FNV-1a, started from the offset
-// basis XOR kBuildTagKey, over "project", the project text, then for each file in packing order
-// its target, flag, size and write time (decimal), each part followed by a zero byte. Equal
-// projects and files give equal numbers, so builds stay reproducible.
-std::uint64_t BuildContentNumber(std::string_view projectText, const std::vector<BuildInput>& inputs);
+// How the stream is made: everything that changes its bytes but the scramble password, which
+// never goes into the public tag (a 32-bit value could be recovered from it).
+struct StreamSettings
+{
+    std::string method; // "deflate" or "solid"
+    int level = 0;
+    std::string filter; // the branch filter rule: "none", or "x86" (chosen per solid block)
+};
+
+// A number that tells builds apart by what they pack and how: 64-bit FNV-1a, started from the
+// offset basis XOR kBuildTagKey, over "project", the project text, "stream", the method, the
+// level (decimal) and the filter, then for each file in packing order its target, flag, size and
+// write time (decimal), each part followed by a zero byte. Equal projects, settings and files
+// give equal numbers, so builds stay reproducible.
+std::uint64_t BuildContentNumber(std::string_view projectText, const StreamSettings& stream,
+                                 const std::vector<BuildInput>& inputs);
 
 // Decimal `number` followed by the 14 digits yyyymmddhhmmss of `time`.
 std::string MakeBuildTag(std::uint64_t number, const CalendarTime& time);

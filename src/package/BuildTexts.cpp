@@ -56,6 +56,15 @@ constexpr Fallback kFallbacks[] = {
     {kMsgUnknownLanguage, "The language code \"[1]\" is not in the language catalogue."},
     {kMsgOwnOutputLeftOut, "Left out of the package as the build's own output: [1]"},
     {kMsgSizeChanged, "[1] changed while it was packed: it held [2] bytes when the files were gathered."},
+    {kMsgSourceChanged, "[1] changed while it was packed: its bytes are no longer those of the identical "
+                        "files that were to share them."},
+    {kMsgNameTooLong,
+     "The name of [1] is longer than Windows allows: at most 255 characters (UTF-16 units)."},
+    {kMsgProjectNameTooLong, "The project name \"[1]\" is too long: the installer file, the name followed by "
+                             "\".exe\", may have at most 255 characters (UTF-16 units)."},
+    {kMsgStubPasswordError, "The installer stub [1] has no place for the CompressPassword setting, so it can "
+                            "install only packages scrambled with the default password. Use the program's "
+                            "own Setup.dll, or remove the CompressPassword setting."},
     {kMsgTooManyVolumes, "The volume size [1] would need about [2] volume files; a package may have at most "
                          "10000. Choose a larger volume size."},
     {kMsgForeignVolumes, "The output folder holds volume files that do not belong to the installer this "
@@ -81,7 +90,8 @@ constexpr std::string_view kStatusKeys[] = {kMsgStartBuild,   kMsgCancelBuild,  
 // Messages whose "[1]" is the path of the file they concern.
 constexpr std::string_view kFileKeys[] = {kMsgReadFileError1,    kMsgInvalidSourceName, kMsgSourceKindError,
                                           kMsgSourceFolderError, kMsgFolderLoopError,   kMsgSourceIsFolder,
-                                          kMsgOwnOutputLeftOut,  kMsgSizeChanged};
+                                          kMsgOwnOutputLeftOut,  kMsgSizeChanged,       kMsgSourceChanged,
+                                          kMsgNameTooLong};
 
 // Whether `text` is `pattern` with any text for each "[1]" and "[2]"; the text of the first
 // "[1]" goes to `first`.

@@ -19,6 +19,7 @@
 #include "package/ReadUpTo.h"
 #include "package/SolidEncoder.h"
 #include "package/SolidPacker.h"
+#include "package/StubFiles.h"
 #include "platform/FileFailure.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -83,6 +84,9 @@ private:
     // The sizes and times of the files to pack, for the progress totals, the build tag and the
     // volume estimate; a file that cannot be examined counts as empty (it fails when packed).
     std::vector<BuildInput> MeasureInputs();
+    // What makes the stream's bytes, for the build tag; never the password.
+    StreamSettings StreamSettingsOf() const;
+    int SolidLevel() const { return m_options.solidLevel != 0 ? m_options.solidLevel : kDefaultSolidLevel; }
     BuildOutcome PackFiles(CSubTask& fileList);
     // One file's turn in packing order: what both packing paths share. BeginTurn polls the
     // cancel (false when cancelled), shows the file and starts its record at the next stream
@@ -106,6 +110,9 @@ private:
     BuildOutcome PackFilesAhead(CSubTask& fileList);
     BuildOutcome PackFilesSolid(CSubTask& fileList);
     void WriteTotals();
+    // Puts the scramble password into the stub, which decodes with it; a stub without a place
+    // for it decodes with the default password only, so any other fails the build.
+    BuildOutcome CarryPassword();
     // The signed copy of the uninstaller in the temporary folder; false after a message.
     bool SignUninstaller();
     // Signs the finished installer into a temporary name beside it and renames that into place.
@@ -145,6 +152,8 @@ BuildOutcome CBuildRun::PackFailure(const std::string& source, std::uint64_t siz
     if (m_packer.SourceSizeChanged() || reason == kSourceSizeChanged)
         return Fail(BuildText(kMsgSizeChanged, source, std::to_string(size)) + "\r\n" +
                     BuildText(kMsgReadFileError2));
+    if (reason == kSourceBytesChanged)
+        return Fail(BuildText(kMsgSourceChanged, source) + "\r\n" + BuildText(kMsgReadFileError2));
     if (!reason.empty())
         return Fail(readText + "\r\n" + reason);
     return Fail(PackError(readText));
@@ -211,6 +220,13 @@ std::vector<BuildInput> CBuildRun::MeasureInputs()
     }
     m_filesTotal = sources.size();
     return inputs;
+}
+
+StreamSettings CBuildRun::StreamSettingsOf() const
+{
+    if (m_options.method == CompressMethod::Solid)
+        return {kMethodSolidName, SolidLevel(), "x86"};
+    return {kMethodDeflateName, m_compressor.GetLevel(), "none"};
 }
 
 BuildOutcome CBuildRun::PackFiles(CSubTask& fileList)
@@ -374,7 +390,8 @@ bool IsX86Program(const std::uint8_t* head, std::int64_t size)
 // level's block size; an identical file joins the block of its twin, an empty one points
 // nowhere (length 0), stored files are packed as always. First every file is opened and
 // planned, then blocks and stored files are written in the order of their first record, then
-// the records are added in order.
+// the records are added in order. A twin's bytes are packed after it was found identical, so
+// they are checked again as they are packed: a file changed meanwhile fails the build.
 BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
 {
     constexpr std::size_t kNone = SIZE_MAX;
@@ -390,7 +407,7 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
         std::string readError;
     };
     const std::vector<std::string>& sources = m_buildCopy.BuildSources;
-    const int level = m_options.solidLevel != 0 ? m_options.solidLevel : kDefaultSolidLevel;
+    const int level = SolidLevel();
     const std::uint64_t blockSize = GetSolidLevel(level).blockSize;
     std::vector<Planned> plans(sources.size());
     std::vector<SolidBlock> blocks;
@@ -423,19 +440,27 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
                 return PackFailure(source, 0, plan.readError, kSourceSizeChanged);
             continue;
         }
-        std::size_t earlier = 0;
-        if (duplicates.Find(file.GetHandle(), plan.size, !plan.stored, earlier)) {
-            plan.twin = earlier;
-            if (!plan.stored) {
-                plan.block = plans[earlier].block;
-                plan.member = static_cast<std::uint32_t>(blocks[plan.block].members.size());
-                blocks[plan.block].members.push_back({j, plan.size, plans[earlier].member});
-            }
-            continue;
-        }
-        duplicates.Remember(source, plan.size, !plan.stored, j);
+        // Stored files are packed one by one below, where each finds its twin as the deflate
+        // path does, after the twin's bytes are packed.
         if (plan.stored)
             continue;
+        std::size_t earlier = 0;
+        std::uint64_t hash = 0;
+        if (duplicates.Find(file.GetHandle(), plan.size, true, earlier, &hash)) {
+            plan.twin = earlier;
+            plan.block = plans[earlier].block;
+            plan.member = static_cast<std::uint32_t>(blocks[plan.block].members.size());
+            blocks[plan.block].members.push_back({j, plan.size, plans[earlier].member});
+            // The twin's bytes, when packed, must still be these.
+            SolidMember& repeated = blocks[plan.block].members[plans[earlier].member];
+            if (repeated.repeated && repeated.hash != hash)
+                return PackFailure(sources[earlier], plans[earlier].size, plans[earlier].readError,
+                                   kSourceBytesChanged);
+            repeated.repeated = true;
+            repeated.hash = hash;
+            continue;
+        }
+        duplicates.Remember(source, plan.size, true, j);
         if (blocks.empty() || blocks.back().ownBytes + plan.size > blockSize) {
             blocks.emplace_back();
             programBytes.push_back(0);
@@ -455,16 +480,24 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
     CSolidPacker packer(sources, blocks, level, m_compressor.GetPass());
     std::vector<StreamSpan> blockSpans(blocks.size());
     std::size_t nextBlock = 0;
+    CDuplicateFinder storedTwins;
     for (std::size_t j = 0; j < sources.size(); ++j) {
         if (Cancelled())
             return BuildOutcome::Cancelled;
         Planned& plan = plans[j];
         const std::string& source = sources[j];
-        if (plan.stored && plan.twin == kNone) {
+        if (plan.stored) {
             Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
             CFile file;
             if (!file.Open(source, CFile::kRead))
                 return Fail(plan.readError + "\r\n" + file.LastError());
+            if (file.GetOpenSize() != plan.size)
+                return PackFailure(source, plan.size, plan.readError, kSourceSizeChanged);
+            std::size_t earlier = 0;
+            if (storedTwins.Find(file.GetHandle(), plan.size, false, earlier)) {
+                plan.twin = earlier;
+                continue;
+            }
             plan.span.position = m_packer.GetNextOffset();
             const std::uint64_t before = m_bytesDone;
             m_packer.SetInputProgress(
@@ -476,6 +509,7 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
             plan.span.length = static_cast<std::uint64_t>(length);
             plan.span.storedCrc = m_packer.LastStoredCrc();
             m_bytesDone += plan.size;
+            storedTwins.Remember(source, plan.size, false, j);
         } else if (!plan.stored && plan.block == nextBlock && plan.twin == kNone) {
             Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
             StreamSpan& span = blockSpans[nextBlock];
@@ -569,6 +603,24 @@ void CBuildRun::WriteTotals()
                                {std::to_string(CountPackedFiles(m_buildCopy))});
 }
 
+BuildOutcome CBuildRun::CarryPassword()
+{
+    const std::uint32_t password = m_compressor.GetPass();
+    switch (PutStubPassword(m_installer, password)) {
+    case StubPasswordResult::Written:
+        return BuildOutcome::Succeeded;
+    case StubPasswordResult::NoPlace:
+        if (password == kDefaultCompressPassword)
+            return BuildOutcome::Succeeded;
+        return Fail(BuildText(kMsgStubPasswordError, m_options.stubPath.empty()
+                                                         ? JoinPath(GetProgramDir(), kStubFileName)
+                                                         : m_options.stubPath));
+    case StubPasswordResult::Failed:
+        break;
+    }
+    return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + "cannot write " + m_installer);
+}
+
 BuildOutcome CBuildRun::Execute()
 {
     // The build works on a copy of the edited project made through its file form. Its temporary
@@ -592,6 +644,8 @@ BuildOutcome CBuildRun::Execute()
     std::uint64_t volumeSize = 0;
     if (!ReadVolumeSize(volumeSize))
         return BuildOutcome::Failed;
+    if (BuildOutcome carried = CarryPassword(); carried != BuildOutcome::Succeeded)
+        return carried;
     const CalendarTime startTime = BuildStartTime();
     PackageTrailer& trailer = m_packer.Trailer();
     trailer.offset = 0;
@@ -639,7 +693,8 @@ BuildOutcome CBuildRun::Execute()
     // build never passes for one of this. A package that would need more volume files than
     // anybody could handle is refused before any data is written.
     const std::vector<BuildInput> inputs = MeasureInputs();
-    trailer.buildTag = MakeBuildTag(BuildContentNumber(m_buildCopy.ToText(), inputs), startTime);
+    trailer.buildTag =
+        MakeBuildTag(BuildContentNumber(m_buildCopy.ToText(), StreamSettingsOf(), inputs), startTime);
     // The installer file holds the stub and at least V stream positions; volumes the rest.
     const std::uint64_t inInstaller = std::max(volumeSize, m_stubSize);
     const std::uint64_t streamEnd = m_stubSize + m_bytesTotal;

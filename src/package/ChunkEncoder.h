@@ -14,6 +14,9 @@ namespace qb {
 inline constexpr const char* kInputReadError = "the input file cannot be read: ";
 // The reason given when a source holds more or fewer bytes than were measured before packing.
 inline constexpr const char* kSourceSizeChanged = "the file changed while it was packed";
+// The reason given when a file's bytes differ, as they are packed, from those it was found
+// identical to before: the files meant to share them would get other bytes.
+inline constexpr const char* kSourceBytesChanged = "the file's bytes changed after it was found identical";
 
 // With `compressor` from libdeflate_alloc_compressor (not null), encodes the `size` bytes (1 to
 // kChunkInputSize) at `input` as chunk number `index` of a stream scrambled with `password`. The deflate

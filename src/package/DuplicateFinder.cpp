@@ -12,7 +12,6 @@ namespace {
 
 constexpr std::size_t kBlockSize = 1 << 16;
 
-// Reads until `count` bytes or the end; gives the count read, or -1 on error.
 std::uint64_t Mix(std::uint64_t h, std::uint64_t word)
 {
     h ^= word * 0x9E3779B97F4A7C15ull;
@@ -22,35 +21,57 @@ std::uint64_t Mix(std::uint64_t h, std::uint64_t word)
 
 } // namespace
 
+void CContentHash::Add(const std::uint8_t* bytes, std::size_t count)
+{
+    m_total += count;
+    while (count > 0 && m_pendingCount > 0) {
+        m_pending[m_pendingCount++] = *bytes++;
+        --count;
+        if (m_pendingCount == 8) {
+            std::uint64_t word;
+            std::memcpy(&word, m_pending, 8);
+            m_hash = Mix(m_hash, word);
+            m_pendingCount = 0;
+        }
+    }
+    for (; count >= 8; bytes += 8, count -= 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        m_hash = Mix(m_hash, word);
+    }
+    if (count > 0)
+        std::memcpy(m_pending, bytes, count);
+    m_pendingCount = count;
+}
+
+std::uint64_t CContentHash::Value() const
+{
+    std::uint64_t h = m_hash;
+    if (m_pendingCount > 0) {
+        std::uint64_t tail = 0;
+        for (std::size_t k = 0; k < m_pendingCount; ++k)
+            tail |= static_cast<std::uint64_t>(m_pending[k]) << (8 * k);
+        h = Mix(h, tail);
+    }
+    h = Mix(h, m_total);
+    return h ^ (h >> 29);
+}
+
 bool CDuplicateFinder::HashFile(NativeFileHandle handle, std::uint64_t& hash)
 {
     if (!SeekNativeFile(handle, 0))
         return false;
     std::vector<std::uint8_t> buffer(kBlockSize);
-    std::uint64_t h = 0x27D4EB2F165667C5ull;
-    std::uint64_t total = 0;
+    CContentHash content;
     for (;;) {
         std::int64_t n = ReadUpTo(handle, buffer.data(), buffer.size());
         if (n < 0)
             return false;
-        std::size_t count = static_cast<std::size_t>(n);
-        std::size_t i = 0;
-        for (; i + 8 <= count; i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, buffer.data() + i, 8);
-            h = Mix(h, word);
-        }
-        std::uint64_t tail = 0;
-        for (std::size_t k = 0; i + k < count; ++k)
-            tail |= static_cast<std::uint64_t>(buffer[i + k]) << (8 * k);
-        if (i < count)
-            h = Mix(h, tail);
-        total += count;
-        if (count < buffer.size())
+        content.Add(buffer.data(), static_cast<std::size_t>(n));
+        if (static_cast<std::size_t>(n) < buffer.size())
             break;
     }
-    h = Mix(h, total);
-    hash = h ^ (h >> 29);
+    hash = content.Value();
     return SeekNativeFile(handle, 0);
 }
 
@@ -91,7 +112,8 @@ bool CDuplicateFinder::EnsureHash(Entry& entry, std::uint64_t size)
     return true;
 }
 
-bool CDuplicateFinder::Find(NativeFileHandle handle, std::uint64_t size, bool compress, std::size_t& found)
+bool CDuplicateFinder::Find(NativeFileHandle handle, std::uint64_t size, bool compress, std::size_t& found,
+                            std::uint64_t* hashOut)
 {
     auto it = m_entries.find({size, compress});
     if (it == m_entries.end())
@@ -107,6 +129,8 @@ bool CDuplicateFinder::Find(NativeFileHandle handle, std::uint64_t size, bool co
             continue;
         if (SameBytes(handle, earlier.GetHandle())) {
             found = entry.number;
+            if (hashOut)
+                *hashOut = hash;
             match = true;
             break;
         }

@@ -52,6 +52,16 @@ inline constexpr std::size_t kWriteBlockSize = 163840;
 // kBuildTagKey), then the build date and time as 14 digits (yyyymmddhhmmss).
 inline constexpr std::uint32_t kBuildTagKey = 0x51D6A3C5u;
 
+// The place in the installer stub that carries the scramble password (the CompressPassword
+// setting): kStubPasswordMark, then the password as 4 bytes little-endian. The stub holds it
+// exactly once, initialised to the default password; the build writes its password there, in
+// the copy that heads the package, as it puts the author's icon in. The password only scrambles
+// the stream (ChunkFormat.h): it is in the installer for anyone to read, so it protects nothing.
+inline constexpr std::size_t kStubPasswordMarkSize = 16;
+inline constexpr std::uint8_t kStubPasswordMark[kStubPasswordMarkSize] = {
+    'Q', 'b', 'S', 't', 'u', 'b', 'P', 'a', 's', 's', 'w', 'o', 'r', 'd', 0xA5, 0x5A};
+inline constexpr std::size_t kStubPasswordSlotSize = kStubPasswordMarkSize + 4;
+
 // The time text of a file whose time is unknown, and the write time (UTC) given to the language file.
 inline constexpr const char* kUnknownTimeText = "2001-11-11 11:11:11";
 inline constexpr std::int64_t kLanguageFileTime = 1005477071; // 2001-11-11 11:11:11 UTC
@@ -227,8 +237,15 @@ inline bool ParseDecimal(std::string_view text, std::uint64_t& value)
     return true;
 }
 
+// ParseDecimal for a number as the builder writes it: no leading zero ("0" itself is fine).
+inline bool ParseCanonicalDecimal(std::string_view text, std::uint64_t& value)
+{
+    return !(text.size() > 1 && text.front() == '0') && ParseDecimal(text, value);
+}
+
 // Reads a record from its four last commas (the target may hold commas). A target ending in
-// "/H", "/R" or "/HR" carries those marks. False for a malformed record.
+// "/H", "/R" or "/HR" carries those marks. False for a malformed record, also for a position or
+// length with a leading zero, which the builder never writes.
 inline bool ParseFileRecord(std::string_view text, FileRecord& record)
 {
     std::size_t cuts[4];
@@ -254,8 +271,8 @@ inline bool ParseFileRecord(std::string_view text, FileRecord& record)
     if (target.empty())
         return false;
     record.target = std::string(target);
-    if (!ParseDecimal(text.substr(cuts[0] + 1, cuts[1] - cuts[0] - 1), record.position) ||
-        !ParseDecimal(text.substr(cuts[1] + 1, cuts[2] - cuts[1] - 1), record.length))
+    if (!ParseCanonicalDecimal(text.substr(cuts[0] + 1, cuts[1] - cuts[0] - 1), record.position) ||
+        !ParseCanonicalDecimal(text.substr(cuts[1] + 1, cuts[2] - cuts[1] - 1), record.length))
         return false;
     record.flag = std::string(text.substr(cuts[2] + 1, cuts[3] - cuts[2] - 1));
     record.time = std::string(text.substr(cuts[3] + 1));
@@ -290,11 +307,8 @@ inline bool ParseStoredChecksum(std::string_view text, std::uint64_t& index, std
     std::size_t comma = text.find(',');
     if (comma == std::string_view::npos || text.size() - comma - 1 != 8)
         return false;
-    std::string_view number = text.substr(0, comma);
-    if (number.size() > 1 && number.front() == '0')
-        return false;
     std::uint64_t parsedIndex = 0;
-    if (!ParseDecimal(number, parsedIndex))
+    if (!ParseCanonicalDecimal(text.substr(0, comma), parsedIndex))
         return false;
     std::uint32_t value = 0;
     for (char c : text.substr(comma + 1)) {

@@ -3,6 +3,7 @@
 #include "package/WindowsNames.h"
 
 #include "common/AppInfo.h"
+#include "common/NameCase.h"
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
 #include "common/TextCase.h"
@@ -65,6 +66,13 @@ void AddFile(CInstallProject& project, std::string source, std::string target, c
     project.BuildFlags.emplace_back(1, flag);
 }
 
+// The message for a name Windows cannot hold: too long, or unusable otherwise.
+std::string InvalidNameText(const std::string& name, const std::string& path)
+{
+    return BuildText(WindowsNameUnits(name) > kMaxWindowsNameUnits ? kMsgNameTooLong : kMsgInvalidSourceName,
+                     path);
+}
+
 // Scans `folder` (its files go under `target`) recursively.
 bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target)
 {
@@ -103,7 +111,7 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
                 continue;
             }
             if (!IsWindowsFileName(name)) {
-                scan.error = BuildText(kMsgInvalidSourceName, path);
+                scan.error = InvalidNameText(name, path);
                 return false;
             }
             project.BuildFolders.push_back(targetName);
@@ -112,11 +120,11 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
             continue;
         }
         // The author's filter comes first: a file left out needs no usable name.
-        std::string upper = UpperCase(targetName);
+        std::string upper = NameUpperCase(targetName);
         if (ListHoldsName(project.FilterNames, upper))
             continue;
         if (!IsWindowsFileName(name)) {
-            scan.error = BuildText(kMsgInvalidSourceName, path);
+            scan.error = InvalidNameText(name, path);
             return false;
         }
         if (kind == FileKind::Other) {
@@ -271,7 +279,7 @@ bool MergeSameTargets(CInstallProject& buildCopy, std::string* error)
     // Folders: one spelling per Windows folder.
     std::map<std::string, std::string> folders; // upper-cased -> first spelling
     for (const std::string& folder : buildCopy.BuildFolders) {
-        auto [at, added] = folders.emplace(UpperCase(folder), folder);
+        auto [at, added] = folders.emplace(NameUpperCase(folder), folder);
         if (!added && at->second != folder) {
             if (error)
                 *error = BuildText(kMsgSameFolder, at->second, folder);
@@ -283,7 +291,7 @@ bool MergeSameTargets(CInstallProject& buildCopy, std::string* error)
     for (size_t j = 0; j < buildCopy.BuildTargets.size(); ++j) {
         const std::string& target = buildCopy.BuildTargets[j];
         const std::string& source = buildCopy.BuildSources[j];
-        std::string upper = UpperCase(target);
+        std::string upper = NameUpperCase(target);
         if (auto folder = folders.find(upper); folder != folders.end()) {
             if (error)
                 *error = BuildText(kMsgSameFolder, folder->second, SourceAndTarget(source, target));
@@ -349,9 +357,9 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
     buildCopy.BuildFlags.clear();
     std::vector<std::string> values;
     buildCopy.GetFieldValues(kTaskNoCompress, stGetValue, ftFile, values);
-    buildCopy.NoCompressNames = UpperCase(JoinLines(values));
+    buildCopy.NoCompressNames = NameUpperCase(JoinLines(values));
     buildCopy.GetFieldValues(kTaskFileFilter, stGetValue, ftFile, values);
-    buildCopy.FilterNames = UpperCase(JoinLines(values));
+    buildCopy.FilterNames = NameUpperCase(JoinLines(values));
 
     std::vector<std::string> bound;
     buildCopy.GetBoundFolders(bound, false);

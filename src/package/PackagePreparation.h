@@ -44,7 +44,8 @@ std::string ResolveSourceFolder(const std::string& projectFolder, const std::str
 // hold (IsWindowsFileName), separated by "\"; with `isFolder` the token alone is fine too.
 bool IsUsableTarget(std::string_view target, bool isFolder);
 
-// True when `upperName` equals one line of the upper-cased list text `upperList`.
+// True when `upperName` equals one line of the list text `upperList`, both upper-cased as Windows
+// compares names (NameUpperCase).
 bool ListHoldsName(std::string_view upperList, std::string_view upperName);
 
 // Empties the file lists and fills them, and BuildFolders, from the bound folders of

@@ -4,6 +4,7 @@
 #include "common/AppInfo.h"
 #include "common/EscapedText.h"
 #include "common/PublicFunctions.h"
+#include "package/ChunkFormat.h"
 #include "package/WindowsNames.h"
 #include "platform/CodePage.h"
 #include "platform/Path.h"
@@ -79,6 +80,43 @@ bool FindCertificateTable(CFile& file, std::uint64_t fileSize, std::uint64_t& ta
     if (size == 0 || start > fileSize || size != fileSize - start)
         return false;
     tableStart = start;
+    return true;
+}
+
+// The extracted-files task as the builder writes it: type ExtractFiles, not executed, and the
+// subtasks FolderList "10001" (Folder fields), FileList "10002" (File fields) and, only when
+// there are stored files, GetValue "10003" (their checksums, Parameter fields), nothing else.
+bool CheckExtractTask(const CTask& task, std::string* error)
+{
+    struct Expected
+    {
+        const char* id;
+        std::uint8_t type;
+        std::uint8_t fieldType;
+    };
+    static const Expected kSubTasks[] = {{"10001", stFolderList, ftFolder},
+                                         {"10002", stFileList, ftFile},
+                                         {"10003", kStoredChecksumSubTaskType, kStoredChecksumFieldType}};
+    const std::string name = "the build script's task " + std::string(kTaskExtractFiles);
+    if (task.GetType() != ttExtractFiles || task.GetIsExec())
+        return SetError(error, name + " is not of type ExtractFiles with IsExec 0");
+    const std::size_t count = task.GetSubTaskCount();
+    if (count < 2 || count > 3)
+        return SetError(error, name + " has " + std::to_string(count) + " subtasks, not 2 or 3");
+    for (std::size_t s = 0; s < count; ++s) {
+        const CSubTask& subTask = *task.GetSubTask(s);
+        const Expected& expected = kSubTasks[s];
+        const std::string which = name + ", subtask " + std::to_string(s + 1);
+        if (subTask.GetID() != expected.id || subTask.GetType() != expected.type)
+            return SetError(error, which + " is not the subtask " + expected.id + " of type " +
+                                       GetSubTaskTypeName(expected.type));
+        for (std::size_t f = 0; f < subTask.GetFieldCount(); ++f)
+            if (subTask.GetField(f)->GetType() != expected.fieldType)
+                return SetError(error,
+                                which + " holds a field that is not " + GetFieldTypeName(expected.fieldType));
+        if (s == 2 && subTask.GetFieldCount() == 0)
+            return SetError(error, which + " holds no checksum");
+    }
     return true;
 }
 
@@ -227,6 +265,15 @@ bool CPackageReader::ReadStream(std::uint64_t position, std::uint8_t* buffer, st
 bool CPackageReader::ReadScript(std::string& text, std::uint32_t password, std::string* error)
 {
     text.clear();
+    // The builder packs the script through the component: stored and deflate chunks only.
+    std::uint8_t headerBytes[kChunkHeaderSize];
+    ChunkHeader header;
+    if (static_cast<std::uint64_t>(m_trailer.size) >= kChunkHeaderSize &&
+        ReadAt(m_installer, m_trailer.offset, headerBytes, kChunkHeaderSize) &&
+        DecodeChunkHeader(headerBytes, header) && IsSolidMethod(header.method))
+        return SetError(error, "the build script is a solid block (chunk method " +
+                                   std::to_string(header.method) +
+                                   "); a build script has stored and deflate chunks only");
     std::uint64_t at = m_trailer.offset;
     const std::uint64_t end = m_trailer.offset + static_cast<std::uint64_t>(m_trailer.size);
     auto read = [this, &at, end](std::uint8_t* buffer, std::size_t count) {
@@ -357,27 +404,23 @@ bool ParseBuildScript(const std::string& text, CInstallProject& script, std::vec
     if (!text.empty() && text.back() != '\n')
         return SetError(error, "the build script does not end with a line end");
     std::vector<std::string> lines = SplitLines(text);
-    if (lines.size() < 4 || lines[1] != "<InstallProject>" || lines[2] != kCurrentVersionLine ||
-        lines.back() != "</InstallProject>")
+    if (lines.size() < 4 || lines[0] != kDeclarationLine || lines[1] != "<InstallProject>" ||
+        lines[2] != kCurrentVersionLine || lines.back() != "</InstallProject>")
         return SetError(error, "the build script is not a project of the current version");
     script.ParseProjectText(text, false, 0);
     const CTask* task = script.FindTask(kTaskExtractFiles);
     if (!task)
         return SetError(error, "the build script has no task " + std::string(kTaskExtractFiles));
-    for (size_t s = 0; s < task->GetSubTaskCount(); ++s) {
-        const CSubTask* subTask = task->GetSubTask(s);
-        if (subTask->GetType() != stFileList)
-            continue;
-        for (size_t f = 0; f < subTask->GetFieldCount(); ++f) {
-            const CTaskField* field = subTask->GetField(f);
-            if (field->GetType() != ftFile)
-                continue;
-            FileRecord record;
-            if (!ParseFileRecord(field->GetValue(), record))
-                return SetError(error, "file record " + std::to_string(records.size() + 1) +
-                                           " is malformed: " + Printable(field->GetValue()));
-            records.push_back(std::move(record));
-        }
+    if (!CheckExtractTask(*task, error))
+        return false;
+    const CSubTask* fileList = task->GetSubTask(1);
+    for (size_t f = 0; f < fileList->GetFieldCount(); ++f) {
+        const CTaskField* field = fileList->GetField(f);
+        FileRecord record;
+        if (!ParseFileRecord(field->GetValue(), record))
+            return SetError(error, "file record " + std::to_string(records.size() + 1) +
+                                       " is malformed: " + Printable(field->GetValue()));
+        records.push_back(std::move(record));
     }
     return true;
 }

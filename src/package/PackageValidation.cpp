@@ -1,7 +1,7 @@
 // The one check of a whole package: script, targets, stream coverage, checksums and totals.
 #include "package/PackageValidation.h"
 
-#include "common/TextCase.h"
+#include "common/NameCase.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
@@ -50,18 +50,18 @@ bool IsStored(const FileRecord& record)
     return record.flag.size() == 1 && record.flag.front() == kFlagStored;
 }
 
-// The folders that hold `relative` ("a/b/c" gives "a" and "a/b"), upper-cased.
+// The folders that hold `relative` ("a/b/c" gives "a" and "a/b"), upper-cased as Windows compares names.
 void AddParentFolders(const std::string& relative, std::set<std::string>& parents)
 {
     for (std::size_t slash = relative.find('/'); slash != std::string::npos;
          slash = relative.find('/', slash + 1))
-        parents.insert(UpperCase(relative.substr(0, slash)));
+        parents.insert(NameUpperCase(relative.substr(0, slash)));
 }
 
 void CheckRecords(CPackageReader& reader, ValidatedPackage& package, std::vector<std::string>& problems)
 {
     const std::vector<FileRecord>& records = package.records;
-    std::map<std::string, std::size_t> targets; // upper-cased target -> first record
+    std::map<std::string, std::size_t> targets; // target upper-cased as Windows does -> first record
     std::set<std::string> parents;
     package.recordPaths.assign(records.size(), std::string());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -75,7 +75,7 @@ void CheckRecords(CPackageReader& reader, ValidatedPackage& package, std::vector
         } else if (!IsKnownFolderToken(record.target.substr(0, record.target.find(']') + 1))) {
             problems.push_back(name + "unknown folder token");
         } else {
-            auto [at, added] = targets.emplace(UpperCase(package.recordPaths[i]), i);
+            auto [at, added] = targets.emplace(NameUpperCase(package.recordPaths[i]), i);
             if (!added)
                 problems.push_back(name + "the same target as record " + std::to_string(at->second + 1));
             AddParentFolders(package.recordPaths[i], parents);
@@ -88,9 +88,9 @@ void CheckRecords(CPackageReader& reader, ValidatedPackage& package, std::vector
                                std::to_string(reader.GetStreamEnd()) + ")");
     }
     for (const std::string& folder : package.folderPaths)
-        parents.insert(UpperCase(folder));
+        parents.insert(NameUpperCase(folder));
     for (std::size_t i = 0; i < records.size(); ++i)
-        if (!package.recordPaths[i].empty() && parents.count(UpperCase(package.recordPaths[i])))
+        if (!package.recordPaths[i].empty() && parents.count(NameUpperCase(package.recordPaths[i])))
             problems.push_back(RecordName(i, records[i]) + "the target is also a folder of the package");
 }
 
@@ -116,15 +116,26 @@ void CheckFolders(const CInstallProject& script, ValidatedPackage& package,
 void CheckCoverage(CPackageReader& reader, const ValidatedPackage& package,
                    std::vector<std::string>& problems)
 {
-    std::set<std::pair<std::uint64_t, std::uint64_t>> ranges;
-    for (const FileRecord& record : package.records)
+    // Range -> whether its records are stored. The records of one range share its bytes, so
+    // they share the choice of compression too: a stored record in a solid block's range would
+    // take the block's bytes for its own (and leave the block's member count wrong).
+    std::map<std::pair<std::uint64_t, std::uint64_t>, bool> ranges;
+    for (std::size_t i = 0; i < package.records.size(); ++i) {
+        const FileRecord& record = package.records[i];
         if (record.length > 0 && record.position <= reader.GetStreamEnd() &&
-            record.length <= reader.GetStreamEnd() - record.position)
-            ranges.emplace(record.position, record.length);
+            record.length <= reader.GetStreamEnd() - record.position) {
+            auto [at, added] =
+                ranges.emplace(std::make_pair(record.position, record.length), IsStored(record));
+            if (!added && at->second != IsStored(record))
+                problems.push_back(RecordName(i, record) +
+                                   "a stored and a compressed file share the same stream bytes");
+        }
+    }
     if (ranges.empty())
         return;
-    std::uint64_t end = ranges.begin()->first;
-    for (const auto& [position, length] : ranges) {
+    std::uint64_t end = ranges.begin()->first.first;
+    for (const auto& entry : ranges) {
+        const auto& [position, length] = entry.first;
         if (position > end) {
             problems.push_back("stream bytes " + std::to_string(end) + " to " + std::to_string(position - 1) +
                                " belong to no record");

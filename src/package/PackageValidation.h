@@ -58,7 +58,8 @@ bool ValidatePackage(CPackageReader& reader, std::uint32_t password, CInstallPro
                      const ValidationProgress& progress = {});
 
 // True for "y-m-d h:m:s" without leading zeros, as file records carry it, naming a real
-// date and time (years 1601 to 9999, days of the month, hours to 23, minutes and seconds to 59).
+// date and time (years 1601 to 30827, the range of Windows file times; days of the month, hours
+// to 23, minutes and seconds to 59).
 bool IsRecordTimeText(std::string_view text);
 
 // True for one of the folder tokens a target may start with ("[InstallDir]", ...), exactly spelt.

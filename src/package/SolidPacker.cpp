@@ -4,6 +4,7 @@
 
 #include "package/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
+#include "package/DuplicateFinder.h"
 #include "package/File.h"
 #include "package/ReadUpTo.h"
 #include "package/SolidEncoder.h"
@@ -126,6 +127,8 @@ bool CSolidPacker::Compress(std::size_t index, Output& out)
     std::size_t member = 0;
     CFile file;
     std::uint64_t fileLeft = 0;
+    const SolidMember* reading = nullptr;
+    CContentHash hash; // of the bytes of a repeated member, as they are packed
     while (consumed < total) {
         const std::uint32_t want =
             static_cast<std::uint32_t>(std::min<std::uint64_t>(kChunkInputSize, total - consumed));
@@ -148,6 +151,8 @@ bool CSolidPacker::Compress(std::size_t index, Output& out)
                     return false;
                 }
                 fileLeft = next.size;
+                reading = &next;
+                hash = CContentHash();
             }
             const std::size_t take =
                 static_cast<std::size_t>(std::min<std::uint64_t>(want - filled, fileLeft));
@@ -160,6 +165,8 @@ bool CSolidPacker::Compress(std::size_t index, Output& out)
                 out.error = kSourceSizeChanged;
                 return false;
             }
+            if (reading->repeated)
+                hash.Add(piece.get() + filled, take);
             filled += static_cast<std::uint32_t>(take);
             fileLeft -= take;
             memberDone += take;
@@ -171,6 +178,11 @@ bool CSolidPacker::Compress(std::size_t index, Output& out)
                     return false;
                 }
                 file.Close();
+                // Its repeats get these bytes: they must be the ones found identical.
+                if (reading->repeated && hash.Value() != reading->hash) {
+                    out.error = kSourceBytesChanged;
+                    return false;
+                }
             }
         }
         consumed += filled;

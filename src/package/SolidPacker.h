@@ -22,6 +22,10 @@ struct SolidMember
     std::size_t file = 0; // index into the build's sources
     std::uint64_t size = 0;
     std::uint32_t source = 0;
+    // A member with own bytes that later members repeat: the hash (CContentHash) its bytes had
+    // when they were found identical, which the bytes packed must still have.
+    bool repeated = false;
+    std::uint64_t hash = 0;
 };
 
 struct SolidBlock
@@ -51,8 +55,9 @@ public:
 
     // Gives the stream of the next block in order to `write`, one call per chunk, and after each
     // chunk the count of the block's member bytes done to `progress` (may be empty). Gives the
-    // stream's length; -1 when a member cannot be read or changed its size (`error` says why,
-    // `failedFile` names it) or the encoder fails, or when `write` refuses (`error` empty).
+    // stream's length; -1 when a member cannot be read, changed its size, or a repeated member's
+    // bytes are not those found identical (kSourceBytesChanged) (`error` says why, `failedFile`
+    // names it), or the encoder fails, or when `write` refuses (`error` empty).
     std::int64_t WriteNextBlock(const WriteFunction& write, const ProgressFunction& progress,
                                 std::string* error, std::size_t* failedFile);
 

@@ -49,7 +49,59 @@ std::string TrailerTagOf(const std::string& path)
     return trailer.buildTag;
 }
 
+// The offsets of `pattern` in `file`, read from its start in blocks; at most `most` of them.
+// False on a read error.
+bool FindPattern(CFile& file, const std::uint8_t* pattern, std::size_t size, std::size_t most,
+                 std::vector<std::uint64_t>& offsets)
+{
+    offsets.clear();
+    if (!SeekNativeFile(file.GetHandle(), 0))
+        return false;
+    const std::size_t keep = size - 1; // bytes kept in front of the next block
+    std::vector<std::uint8_t> window(keep + kSearchBlockSize);
+    std::size_t held = 0;
+    std::uint64_t windowAt = 0;
+    for (;;) {
+        const std::int64_t n = file.Read(window.data() + held, kSearchBlockSize);
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        held += static_cast<std::size_t>(n);
+        for (std::size_t i = 0; i + size <= held; ++i) {
+            if (std::memcmp(window.data() + i, pattern, size) != 0)
+                continue;
+            offsets.push_back(windowAt + i);
+            if (offsets.size() >= most)
+                return true;
+        }
+        if (held > keep) {
+            std::memmove(window.data(), window.data() + held - keep, keep);
+            windowAt += held - keep;
+            held = keep;
+        }
+    }
+}
+
 } // namespace
+
+StubPasswordResult PutStubPassword(const std::string& installerFile, std::uint32_t password)
+{
+    CFile stub;
+    std::vector<std::uint64_t> places;
+    if (!stub.Open(installerFile, CFile::kUpdate) ||
+        !FindPattern(stub, kStubPasswordMark, kStubPasswordMarkSize, 2, places))
+        return StubPasswordResult::Failed;
+    // Two marks: which one the stub reads is unknown, so it has no place to trust.
+    if (places.size() != 1 || places.front() + kStubPasswordSlotSize > stub.GetOpenSize())
+        return StubPasswordResult::NoPlace;
+    std::uint8_t bytes[4];
+    PutLittleEndian(bytes, password, 4);
+    if (!SeekNativeFile(stub.GetHandle(), places.front() + kStubPasswordMarkSize) ||
+        !stub.Write(bytes, sizeof bytes) || !stub.CloseChecked())
+        return StubPasswordResult::Failed;
+    return StubPasswordResult::Written;
+}
 
 void FindVolumeFiles(const std::string& folder, const std::string& installer, std::vector<std::string>& own,
                      std::vector<std::string>& others)

@@ -2,6 +2,7 @@
 // the stub.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,16 @@ int DeleteOldVolumes(const std::string& folder, const std::string& installer);
 // overwrites the stub at the first such bitmap header. Gives false, with the stub unchanged,
 // when the icon is of another kind, a file cannot be opened, or the stub holds no such image.
 bool ReplaceStubIcon(const std::string& installerFile, const std::string& iconFile);
+
+enum class StubPasswordResult
+{
+    Written, // the stub's password place now holds the password
+    NoPlace, // the stub has no password place (or more than one): it uses the default password
+    Failed,  // the file cannot be read or written
+};
+
+// Writes `password` into the password place of the copied stub (PackageLayout.h,
+// kStubPasswordMark), so the installer decodes the package scrambled with it.
+StubPasswordResult PutStubPassword(const std::string& installerFile, std::uint32_t password);
 
 } // namespace qb

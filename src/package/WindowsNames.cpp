@@ -8,12 +8,20 @@
 
 namespace qb {
 
+std::size_t WindowsNameUnits(std::string_view name)
+{
+    std::string utf16;
+    if (!Utf8ToUtf16Le(name, utf16))
+        return 0;
+    return utf16.size() / 2;
+}
+
 bool IsWindowsFileName(std::string_view name)
 {
     if (name.empty() || name == "." || name == "..")
         return false;
-    std::string utf16;
-    if (!Utf8ToUtf16Le(name, utf16))
+    const std::size_t units = WindowsNameUnits(name);
+    if (units == 0 || units > kMaxWindowsNameUnits)
         return false;
     for (char c : name) {
         if (static_cast<unsigned char>(c) < 0x20 ||

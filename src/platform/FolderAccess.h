@@ -4,6 +4,7 @@
 
 #include "platform/NativeFile.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,6 +51,11 @@ NativeFileHandle CreateFileInFolder(FolderHandle folder, const std::string& name
 
 // Removes the entry `name` (not a folder) inside `folder`; true when it is gone afterwards.
 bool RemoveFileInFolder(FolderHandle folder, const std::string& name);
+
+// The longest name, in bytes, that the file system holding `folder` takes for an entry of it;
+// kDefaultMaxNameBytes when it does not say.
+inline constexpr std::size_t kDefaultMaxNameBytes = 255;
+std::size_t GetMaxNameBytes(FolderHandle folder);
 
 // The bytes that an unprivileged user may still write on the file system holding `path`; false
 // when they cannot be found.

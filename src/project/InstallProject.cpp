@@ -25,7 +25,6 @@ namespace qb {
 namespace {
 
 constexpr std::string_view kCrLf = "\r\n";
-constexpr const char* kDeclarationLine = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
 constexpr const char* kRootStartLine = "<InstallProject>";
 constexpr const char* kRootEndLine = "</InstallProject>";
 

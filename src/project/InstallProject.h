@@ -16,6 +16,8 @@
 
 namespace qb {
 
+// The first line of every project file the program writes, and the version line after the root.
+inline constexpr const char* kDeclarationLine = "<?xml version=\"1.0\" encoding=\"GB2312\"?>";
 inline constexpr const char* kCurrentVersionLine = "<Version>Quillbundle5.40</Version>";
 
 class CInstallProject

@@ -1,6 +1,7 @@
 // The steps of one install over the package installer and the system actions.
 #include "runtime/InstallSession.h"
 
+#include "common/NameCase.h"
 #include "common/TextCase.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
@@ -179,7 +180,7 @@ bool CInstallSession::RunPreInstallProgram()
     const std::string target = SpecialFolderToken(sfTempFileDir) + kPreInstallProgramName;
     const FileRecord* found = nullptr;
     for (const FileRecord& record : m_installer.GetRecords())
-        if (EqualsNoCase(record.target, target))
+        if (EqualsNameNoCase(record.target, target))
             found = &record;
     std::string path, bytes, reason;
     if (!found)
@@ -207,7 +208,7 @@ bool CInstallSession::ReadSideFile(const std::string& name, std::string& bytes, 
     const std::string target = SpecialFolderToken(sfTempFileDir) + name;
     const FileRecord* found = nullptr;
     for (const FileRecord& record : m_installer.GetRecords())
-        if (EqualsNoCase(record.target, target))
+        if (EqualsNameNoCase(record.target, target))
             found = &record;
     return found != nullptr && m_installer.ReadRecord(*found, bytes, maxSize);
 }

@@ -1,8 +1,9 @@
 // Installing the files of a package: plan, decode beside the targets, move into place, log.
 #include "runtime/PackageInstaller.h"
 
-#include "common/TextCase.h"
+#include "common/NameCase.h"
 #include "package/File.h"
+#include "package/PackageValidation.h"
 #include "package/RawInflater.h"
 #include "platform/Clock.h"
 #include "platform/FileIO.h"
@@ -56,6 +57,19 @@ bool ParseInt(std::string_view text, int& value)
     return ec == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// Seconds since 1970 of a calendar time taken as universal time (days from the civil date).
+std::int64_t UtcSeconds(const CalendarTime& time)
+{
+    const std::int64_t year = time.year - (time.month <= 2 ? 1 : 0);
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t yearOfEra = year - era * 400;
+    const std::int64_t month = time.month;
+    const std::int64_t dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + time.day - 1;
+    const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    const std::int64_t days = era * 146097 + dayOfEra - 719468;
+    return days * 86400 + time.hour * 3600 + time.minute * 60 + time.second;
+}
+
 } // namespace
 
 std::string ChooseInstallLanguage(const std::string& languages, std::uint32_t userLanguage)
@@ -83,9 +97,10 @@ std::string ChooseInstallLanguage(const std::string& languages, std::uint32_t us
 
 bool RecordTimeToSeconds(const std::string& text, std::int64_t& seconds)
 {
-    const std::size_t blank = text.find(' ');
-    if (blank == std::string::npos)
+    // The rule of the package check: years 1601 to 30827, real dates, no leading zeros.
+    if (!IsRecordTimeText(text))
         return false;
+    const std::size_t blank = text.find(' ');
     auto split3 = [](std::string_view part, char separator, int values[3]) {
         for (int i = 0; i < 3; ++i) {
             std::size_t cut = i < 2 ? part.find(separator) : part.size();
@@ -99,9 +114,6 @@ bool RecordTimeToSeconds(const std::string& text, std::int64_t& seconds)
     if (!split3(std::string_view(text).substr(0, blank), '-', date) ||
         !split3(std::string_view(text).substr(blank + 1), ':', clock))
         return false;
-    if (date[0] < 1601 || date[0] > 9999 || date[1] < 1 || date[1] > 12 || date[2] < 1 || date[2] > 31 ||
-        clock[0] < 0 || clock[0] > 23 || clock[1] < 0 || clock[1] > 59 || clock[2] < 0 || clock[2] > 59)
-        return false;
     CalendarTime time;
     time.year = date[0];
     time.month = date[1];
@@ -109,7 +121,12 @@ bool RecordTimeToSeconds(const std::string& text, std::int64_t& seconds)
     time.hour = clock[0];
     time.minute = clock[1];
     time.second = clock[2];
-    return FromLocalCalendarTime(time, seconds);
+    if (FromLocalCalendarTime(time, seconds))
+        return true;
+    // Only at the very ends of the range can the local time fall outside what the system
+    // converts; the time is then taken as universal time.
+    seconds = UtcSeconds(time);
+    return true;
 }
 
 bool CPackageInstaller::Fail(int exitCode, std::string message)
@@ -180,12 +197,12 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
     auto addFolderChain = [this, &seenFolders](const std::string& folder) {
         std::vector<std::string> chain;
         for (std::string at = folder; !at.empty(); at = ParentFolder(at)) {
-            if (seenFolders.count(LowerCase(at)))
+            if (seenFolders.count(NameUpperCase(at)))
                 break;
             chain.push_back(at);
         }
         for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-            seenFolders[LowerCase(*it)] = true;
+            seenFolders[NameUpperCase(*it)] = true;
             m_folders.push_back(*it);
         }
     };
@@ -202,9 +219,9 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
     m_script.GetFieldValues(kTaskKeptFiles, stGetValue, ftFile, keptTargets);
     std::map<std::string, bool> kept;
     for (const std::string& target : keptTargets)
-        kept[LowerCase(target)] = true;
+        kept[NameUpperCase(target)] = true;
 
-    std::map<std::string, std::size_t> byPath; // lower-cased path -> index in m_files
+    std::map<std::string, std::size_t> byPath; // path upper-cased as Windows does -> index in m_files
     for (const FileRecord& record : m_records) {
         if (record.flag == std::string(1, kFlagSideFile))
             continue;
@@ -215,10 +232,14 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
         file.record = &record;
         if (!targets.Resolve(record.target, file.path, &reason))
             return Fail(kExitTargetRefused, "The installer holds an unusable file target: " + reason);
-        file.kept = kept.count(LowerCase(record.target)) > 0;
+        if (!RecordTimeToSeconds(record.time, file.writeTime))
+            return Fail(kExitPackageDamaged,
+                        "The installer holds a file with an impossible time: " + Printable(record.target) +
+                            " (" + Printable(record.time) + ")");
+        file.kept = kept.count(NameUpperCase(record.target)) > 0;
         addFolderChain(ParentFolder(file.path));
-        // Names are compared without regard to case: a later record for the same place wins.
-        auto [at, added] = byPath.emplace(LowerCase(file.path), m_files.size());
+        // Names are compared as Windows compares them: a later record for the same place wins.
+        auto [at, added] = byPath.emplace(NameUpperCase(file.path), m_files.size());
         if (added)
             m_files.push_back(std::move(file));
         else
@@ -316,9 +337,7 @@ bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
                         "The file " + file.path + " cannot be written: " + LastSystemError());
         file.size = block.size;
         file.crc32 = block.crc32;
-        std::int64_t seconds = 0;
-        if (RecordTimeToSeconds(file.record->time, seconds))
-            SetFileTimes(temp, seconds, 0);
+        SetFileTimes(temp, file.writeTime, 0);
         if (onFile)
             onFile(++done, m_files.size());
     }

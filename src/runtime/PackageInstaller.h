@@ -80,6 +80,7 @@ private:
         bool newerStays = false; // a newer build of the shared uninstaller is there and stays
         std::uint64_t size = 0;
         std::uint32_t crc32 = 0;
+        std::int64_t writeTime = 0; // of the record, seconds since 1970
     };
 
     bool Fail(int exitCode, std::string message);
@@ -121,7 +122,8 @@ inline constexpr const char* kOldFileSuffix = ".~qbold";
 std::string ChooseInstallLanguage(const std::string& languages, std::uint32_t userLanguage);
 
 // The seconds since 1970 (UTC) of a record time "y-m-d h:m:s" taken as local time of this
-// computer; false for a malformed or impossible time.
+// computer (as universal time where the system cannot convert it, at the ends of the range);
+// false for a time that breaks the rule of IsRecordTimeText (years 1601 to 30827).
 bool RecordTimeToSeconds(const std::string& text, std::int64_t& seconds);
 
 } // namespace qb

@@ -47,6 +47,7 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/common/MessageSink.cpp
     ${SRC}/common/ProgramDir.cpp
     ${SRC}/common/PublicFunctions.cpp
+    ${SRC}/common/NameCase.cpp
     ${SRC}/common/TextCase.cpp
     ${SRC}/common/Utf16TextFile.cpp
     ${SRC}/xml/CatalogueEntry.cpp

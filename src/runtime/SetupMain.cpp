@@ -1,6 +1,5 @@
 // The installer stub: reads the package it heads and installs it, silently (/S) or through the
 // wizard.
-#include "package/CompressSettings.h"
 #include "package/PackageLayout.h"
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
@@ -13,6 +12,7 @@
 #include "runtime/SetupOptions.h"
 #include "runtime/SetupWizard.h"
 #include "runtime/StandardError.h"
+#include "runtime/StubPassword.h"
 #include "runtime/SystemFolders.h"
 #include "runtime/WindowsActions.h"
 #include "runtime/WizardPlan.h"
@@ -62,7 +62,7 @@ public:
         module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
         CWindowsActions system;
         CInstallSession session(system);
-        if (!session.Open(NarrowToUtf8(module), kDefaultCompressPassword))
+        if (!session.Open(NarrowToUtf8(module), StubPassword()))
             return Fail(session.LastExitCode(), session.LastError());
 
         std::wstring temp(MAX_PATH + 1, L'\0');

@@ -82,6 +82,24 @@ else
     echo "skipped: no private mounts for the free-space check"
 fi
 
+# A folder name Windows holds (200 characters) but this file system does not (600 bytes of
+# UTF-8): verify passes, extract refuses before it writes the first file.
+cp -r "$example" "$work/long"
+python3 - "$work/long/Demo.QBS" <<'PY'
+import sys
+path = sys.argv[1]
+data = open(path, 'rb').read()
+long = '\u4e2d'.encode('gb18030') * 200
+data = data.replace(b'<PathDesc>[InstallDir]</PathDesc>', b'<PathDesc>[InstallDir]\\' + long + b'</PathDesc>', 1)
+open(path, 'wb').write(data)
+PY
+"$cli" build "$work/long/Demo.QBS" -o "$work/long-out" --stub "$work/stub.dll" --uninstaller "$work/uninstall.exe" \
+    > "$work/long-build.txt" 2>&1 || fail "build with a long folder name: $(cat "$work/long-build.txt")"
+"$cli" verify "$work/long-out/Demo.exe" > /dev/null 2>&1 || fail "verify refused the long folder name"
+if "$cli" extract "$work/long-out/Demo.exe" "$work/d6" 2> "$work/err6"; then fail "extract of a name too long here succeeded"; fi
+grep -q "longer than this file system allows" "$work/err6" || fail "long name: $(cat "$work/err6")"
+[ ! -e "$work/d6" ] || [ "$(files_in "$work/d6")" = 0 ] || fail "long name: files were written before the refusal"
+
 # The sound case: every file arrives with its bytes.
 "$cli" extract "$installer" "$work/d5" > /dev/null || fail "plain extract exited $?"
 cmp -s "$example/payload/bin/demo.exe" "$work/d5/InstallDir/bin/demo.exe" || fail "plain extract: demo.exe differs"

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <set>
 
 namespace qb {
 namespace {
@@ -472,6 +473,17 @@ TEST(BuildTest, ChecksBeforeTheStubIsPlaced)
          "../Demo"},
         {"no stub", [](BuildFixture& b) { std::filesystem::remove(b.programDir + "/Setup.dll"); },
          "The installer file could not be created"},
+        // NAME.exe is one name of at most 255 UTF-16 units.
+        {"a name of 252 characters", [](BuildFixture& b) { b.project.SetProjectName(std::string(252, 'n')); },
+         "is too long"},
+        {"a name of 126 characters beyond the Basic Multilingual Plane",
+         [](BuildFixture& b) {
+             std::string name;
+             for (int i = 0; i < 126; ++i)
+                 name += "\U0001F600";
+             b.project.SetProjectName(name);
+         },
+         "is too long"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
@@ -484,6 +496,16 @@ TEST(BuildTest, ChecksBeforeTheStubIsPlaced)
         EXPECT_TRUE(f.OutputFiles().empty());
         EXPECT_FALSE(std::filesystem::exists(f.dir.File("Demo.exe")));
     }
+}
+
+TEST(BuildTest, AProjectNameOf251CharactersBuilds)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    const std::string name(251, 'n');
+    f.project.SetProjectName(name);
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_TRUE(std::filesystem::exists(f.output + "/" + name + ".exe"));
 }
 
 TEST(BuildTest, InstallerGoesToTheReleaseFolderOrTheOutputFolder)
@@ -515,6 +537,212 @@ TEST(BuildTest, ProjectIconGoesIntoTheStub)
     SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftAppFileIcon, "app.ico");
     ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
     EXPECT_EQ(ReadFile(f.Installer()).substr(1000, 2216), test::MakeIconBytes('Q').substr(22));
+}
+
+TEST(BuildTest, ThePasswordGoesIntoTheStub)
+{
+    constexpr std::uint32_t kOther = 0x12345678;
+    const std::string mark(reinterpret_cast<const char*>(kStubPasswordMark), kStubPasswordMarkSize);
+    // A stub with a place: the build writes its password there, and the package reads with it.
+    {
+        BuildFixture f;
+        WriteSmallPayload(f);
+        test::WriteFile(f.programDir + "/Setup.dll", test::MakeStubBytes(6000, 1000, 3000));
+        f.password = kOther;
+        ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+        const std::string bytes = ReadFile(f.Installer());
+        EXPECT_EQ(bytes.substr(3000, kStubPasswordMarkSize), mark);
+        EXPECT_EQ(GetLittleEndian(reinterpret_cast<const std::uint8_t*>(bytes.data()) + 3016, 4), kOther);
+        CPackageReader reader;
+        CInstallProject script(true);
+        std::vector<FileRecord> records;
+        f.ReadPackage(reader, script, records);
+        for (const FileRecord& record : records) {
+            if (record.target == "[InstallDir]\\docs\\readme.txt") {
+                EXPECT_EQ(f.Unpack(reader, record), "read me\r\n");
+            }
+        }
+    }
+    // A stub without one decodes with the default password only: another is refused before
+    // anything is packed, and so is a stub whose mark comes twice.
+    struct Case
+    {
+        const char* name;
+        std::string stub;
+        std::uint32_t password;
+        BuildOutcome outcome;
+    };
+    std::string twice = test::MakeStubBytes(6000, 1000, 3000);
+    twice.replace(4000, kStubPasswordSlotSize, twice.substr(3000, kStubPasswordSlotSize));
+    std::string cut = test::MakeStubBytes(3010);
+    cut.replace(3010 - kStubPasswordMarkSize, kStubPasswordMarkSize, mark);
+    const Case kCases[] = {
+        {"no place, another password", test::MakeStubBytes(), kOther, BuildOutcome::Failed},
+        {"two places, another password", twice, kOther, BuildOutcome::Failed},
+        {"a mark without room for the password", cut, kOther, BuildOutcome::Failed},
+        {"no place, the default password", test::MakeStubBytes(), kDefaultCompressPassword,
+         BuildOutcome::Succeeded},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        BuildFixture f;
+        WriteSmallPayload(f);
+        test::WriteFile(f.programDir + "/Setup.dll", c.stub);
+        f.password = c.password;
+        EXPECT_EQ(f.Build(), c.outcome) << f.Messages();
+        if (c.outcome == BuildOutcome::Failed) {
+            ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+            EXPECT_NE(f.sink.shown[0].text.find("has no place for the CompressPassword setting"),
+                      std::string::npos)
+                << f.sink.shown[0].text;
+            ExpectNoPackage(f);
+        }
+    }
+}
+
+TEST(BuildTest, TheBuildTagCoversMethodAndLevelButNotThePassword)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    test::WriteFile(f.programDir + "/Setup.dll", test::MakeStubBytes(6000, 1000, 3000));
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "7000");
+    ::setenv("SOURCE_DATE_EPOCH", "1700000000", 1);
+    auto tagOf = [&f](const std::string& folder, BuildOptions options) {
+        options.outputFolder = f.dir.File(folder);
+        std::filesystem::create_directories(options.outputFolder);
+        EXPECT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
+        CPackageReader reader;
+        EXPECT_TRUE(reader.Open(options.outputFolder + "/Demo.exe"));
+        return reader.GetTrailer().buildTag;
+    };
+    BuildOptions solid;
+    solid.method = CompressMethod::Solid;
+    solid.solidLevel = 2;
+    const std::string deflate6 = tagOf("deflate6", test::DeflateBuildOptions());
+    f.deflateLevel = 9;
+    const std::string deflate9 = tagOf("deflate9", test::DeflateBuildOptions());
+    f.deflateLevel = kDefaultCompressLevel;
+    const std::string solid2 = tagOf("solid2", solid);
+    solid.solidLevel = 3;
+    const std::string solid3 = tagOf("solid3", solid);
+    f.password = 0x12345678;
+    const std::string otherPassword = tagOf("password", test::DeflateBuildOptions());
+    f.password.reset();
+    const std::string again = tagOf("again", test::DeflateBuildOptions());
+    ::unsetenv("SOURCE_DATE_EPOCH");
+    const std::set<std::string> distinct{deflate6, deflate9, solid2, solid3};
+    EXPECT_EQ(distinct.size(), 4u) << "method and level each change the tag";
+    EXPECT_EQ(again, deflate6);
+    EXPECT_EQ(otherPassword, deflate6) << "the public tag says nothing of the password";
+
+    // So a volume of the solid build does not pass for one of the deflate build made in the
+    // same second.
+    ASSERT_TRUE(std::filesystem::exists(f.dir.File("solid2/Setup2.Cab")));
+    std::filesystem::copy_file(f.dir.File("solid2/Setup2.Cab"), f.dir.File("deflate6/Setup2.Cab"),
+                               std::filesystem::copy_options::overwrite_existing);
+    CPackageReader mixed;
+    std::string error;
+    EXPECT_FALSE(mixed.Open(f.dir.File("deflate6/Demo.exe"), &error));
+    EXPECT_NE(error.find("belongs to another build"), std::string::npos) << error;
+}
+
+TEST(BuildTest, SolidTwinsRestOnTheBytesPacked)
+{
+    // a.bin is rewritten in place, at its size, after b.bin was found identical to it and
+    // before its bytes are packed.
+    for (bool stored : {false, true}) {
+        SCOPED_TRACE(stored ? "stored files" : "compressed files");
+        BuildFixture f;
+        const std::string bytes = NoiseBytes(50000, 3);
+        const std::string changed = NoiseBytes(50000, 4);
+        f.WritePayload("a.bin", bytes);
+        f.WritePayload("b.bin", bytes);
+        f.WritePayload("c.txt", "the last file");
+        if (stored) {
+            test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\a.bin");
+            test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\b.bin");
+        }
+        BuildOptions options;
+        options.method = CompressMethod::Solid;
+        // The polls: one per file while the blocks are planned, then one per file as they are
+        // packed, the first of which comes before the first file is named.
+        RecordingObserver counting;
+        int packingPoll = 0;
+        counting.onStatus = [&](const std::string& text) {
+            if (packingPoll == 0 && text.rfind("Packing ", 0) == 0)
+                packingPoll = counting.polls;
+        };
+        ASSERT_EQ(f.Build(&counting, options), BuildOutcome::Succeeded) << f.Messages();
+        ASSERT_GT(packingPoll, 1);
+        RecordingObserver observer;
+        observer.onPoll = [&](int poll) {
+            if (poll == packingPoll - 1) // planning c.txt, the last file
+                f.WritePayload("a.bin", changed);
+        };
+        const BuildOutcome outcome = f.Build(&observer, options);
+        if (!stored) {
+            // Its twin would get the new bytes: the build fails, naming the file that changed.
+            EXPECT_EQ(outcome, BuildOutcome::Failed);
+            ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+            EXPECT_NE(f.sink.shown[0].text.find("a.bin changed while it was packed"), std::string::npos)
+                << f.sink.shown[0].text;
+            ExpectNoPackage(f);
+            continue;
+        }
+        // Stored files find their twins as they are packed, as the deflate path does: each
+        // keeps its own bytes.
+        ASSERT_EQ(outcome, BuildOutcome::Succeeded) << f.Messages();
+        CPackageReader reader;
+        CInstallProject script(true);
+        std::vector<FileRecord> records;
+        f.ReadPackage(reader, script, records);
+        std::map<std::string, std::string> unpacked;
+        for (const FileRecord& record : records)
+            unpacked[record.target] = f.Unpack(reader, record);
+        EXPECT_TRUE(unpacked["[InstallDir]\\a.bin"] == changed);
+        EXPECT_TRUE(unpacked["[InstallDir]\\b.bin"] == bytes);
+    }
+}
+
+TEST(BuildTest, EmptyFilesGetThePositionsTheFormatDescribes)
+{
+    // An empty file takes the position of the first empty file packed alike (compressed or
+    // stored), where that one was packed; with the solid method empty compressed files take the
+    // stub's size. So the first empty stored file has a position of its own.
+    for (CompressMethod method : {CompressMethod::Deflate, CompressMethod::Solid}) {
+        SCOPED_TRACE(method == CompressMethod::Solid ? "solid" : "deflate");
+        BuildFixture f;
+        f.WritePayload("a-empty.txt", "");
+        f.WritePayload("b.txt", NoiseBytes(3000, 2));
+        f.WritePayload("c-empty.bin", "");
+        f.WritePayload("d-empty.bin", "");
+        f.WritePayload("e.txt", NoiseBytes(3000, 5));
+        f.WritePayload("f-empty.txt", "");
+        test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\c-empty.bin");
+        test::AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\d-empty.bin");
+        BuildOptions options;
+        options.method = method;
+        ASSERT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
+        CPackageReader reader;
+        CInstallProject script(true);
+        std::vector<FileRecord> records;
+        f.ReadPackage(reader, script, records);
+        std::map<std::string, FileRecord> byName;
+        for (const FileRecord& record : records)
+            byName[record.target.substr(record.target.rfind('\\') + 1)] = record;
+        for (const char* name : {"a-empty.txt", "c-empty.bin", "d-empty.bin", "f-empty.txt"})
+            EXPECT_EQ(byName[name].length, 0u) << name;
+        const std::uint64_t compressedEmpty =
+            method == CompressMethod::Solid ? f.stubBytes.size() : byName["b.txt"].position;
+        EXPECT_EQ(byName["a-empty.txt"].position, compressedEmpty);
+        EXPECT_EQ(byName["f-empty.txt"].position, compressedEmpty);
+        if (method == CompressMethod::Deflate) {
+            EXPECT_EQ(byName["c-empty.bin"].position, byName["b.txt"].position + byName["b.txt"].length)
+                << "where it was packed, after b.txt";
+        }
+        EXPECT_NE(byName["c-empty.bin"].position, byName["a-empty.txt"].position);
+        EXPECT_EQ(byName["d-empty.bin"].position, byName["c-empty.bin"].position);
+    }
 }
 
 TEST(BuildTest, IdenticalFilesAreStoredOnce)

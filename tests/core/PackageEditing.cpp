@@ -7,11 +7,13 @@
 #include "package/DataDecompress.h"
 #include "package/PackageLayout.h"
 #include "package/PackageReader.h"
+#include "package/SolidEncoder.h"
 #include "platform/CodePage.h"
 #include "support/TestSupport.h"
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -55,14 +57,35 @@ std::vector<std::uint8_t> CompressBytes(const std::string& bytes, std::uint32_t 
     return stream;
 }
 
+std::vector<std::uint8_t> SolidBytes(const std::string& bytes, std::uint32_t password)
+{
+    std::vector<std::uint8_t> stream;
+    CSolidEncoder encoder;
+    if (!encoder.BeginBlock(kMinSolidLevel, false, password))
+        return {};
+    std::vector<std::uint8_t> piece(kChunkInputSize);
+    for (std::size_t at = 0; at < bytes.size(); at += kChunkInputSize) {
+        const std::uint32_t size =
+            static_cast<std::uint32_t>(std::min<std::size_t>(kChunkInputSize, bytes.size() - at));
+        std::memcpy(piece.data(), bytes.data() + at, size);
+        if (!encoder.EncodePiece(piece.data(), size, at + size == bytes.size(), stream))
+            return {};
+    }
+    return stream;
+}
+
 bool WriteScriptBytes(const std::string& installer, const std::string& script)
+{
+    return WriteScriptStream(installer, CompressBytes(script, GetCompressPassword()));
+}
+
+bool WriteScriptStream(const std::string& installer, const std::vector<std::uint8_t>& stream)
 {
     CPackageReader reader;
     if (!reader.Open(installer))
         return false;
     PackageTrailer trailer = reader.GetTrailer();
     std::string file = ReadFile(installer);
-    std::vector<std::uint8_t> stream = CompressBytes(script, GetCompressPassword());
     std::string bytes = file.substr(0, trailer.offset);
     bytes.append(stream.begin(), stream.end());
     trailer.size = static_cast<std::int64_t>(stream.size());

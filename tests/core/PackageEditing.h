@@ -13,8 +13,14 @@ std::string ReadScriptBytes(const std::string& installer);
 // Replaces the build script of an installer by `script`, compressed and scrambled as the builder
 // does it, and fixes the trailer. False on failure.
 bool WriteScriptBytes(const std::string& installer, const std::string& script);
+// Replaces the build script of an installer by the compressed stream `stream` as it is, and
+// fixes the trailer. False on failure.
+bool WriteScriptStream(const std::string& installer, const std::vector<std::uint8_t>& stream);
 // A stream of `bytes` as the compression component writes it.
 std::vector<std::uint8_t> CompressBytes(const std::string& bytes, std::uint32_t password);
+// A stream of `bytes` as one solid block (method 2, no member table), which the builder never
+// makes of a build script; empty on failure.
+std::vector<std::uint8_t> SolidBytes(const std::string& bytes, std::uint32_t password);
 
 // Adds to a script the stored-file checksums of the flag-N records when it has none, reading
 // the files' bytes from the installer's stream. False on failure.

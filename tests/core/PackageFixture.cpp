@@ -6,6 +6,7 @@
 #include "package/BuildThread.h"
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
+#include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
@@ -14,15 +15,22 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 
 namespace qb::test {
 
-std::string MakeStubBytes(size_t size, size_t iconAt)
+std::string MakeStubBytes(size_t size, size_t iconAt, size_t passwordAt)
 {
     std::string bytes = "MZ" + std::string(size - 2, '\x90');
     const char header[16] = {40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 8, 0};
     if (iconAt + 16 <= size)
         bytes.replace(iconAt, 16, header, 16);
+    if (passwordAt < size && size - passwordAt >= kStubPasswordSlotSize) {
+        std::uint8_t slot[kStubPasswordSlotSize];
+        std::copy(std::begin(kStubPasswordMark), std::end(kStubPasswordMark), slot);
+        PutLittleEndian(slot + kStubPasswordMarkSize, kDefaultCompressPassword, 4);
+        bytes.replace(passwordAt, sizeof slot, reinterpret_cast<const char*>(slot), sizeof slot);
+    }
     return bytes;
 }
 
@@ -168,8 +176,8 @@ BuildOutcome BuildFixture::Build(IBuildObserver* observer, BuildOptions options)
     if (!PrepareBuild(project, options, nullptr, job))
         return BuildOutcome::NotStarted;
     TCCSuperDataCompress compressor;
-    compressor.SetPass(GetCompressPassword());
-    compressor.SetLevel(kDefaultCompressLevel);
+    compressor.SetPass(Password());
+    compressor.SetLevel(deflateLevel);
     CInstallProject buildCopy(true);
     return RunBuild(project, buildCopy, compressor, options, job, nullptr);
 }
@@ -180,7 +188,7 @@ void BuildFixture::ReadPackage(CPackageReader& reader, CInstallProject& script,
     std::string error;
     std::string text;
     ASSERT_TRUE(reader.Open(Installer(), &error)) << error;
-    ASSERT_TRUE(reader.ReadScript(text, GetCompressPassword(), &error)) << error;
+    ASSERT_TRUE(reader.ReadScript(text, Password(), &error)) << error;
     ASSERT_TRUE(ParseBuildScript(text, script, records, &error)) << error;
     readRecords = records;
     readShares = ShareRanges(records);
@@ -200,15 +208,19 @@ std::string BuildFixture::Unpack(CPackageReader& reader, const FileRecord& recor
         const FileRecord& known = readRecords[i];
         if (known.target == record.target && known.position == record.position &&
             known.length == record.length && known.flag == record.flag) {
-            const bool ok =
-                reader.ReadPackedMember(record, readShares[i], GetCompressPassword(), take, nullptr, &error);
+            const bool ok = reader.ReadPackedMember(record, readShares[i], Password(), take, nullptr, &error);
             EXPECT_TRUE(ok) << record.target << ": " << error;
             return bytes;
         }
     }
-    bool ok = reader.ReadPackedFile(record, GetCompressPassword(), take, nullptr, &error);
+    bool ok = reader.ReadPackedFile(record, Password(), take, nullptr, &error);
     EXPECT_TRUE(ok) << record.target << ": " << error;
     return bytes;
+}
+
+std::uint32_t BuildFixture::Password() const
+{
+    return password ? *password : GetCompressPassword();
 }
 
 std::vector<std::string> BuildFixture::OutputFiles() const

@@ -10,14 +10,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace qb::test {
 
 // A stand-in installer stub of `size` bytes (not a program) holding one 32 x 32, 256-colour
-// icon image whose bitmap header starts at `iconAt`.
-std::string MakeStubBytes(size_t size = 6000, size_t iconAt = 1000);
+// icon image whose bitmap header starts at `iconAt` and, when `passwordAt` is inside it, a
+// password place there holding the default password (as the real stub has).
+std::string MakeStubBytes(size_t size = 6000, size_t iconAt = 1000, size_t passwordAt = SIZE_MAX);
 // A 2238-byte icon file of one 32 x 32, 256-colour image whose pixel bytes are all `fill`.
 std::string MakeIconBytes(char fill);
 // `size` bytes that do not compress well, from a seed.
@@ -72,6 +74,9 @@ public:
     std::string output;
     bool saveProject = true;
     std::string stubBytes;
+    int deflateLevel = kDefaultCompressLevel; // the compression component's level
+    std::optional<std::uint32_t> password;    // the scramble password; empty: the setting
+    std::uint32_t Password() const;           // the one the build and the reading use
     CInstallProject project;
     BuildJob job;                        // of the latest Build
     std::vector<FileRecord> readRecords; // of the latest ReadPackage

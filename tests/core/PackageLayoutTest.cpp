@@ -134,7 +134,8 @@ TEST(PackageLayoutTest, FileRecordsRoundTripAndParseFromTheRight)
 TEST(PackageLayoutTest, MalformedRecordsAreRefused)
 {
     for (const char* text : {"", "a,1,2,A", "a,1,2,,t", "a,x,2,A,t", "a,1,-2,A,t", ",1,2,A,t", "a/H,1,2,A",
-                             "a,18446744073709551616,2,A,t", "a,1,2 ,A,t"}) {
+                             "a,18446744073709551616,2,A,t", "a,1,2 ,A,t", "a,01,2,A,t", "a,1,02,A,t",
+                             "a,00,0,A,t", "a,0,00,A,t"}) {
         FileRecord record;
         EXPECT_FALSE(ParseFileRecord(text, record)) << text;
     }

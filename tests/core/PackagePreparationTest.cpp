@@ -25,6 +25,14 @@ using test::SetProjectValue;
 using test::WriteFile;
 using test::WriteUtf16File;
 
+std::string Repeat(const std::string& text, int count)
+{
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
 struct Lists
 {
     std::vector<std::string> folders, sources, targets, flags;
@@ -103,6 +111,20 @@ TEST_F(PackagePreparationTest, FilterAndNoCompressListsMatchWholeNamesWithoutCas
     AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\raw.bin");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
     EXPECT_EQ(f.project.FilterNames, "[INSTALLDIR]\\DROP.TXT\r\n[INSTALLDIR]\\DROPPED-NEVER-THERE");
+    // Beyond ASCII, letter case is ignored as Windows ignores it.
+    std::filesystem::remove_all(f.payload);
+    for (const char* name : {"\u00E4.txt", "\u03C3\u03C6.bin", "\u00FC.txt"})
+        f.WritePayload(name, name);
+    AddListValue(f.project, kTaskFileFilter, "[InstallDir]\\\u00C4.TXT");
+    AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\\u03A3\u03A6.BIN");
+    ASSERT_EQ(Gather(), GatherResult::Gathered);
+    EXPECT_EQ(f.project.BuildTargets,
+              (std::vector<std::string>{"[InstallDir]\\\u00FC.txt", "[InstallDir]\\\u03C3\u03C6.bin"}));
+    EXPECT_EQ(f.project.BuildFlags, (std::vector<std::string>{"A", "N"}));
+    std::filesystem::remove_all(f.payload);
+    for (const char* name : {"keep.txt", "drop.txt", "raw.bin", "raw.bi", "sub/drop.txt", "dro"})
+        f.WritePayload(name, name);
+    ASSERT_EQ(Gather(), GatherResult::Gathered);
     EXPECT_EQ(f.project.BuildTargets,
               (std::vector<std::string>{"[InstallDir]\\dro", "[InstallDir]\\keep.txt", "[InstallDir]\\raw.bi",
                                         "[InstallDir]\\raw.bin", "[InstallDir]\\sub\\drop.txt"}));
@@ -118,13 +140,39 @@ TEST_F(PackagePreparationTest, WindowsFileNames)
         bool ok;
     };
     const Case kCases[] = {
-        {"readme.txt", true},   {".hidden", true},    {"a b", true},     {"\xE4\xB8\xAD.txt", true},
-        {"con.txt.bak", false}, {"COM0", true},       {"", false},       {".", false},
-        {"..", false},          {"a:b", false},       {"a*b", false},    {"a?b", false},
-        {"a\"b", false},        {"a<b", false},       {"a>b", false},    {"a|b", false},
-        {"a\\b", false},        {"tab\tname", false}, {"trail.", false}, {"trail ", false},
-        {"CON", false},         {"nul.txt", false},   {"Com1", false},   {"lpt9.log", false},
-        {"aux .txt", false},    {"bad\xFF", false},
+        {"readme.txt", true},
+        {".hidden", true},
+        {"a b", true},
+        {"\xE4\xB8\xAD.txt", true},
+        {"con.txt.bak", false},
+        {"COM0", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a:b", false},
+        {"a*b", false},
+        {"a?b", false},
+        {"a\"b", false},
+        {"a<b", false},
+        {"a>b", false},
+        {"a|b", false},
+        {"a\\b", false},
+        {"tab\tname", false},
+        {"trail.", false},
+        {"trail ", false},
+        {"CON", false},
+        {"nul.txt", false},
+        {"Com1", false},
+        {"lpt9.log", false},
+        {"aux .txt", false},
+        {"bad\xFF", false},
+        // At most 255 UTF-16 units: a character beyond the Basic Multilingual Plane takes two.
+        {std::string(255, 'n'), true},
+        {std::string(256, 'n'), false},
+        {Repeat("\xE4\xB8\xAD", 255), true},
+        {Repeat("\xE4\xB8\xAD", 256), false},
+        {Repeat("\U0001F600", 127) + "x", true},
+        {Repeat("\U0001F600", 128), false},
     };
     for (const Case& c : kCases)
         EXPECT_EQ(IsWindowsFileName(c.name), c.ok) << c.name;
@@ -270,13 +318,19 @@ TEST_F(PackagePreparationTest, UsableTargets)
         EXPECT_EQ(IsUsableTarget(c.target, false), c.file) << c.target;
         EXPECT_EQ(IsUsableTarget(c.target, true), c.folder) << c.target;
     }
+    // A part of 255 characters is the longest Windows holds.
+    EXPECT_TRUE(IsUsableTarget("[InstallDir]\\" + std::string(255, 'x') + "\\a", false));
+    EXPECT_FALSE(IsUsableTarget("[InstallDir]\\" + std::string(256, 'x') + "\\a", false));
+    EXPECT_FALSE(IsUsableTarget("[InstallDir]\\a\\" + std::string(256, 'x'), false));
 }
 
 TEST_F(PackagePreparationTest, TargetsFromProjectFieldsAreChecked)
 {
     f.WritePayload("app.exe", "app");
     // Bound-folder targets, named with their source.
-    for (const char* token : {"[InstallDir]\\..\\x", "[InstallDir]\\a:b", "[InstallDir]x", "[installdir]"}) {
+    const std::string tooLong = "[InstallDir]\\" + std::string(256, 'x');
+    for (const std::string& token : {std::string("[InstallDir]\\..\\x"), std::string("[InstallDir]\\a:b"),
+                                     std::string("[InstallDir]x"), std::string("[installdir]"), tooLong}) {
         SCOPED_TRACE(token);
         f.project.FindTask(kTaskBoundFolders)->GetSubTask(0)->Clear();
         BindFolder(f.project, token, "payload");
@@ -337,6 +391,24 @@ TEST_F(PackagePreparationTest, SameWindowsTargetsMergeOrFail)
          false,
          {},
          {"payload/A.txt", "payload/a.txt"}},
+        {"names differing in case beyond ASCII, other bytes",
+         {{"\u00C4.txt", "one"}, {"\u00E4.txt", "two"}, {"\u03A3\u03A6", "three"}, {"\u03C3\u03C6", "four"}},
+         {},
+         false,
+         {},
+         {"payload/\u00C4.txt", "payload/\u00E4.txt"}},
+        {"Greek folders differing in case",
+         {{"\u03A3\u03A6/x.txt", "x"}, {"\u03C3\u03C6/y.txt", "y"}},
+         {},
+         false,
+         {},
+         {"[InstallDir]\\\u03A3\u03A6", "[InstallDir]\\\u03C3\u03C6"}},
+        {"names differing in case beyond the Basic Multilingual Plane",
+         {{"\U00010400", "one"}, {"\U00010428", "two"}},
+         {},
+         true,
+         {"[InstallDir]\\\U00010400", "[InstallDir]\\\U00010428"},
+         {}},
         {"names differing in case, same bytes",
          {{"A.txt", "same"}, {"a.txt", "same"}},
          {},

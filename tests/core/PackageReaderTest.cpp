@@ -271,6 +271,7 @@ TEST(PackageReaderScriptTest, ScriptsMustBeCurrentProjectsWithWellFormedRecords)
     const std::string head = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\r\n<InstallProject>\r\n";
     const std::string task =
         "<Task ID=\"2412\" Type=\"ExtractFiles\" IsExec=\"0\">\r\n"
+        "<SubTask ID=\"10001\" Type=\"FolderList\">\r\n</SubTask>\r\n"
         "<SubTask ID=\"10002\" Type=\"FileList\">\r\n<File>RECORD</File>\r\n</SubTask>\r\n"
         "</Task>\r\n";
     auto script = [&](const std::string& version, const std::string& record) {
@@ -291,6 +292,10 @@ TEST(PackageReaderScriptTest, ScriptsMustBeCurrentProjectsWithWellFormedRecords)
     EXPECT_FALSE(ParseBuildScript(script(kCurrentVersionLine, "a,1,A,t"), project, records, &error));
     EXPECT_NE(error.find("record 1"), std::string::npos) << error;
     EXPECT_FALSE(ParseBuildScript("", project, records, &error));
+    // The first line is the declaration every project file of the program starts with.
+    std::string other = script(kCurrentVersionLine, "[InstallDir]\\a,9,8,A,t");
+    other.replace(0, other.find("\r\n"), "<?xml version=\"1.0\"?>");
+    EXPECT_FALSE(ParseBuildScript(other, project, records, &error));
 }
 
 TEST(PackageReaderScriptTest, TargetsStayBelowTheExtractionFolder)

@@ -5,6 +5,7 @@
 #include "PackageEditing.h"
 #include "PackageFixture.h"
 #include "package/CompressSettings.h"
+#include "platform/CodePage.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 
@@ -29,6 +30,14 @@ std::string Joined(const std::vector<std::string>& problems)
     for (const std::string& problem : problems)
         text += problem + "\n";
     return text;
+}
+
+// `utf8` in the build script's code page.
+std::string Gb(const std::string& utf8)
+{
+    std::string bytes;
+    EXPECT_TRUE(Utf8ToGb18030(utf8, bytes)) << utf8;
+    return bytes;
 }
 
 class PackageValidationTest : public ::testing::Test
@@ -182,14 +191,99 @@ TEST_F(PackageValidationTest, HostileScriptsAreRefused)
          },
          "malformed"},
         {"a stored file without its checksum",
-         [&](Lines& l) { l.erase(l.begin() + static_cast<std::ptrdiff_t>(LineWith(l, "<Parameter>"))); },
+         [&](Lines& l) {
+             // The whole checksum subtask goes: a package without stored files has none.
+             const auto at = l.begin() + static_cast<std::ptrdiff_t>(LineWith(l, "<Parameter>"));
+             l.erase(at - 1, at + 2);
+         },
          "a stored file without a checksum"},
+        {"an empty checksum subtask",
+         [&](Lines& l) { l.erase(l.begin() + static_cast<std::ptrdiff_t>(LineWith(l, "<Parameter>"))); },
+         "holds no checksum"},
         {"FileQty wrong",
          [&](Lines& l) {
              std::size_t at = LineWith(l, "<FileQty>");
              l[at] = "<FileQty>1</FileQty>";
          },
          "FileQty is 1"},
+        // Letter case as Windows compares it, beyond ASCII.
+        {"one target as Ä and ä",
+         [&](Lines& l) {
+             replaceIn(l, LineWith(l, "\\noise.bin,"), "noise.bin", Gb("Ä.txt"));
+             replaceIn(l, LineWith(l, "\\twin.txt,"), "twin.txt", Gb("ä.txt"));
+         },
+         "the same target as record"},
+        {"one target as ΣΦ and σφ",
+         [&](Lines& l) {
+             replaceIn(l, LineWith(l, "\\noise.bin,"), "noise.bin", Gb("ΣΦ"));
+             replaceIn(l, LineWith(l, "\\twin.txt,"), "twin.txt", Gb("σφ"));
+         },
+         "the same target as record"},
+        {"a file where the package has a folder of another case",
+         [&](Lines& l) {
+             l[LineWith(l, "<Folder>")] = Gb("<Folder>[InstallDir]\\ΣΦ</Folder>");
+             replaceIn(l, LineWith(l, "\\noise.bin,"), "noise.bin", Gb("σφ"));
+         },
+         "also a folder"},
+        // Names longer than Windows allows.
+        {"a name of 256 characters",
+         [&](Lines& l) { replaceIn(l, LineWith(l, "\\noise.bin,"), "noise.bin", std::string(256, 'n')); },
+         "unusable part"},
+        {"a name of 256 UTF-16 units in 128 characters",
+         [&](Lines& l) {
+             std::string name;
+             for (int i = 0; i < 128; ++i)
+                 name += "\U0001F600";
+             replaceIn(l, LineWith(l, "\\noise.bin,"), "noise.bin", Gb(name));
+         },
+         "unusable part"},
+        {"a folder name of 256 characters",
+         [&](Lines& l) {
+             l[LineWith(l, "<Folder>")] = "<Folder>[InstallDir]\\" + std::string(256, 'f') + "</Folder>";
+         },
+         "folder 1"},
+        // Numbers and shapes that no builder wrote.
+        {"a position with a leading zero",
+         [&](Lines& l) { replaceIn(l, LineWith(l, "\\noise.bin,"), "noise.bin,", "noise.bin,0"); },
+         "is malformed"},
+        {"a length with a leading zero",
+         [&](Lines& l) {
+             std::size_t at = LineWith(l, "\\noise.bin,");
+             std::size_t second = l[at].find(',', l[at].find("noise.bin,") + 10);
+             l[at].insert(second + 1, "0");
+         },
+         "is malformed"},
+        {"a stored record in a compressed file's range",
+         [&](Lines& l) {
+             const std::string& noise = l[LineWith(l, "\\noise.bin,")];
+             std::string range = noise.substr(noise.find(','), noise.find(",A,") - noise.find(','));
+             std::size_t at = LineWith(l, "\\raw.bin,");
+             l[at] = l[at].substr(0, l[at].find(',')) + range + l[at].substr(l[at].find(",N,"));
+         },
+         "a stored and a compressed file share"},
+        {"another first line", [&](Lines& l) { l[0] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"; },
+         "not a project of the current version"},
+        {"the folder list under another ID",
+         [&](Lines& l) { replaceIn(l, LineWith(l, "Type=\"FolderList\""), "10001", "10005"); },
+         "is not the subtask 10001"},
+        {"a folder in the file list",
+         [&](Lines& l) {
+             l.insert(l.begin() + static_cast<std::ptrdiff_t>(LineWith(l, "\\noise.bin,")),
+                      "<Folder>[InstallDir]\\x</Folder>");
+         },
+         "holds a field that is not"},
+        {"a fourth subtask",
+         [&](Lines& l) {
+             std::size_t at = LineWith(l, "<Parameter>") + 2;
+             l.insert(l.begin() + static_cast<std::ptrdiff_t>(at),
+                      {"<SubTask ID=\"10004\" Type=\"GetValue\">", "</SubTask>"});
+         },
+         "has 4 subtasks"},
+        {"the task executed",
+         [&](Lines& l) {
+             replaceIn(l, LineWith(l, "Type=\"ExtractFiles\""), "IsExec=\"0\"", "IsExec=\"1\"");
+         },
+         "IsExec 0"},
     };
     const std::string original = test::ReadScriptBytes(f.Installer());
     ASSERT_FALSE(original.empty());
@@ -202,6 +296,43 @@ TEST_F(PackageValidationTest, HostileScriptsAreRefused)
         std::vector<std::string> problems = Validate(installer);
         EXPECT_NE(Joined(problems).find(c.problem), std::string::npos) << Joined(problems);
     }
+}
+
+TEST_F(PackageValidationTest, NamesUpToTheWindowsLimitPass)
+{
+    // 255 UTF-16 units, in ASCII and in characters beyond the Basic Multilingual Plane; and
+    // names that differ in case beyond that plane, which Windows keeps apart.
+    std::string astral;
+    for (int i = 0; i < 127; ++i)
+        astral += "\U0001F600";
+    astral += "x";
+    const std::string original = test::ReadScriptBytes(f.Installer());
+    std::vector<std::string> lines = test::ScriptLines(original);
+    std::size_t noise = LineWith(lines, "\\noise.bin,");
+    lines[noise].replace(lines[noise].find("noise.bin"), 9, std::string(255, 'n'));
+    std::size_t twin = LineWith(lines, "\\twin.txt,");
+    lines[twin].replace(lines[twin].find("twin.txt"), 8, Gb(astral));
+    std::size_t raw = LineWith(lines, "\\raw.bin,");
+    lines[raw].replace(lines[raw].find("raw.bin"), 7, Gb("\U00010400"));
+    std::size_t text = LineWith(lines, "\\text.txt,");
+    lines[text].replace(lines[text].find("text.txt"), 8, Gb("\U00010428"));
+    std::string installer = Copy("longest");
+    ASSERT_TRUE(test::WriteScriptBytes(installer, test::JoinScriptLines(lines)));
+    std::vector<std::string> problems = Validate(installer);
+    EXPECT_TRUE(problems.empty()) << Joined(problems);
+}
+
+TEST_F(PackageValidationTest, AScriptInSolidChunksIsRefused)
+{
+    // The builder packs the script as a deflate stream; solid chunks decode, but never came
+    // from a builder.
+    std::string installer = Copy("solid-script");
+    std::vector<std::uint8_t> stream =
+        test::SolidBytes(test::ReadScriptBytes(f.Installer()), GetCompressPassword());
+    ASSERT_FALSE(stream.empty());
+    ASSERT_TRUE(test::WriteScriptStream(installer, stream));
+    std::vector<std::string> problems = Validate(installer);
+    EXPECT_NE(Joined(problems).find("solid block (chunk method 2)"), std::string::npos) << Joined(problems);
 }
 
 TEST_F(PackageValidationTest, ScriptsWithOtherLineEndsAreRefused)
@@ -336,11 +467,13 @@ TEST_F(PackageValidationTest, StoredChecksumsReadIndependently)
 
 TEST(PackageValidationTimeTest, RecordTimesMustBeRealTimes)
 {
-    for (const char* good : {"2006-5-9 8:3:7", "2001-11-11 11:11:11", "2024-2-29 23:59:59", "1970-1-1 0:0:0"})
+    for (const char* good : {"2006-5-9 8:3:7", "2001-11-11 11:11:11", "2024-2-29 23:59:59", "1970-1-1 0:0:0",
+                             "1601-1-1 0:0:0", "10000-1-1 0:0:0", "30827-12-31 23:59:59"})
         EXPECT_TRUE(IsRecordTimeText(good)) << good;
-    for (const char* bad : {"", "t", "2026-13-45 99:99:99", "2023-2-29 1:1:1", "2006-05-09 8:3:7",
-                            "2006-5-9 24:0:0", "2006-5-9 8:60:7", "2006-5-9 8:3:7 ", "2006-5-9T8:3:7",
-                            "2006-5-0 8:3:7", "1600-1-1 0:0:0", "2006-5-9 8:3", "-2006-5-9 8:3:7"})
+    for (const char* bad :
+         {"", "t", "2026-13-45 99:99:99", "2023-2-29 1:1:1", "2006-05-09 8:3:7", "2006-5-9 24:0:0",
+          "2006-5-9 8:60:7", "2006-5-9 8:3:7 ", "2006-5-9T8:3:7", "2006-5-0 8:3:7", "1600-1-1 0:0:0",
+          "2006-5-9 8:3", "-2006-5-9 8:3:7", "30828-1-1 0:0:0"})
         EXPECT_FALSE(IsRecordTimeText(bad)) << bad;
 }
 

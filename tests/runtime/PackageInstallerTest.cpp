@@ -3,9 +3,11 @@
 #include "runtime/PackageInstaller.h"
 #include "runtime/ProductRecord.h"
 
+#include "PackageEditing.h"
 #include "PackageFixture.h"
 #include "package/CompressSettings.h"
 #include "package/RawInflater.h"
+#include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <sys/stat.h>
 
@@ -151,6 +154,96 @@ TEST_F(PackageInstallerTest, KeptFilesStayWhenTheyExistAndOthersAreReplaced)
     CInstallLog again;
     ASSERT_EQ(Install(again), kExitInstalled) << error;
     EXPECT_EQ(test::ReadFile(installDir + "/settings.ini"), "packed settings");
+}
+
+TEST_F(PackageInstallerTest, KeptFilesMatchAsWindowsComparesNames)
+{
+    f.WritePayload("\u00E4pfel.ini", "packed apples");
+    test::AddListValue(f.project, kTaskKeptFiles, "[InstallDir]\\\u00C4PFEL.INI");
+    Build();
+    test::WriteFile(installDir + "/\u00E4pfel.ini", "the user's apples");
+    CInstallLog log;
+    ASSERT_EQ(Install(log), kExitInstalled) << error;
+    EXPECT_EQ(test::ReadFile(installDir + "/\u00E4pfel.ini"), "the user's apples");
+}
+
+// Replaces `from` by `to` (UTF-8) in the first File record of the script that holds `from` in
+// its target; with `time`, that record's time becomes `to`.
+void EditRecord(const std::string& installer, const std::string& from, const std::string& to,
+                bool time = false)
+{
+    std::string gbFrom, gbTo;
+    ASSERT_TRUE(Utf8ToGb18030(from, gbFrom));
+    ASSERT_TRUE(Utf8ToGb18030(to, gbTo));
+    std::vector<std::string> lines = test::ScriptLines(test::ReadScriptBytes(installer));
+    bool edited = false;
+    for (std::string& line : lines) {
+        const std::size_t at = line.find(gbFrom);
+        if (edited || line.rfind("<File>[InstallDir]", 0) != 0 || at == std::string::npos)
+            continue;
+        if (time)
+            line = line.substr(0, line.rfind(',') + 1) + gbTo + "</File>";
+        else
+            line.replace(at, gbFrom.size(), gbTo);
+        edited = true;
+    }
+    ASSERT_TRUE(edited) << from;
+    ASSERT_TRUE(test::WriteScriptBytes(installer, test::JoinScriptLines(lines)));
+}
+
+TEST_F(PackageInstallerTest, RecordsWindowsCannotHoldAreRefusedBeforeAnythingIsWritten)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(const std::string& installer)> edit;
+        int exitCode;
+    };
+    const Case kCases[] = {
+        {"a date that does not exist",
+         [](const std::string& installer) { EditRecord(installer, "readme.txt", "2023-2-29 1:1:1", true); },
+         kExitPackageDamaged},
+        {"a name of 256 characters",
+         [](const std::string& installer) { EditRecord(installer, "readme.txt", std::string(256, 'r')); },
+         kExitTargetRefused},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(installDir);
+        Build();
+        c.edit(f.Installer());
+        CInstallLog log;
+        EXPECT_EQ(Install(log), c.exitCode) << error;
+        EXPECT_FALSE(fs::exists(installDir)) << "nothing is written";
+    }
+}
+
+TEST_F(PackageInstallerTest, NamesThatDifferInCaseBeyondAsciiAreOnePlace)
+{
+    // Windows takes them for one file: the later record's takes the place, and the decoding
+    // beside it does not meet itself.
+    Build();
+    EditRecord(f.Installer(), "readme.txt", "\u00C4.txt");
+    EditRecord(f.Installer(), "settings.ini", "\u00E4.txt");
+    CInstallLog log;
+    ASSERT_EQ(Install(log), kExitInstalled) << error;
+    EXPECT_FALSE(fs::exists(installDir + "/\u00C4.txt"));
+    EXPECT_EQ(test::ReadFile(installDir + "/\u00E4.txt"), "packed settings");
+}
+
+TEST(RecordTimeTest, TimesOfTheWholeRangeOfWindowsFileTimes)
+{
+    std::int64_t seconds = 0;
+    for (const char* good : {"1601-1-1 0:0:0", "2006-5-9 8:3:7", "9999-12-31 23:59:59", "10000-1-1 0:0:0",
+                             "30827-12-31 23:59:59"})
+        EXPECT_TRUE(RecordTimeToSeconds(good, seconds)) << good;
+    for (const char* bad : {"30828-1-1 0:0:0", "1600-12-31 23:59:59", "2023-2-29 1:1:1", "2006-05-09 8:3:7",
+                            "2006-5-9 8:3", "2006-5-9 8:3:7 "})
+        EXPECT_FALSE(RecordTimeToSeconds(bad, seconds)) << bad;
+    std::int64_t before = 0, after = 0;
+    ASSERT_TRUE(RecordTimeToSeconds("9999-12-31 23:59:59", before));
+    ASSERT_TRUE(RecordTimeToSeconds("10000-1-1 0:0:0", after));
+    EXPECT_EQ(after - before, 1);
 }
 
 TEST_F(PackageInstallerTest, ADamagedOrMissingVolumeLeavesEverythingAsItWas)

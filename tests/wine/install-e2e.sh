@@ -2,7 +2,7 @@
 # The real installer stub under wine: build packages with quillbundle-cli, install them silently
 # and compare every installed file with its source.
 # Usage: install-e2e.sh SCENARIO CLI SOURCE_DIR TEMPLATE_PREFIX [SELFTEST]
-#   SCENARIO: demo, volumes, damaged, signed, signed-build, gb18030, solid
+#   SCENARIO: demo, volumes, damaged, signed, signed-build, gb18030, solid, password
 set -euo pipefail
 
 scenario=$1
@@ -213,6 +213,29 @@ signed-build)
     expect_installed "$work/project/payload" "$drive_c/Sample"
     osslsigncode verify -CAfile "$work/cert.pem" -in "$drive_c/windows/Quil-UnInstall.exe" > /dev/null \
         || fail "the installed uninstaller does not verify"
+    ;;
+password)
+    # Another scramble password: the build writes it into the stub, which installs with it; a
+    # stand-in stub without a place for it is refused. A file time before 1970 is applied too.
+    make_project 671088640
+    echo "scrambled otherwise" > "$work/project/payload/a.txt"
+    echo "old" > "$work/project/payload/old.txt"
+    touch -d "1965-06-07 08:09:10" "$work/project/payload/old.txt"
+    settings="$work/settings.ini"
+    printf '[\\SOFTWARE\\Marrowby\\Quillbundle]\nCompressPassword=305419896\n' > "$settings"
+    QUILLBUNDLE_SETTINGS="$settings" "$cli" build "$work/project/Sample.QBS" -o "$work/out" > "$work/build.txt" \
+        || fail "the build with another password ended with $?"
+    QUILLBUNDLE_SETTINGS="$settings" "$cli" verify "$work/out/Sample.exe" > /dev/null || fail "verify with the password"
+    if "$cli" verify "$work/out/Sample.exe" > /dev/null 2>&1; then fail "the package reads with the default password"; fi
+    install "$work/out/Sample.exe" Sample || fail "the installer with another password ended with $?"
+    expect_installed "$work/project/payload" "$drive_c/Sample"
+    [ "$(stat -c %Y "$drive_c/Sample/old.txt")" = "$(stat -c %Y "$work/project/payload/old.txt")" ] ||
+        fail "the record time of 1965 was not applied"
+    printf 'MZ stand-in stub' > "$work/stub.dll"
+    if QUILLBUNDLE_SETTINGS="$settings" "$cli" build "$work/project/Sample.QBS" -o "$work/out2" --stub "$work/stub.dll" \
+        > "$work/build2.txt" 2>&1; then fail "a stub without a password place was used"; fi
+    grep -q "has no place for the CompressPassword setting" "$work/build2.txt" || fail "stub refusal: $(cat "$work/build2.txt")"
+    [ ! -e "$work/out2/Sample.exe" ] || fail "the refused build left an installer"
     ;;
 gb18030)
     # GB18030 of the Windows build (code page 54936 does not convert under wine 8) against iconv.

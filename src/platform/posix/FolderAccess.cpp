@@ -90,6 +90,12 @@ bool RemoveFileInFolder(FolderHandle folder, const std::string& name)
     return IsPlainName(name) && (unlinkat(folder, name.c_str(), 0) == 0 || errno == ENOENT);
 }
 
+std::size_t GetMaxNameBytes(FolderHandle folder)
+{
+    const long limit = fpathconf(folder, _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : kDefaultMaxNameBytes;
+}
+
 bool GetFreeSpace(const std::string& path, std::uint64_t& bytes)
 {
     struct statvfs info;
