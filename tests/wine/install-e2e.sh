@@ -100,7 +100,14 @@ PY
     install "$work/out/Demo.exe" "Demo Folder" || fail "the installer ended with $?"
     expect_installed "$source_dir/examples/Demo/payload" "$drive_c/Demo Folder"
     cmp "$(dirname "$cli")/Quil-UnInstall.exe" "$drive_c/windows/Quil-UnInstall.exe" || fail "no uninstaller"
-    # Without /D= the project's install path: [Program Files]\Demo.
+    # Without /D= an installed product is installed again where it is.
+    run_wine "$work/out/Demo.exe" /S || fail "the second install ended with $?"
+    [ ! -e "$drive_c/Program Files/Demo" ] || fail "the second install did not go where Demo is"
+    expect_installed "$source_dir/examples/Demo/payload" "$drive_c/Demo Folder"
+    # Once uninstalled, without /D= the project's install path: [Program Files]\Demo.
+    run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Demo Folder\Quil-Install-Demo.log' ||
+        fail "the uninstall ended with $?"
+    [ ! -e "$drive_c/Demo Folder" ] || fail "the uninstall left $(ls -A "$drive_c/Demo Folder")"
     run_wine "$work/out/Demo.exe" /S || fail "the default install ended with $?"
     expect_installed "$source_dir/examples/Demo/payload" "$drive_c/Program Files/Demo"
     ;;
@@ -119,6 +126,8 @@ solid)
     [ "$(find "$work/out" -name 'Setup*.Cab' | wc -l)" -ge 1 ] || fail "expected volume files"
     install "$work/out/Sample.exe" Solid || fail "the solid installer ended with $?"
     expect_installed "$p" "$drive_c/Solid"
+    # One product, one folder: the first goes before the second is installed elsewhere.
+    run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Solid\Quil-Install-Sample.log' || fail "the uninstall ended with $?"
     rm -rf "$p"/* "$work/out"
     for i in $(seq 1 40); do printf 'the same line\r\n%.0s' $(seq 1 500) > "$p/same$i.txt"; done
     "$cli" build "$work/project/Sample.QBS" -o "$work/out" --method solid --level 9 > "$work/build.txt"
