@@ -45,6 +45,12 @@ inline constexpr const char* kMsgTooManyVolumes = "TooManyVolumesError";
 inline constexpr const char* kMsgForeignVolumes = "ForeignVolumesError";
 inline constexpr const char* kMsgSignError = "SignError";
 inline constexpr const char* kMsgSignPassword = "SignPasswordPrompt";
+inline constexpr const char* kMsgOutputFolderBusy = "OutputFolderBusy";
+inline constexpr const char* kMsgOutputLeftoverError = "OutputLeftoverError";
+inline constexpr const char* kMsgPublishError = "PublishError";
+inline constexpr const char* kMsgCertificateExpired = "CertificateExpired";
+inline constexpr const char* kMsgCertificateNotForCode = "CertificateNotForCode";
+inline constexpr const char* kMsgPasswordFileReadable = "PasswordFileReadable";
 
 // The Message text of `key`; the built-in English text when the loaded texts lack it.
 std::string BuildText(std::string_view key);
