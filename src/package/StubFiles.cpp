@@ -3,6 +3,7 @@
 
 #include "package/File.h"
 #include "package/PackageLayout.h"
+#include "package/PackageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
 #include "platform/Path.h"
@@ -49,6 +50,17 @@ std::string TrailerTagOf(const std::string& path)
     return trailer.buildTag;
 }
 
+// The build tag of an installer file, signed or not; empty when it is no package.
+std::string InstallerTagOf(const std::string& path)
+{
+    std::string tag = TrailerTagOf(path);
+    if (!tag.empty() || GetFileKind(path) != FileKind::Regular)
+        return tag;
+    // A signature follows the trailer: the reader finds it before the certificate table.
+    CPackageReader reader;
+    return reader.Open(path) ? reader.GetTrailer().buildTag : std::string();
+}
+
 } // namespace
 
 void FindVolumeFiles(const std::string& folder, const std::string& installer, std::vector<std::string>& own,
@@ -60,7 +72,7 @@ void FindVolumeFiles(const std::string& folder, const std::string& installer, st
     const std::string place = folder.empty() ? std::string(".") : folder;
     if (!ListFolder(place, names))
         return;
-    const std::string tag = TrailerTagOf(installer);
+    const std::string tag = InstallerTagOf(installer);
     for (const std::string& name : names) {
         if (!IsVolumeFileName(name))
             continue;

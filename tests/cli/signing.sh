@@ -37,6 +37,19 @@ osslsigncode verify -CAfile "$work/cert.pem" -in "$work/files/Windows Directory/
 [ -z "$(find "$work/out" -name '*.signing')" ] || fail "the temporary signed file was left behind"
 [ ! -e "$work/pwned" ] || fail "the password was run by a shell"
 
+# A signed package with volume files is built again into its folder: the signature after the
+# trailer does not hide the installer's build tag, so its volumes are known as its own.
+cp -r "$demo" "$work/Multi"
+for i in 1 2 3; do head -c 400000 /dev/urandom > "$work/Multi/payload/r$i.bin"; done
+sed -i 's|<DiskSize>[^<]*</DiskSize>|<DiskSize>1000000</DiskSize>|' "$work/Multi/Demo.QBS"
+for round in first second; do
+    "$cli" build "$work/Multi/Demo.QBS" -o "$work/multi" --sign "$work/cert.pfx" \
+        --sign-password-file "$work/password.txt" > "$work/multi.txt" 2>&1 \
+        || fail "the $round signed build with volume files exited $?: $(cat "$work/multi.txt")"
+done
+[ -e "$work/multi/Setup2.Cab" ] || fail "the signed build made no volume files"
+"$cli" verify "$work/multi/Demo.exe" > /dev/null 2>&1 || fail "verify of the signed package with volume files"
+
 # A wrong password fails the build: no installer under its name, no password in the messages.
 printf 'wrong secret\n' > "$work/wrong.txt"
 rc=0
