@@ -98,7 +98,9 @@ public:
         std::string text = request.text;
         for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
             text.replace(at, 2, "\n  ");
-        std::fprintf(stderr, "quillbundle-cli: %s\n", EscapeControlsKeepingLines(text).c_str());
+        std::fprintf(stderr, "quillbundle-cli: %s%s\n",
+                     request.icon == MessageIcon::Warning ? "warning: " : "",
+                     EscapeControlsKeepingLines(text).c_str());
         return request.defaultAnswer;
     }
 
@@ -194,6 +196,7 @@ int CheckSigningOptions(SigningOptions& signing, const std::string& passwordFile
         if (!ReadPasswordFile(passwordFile, signing.password, &reason))
             return Fail(reason);
         signing.hasPassword = true;
+        signing.passwordFile = passwordFile;
     }
     return 0;
 }
@@ -286,7 +289,15 @@ int RunBuildCommand(const Args& args)
     {
         ~SinkGuard() { SetMessageSink(nullptr); }
     } sinkGuard;
-    CatchInterrupts(&OnInterrupt);
+    SetInterruptCancel(&OnInterrupt);
+    struct CleanupGuard
+    {
+        ~CleanupGuard()
+        {
+            SetInterruptCancel(nullptr);
+            ClearInterruptCleanupPaths();
+        }
+    } cleanupGuard;
     std::string notice;
     BuildJob job;
     job.observer = view;
@@ -297,15 +308,6 @@ int RunBuildCommand(const Args& args)
     else if (!notice.empty())
         std::fprintf(stderr, "quillbundle-cli: warning: %s\n", EscapeControlsKeepingLines(notice).c_str());
     const std::string& installer = job.installerPath;
-    SetInterruptCleanupPath(installer.c_str());
-    struct CleanupGuard
-    {
-        ~CleanupGuard()
-        {
-            SetInterruptCleanupPath(nullptr);
-            ClearInterruptCleanupPaths();
-        }
-    } cleanupGuard;
 
     TCCSuperDataCompress compressor;
     compressor.SetPass(GetCompressPassword());

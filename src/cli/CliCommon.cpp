@@ -3,6 +3,7 @@
 
 #include "common/EscapedText.h"
 #include "common/MessageSink.h"
+#include "platform/Console.h"
 #include "platform/FileSystem.h"
 #include "project/ProjectDamage.h"
 #include "texts/TextResources.h"
@@ -107,6 +108,16 @@ void BeginJsonOutput(const std::string& command)
     json.on = true;
     json.command = command;
     json.start = std::chrono::steady_clock::now();
+    // The end event of an interrupt that ends the process at once, written by the signal handler.
+    const std::string interrupted = CJsonObject()
+                                        .Add("event", "end")
+                                        .Add("command", command)
+                                        .Add("outcome", "cancelled")
+                                        .Add("exit_code", kExitCancelled)
+                                        .Add("duration_ms", std::int64_t{0})
+                                        .Text();
+    const std::size_t cut = interrupted.rfind('0');
+    SetInterruptEndLine(interrupted.substr(0, cut), interrupted.substr(cut + 1) + "\n");
     PrintJson(CJsonObject().Add("event", "start").Add("command", command).Add("version", kCliVersion));
 }
 
@@ -118,9 +129,7 @@ bool IsJsonOutput()
 void PrintJson(const CJsonObject& object)
 {
     std::lock_guard lock(Json().mutex);
-    std::string line = object.Text() + "\n";
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fflush(stdout);
+    WriteStandardOutput(object.Text() + "\n");
 }
 
 void PrintJsonMessage(std::string_view severity, std::string_view key, const std::string& text,
@@ -140,6 +149,8 @@ CJsonObject& JsonEndFields()
 
 int EndJsonOutput(int code)
 {
+    // From here the process ends with `code`, and no interrupt may end it with another one.
+    EndInterrupts();
     JsonOutput& json = Json();
     if (!json.on)
         return code;

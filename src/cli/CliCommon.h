@@ -38,7 +38,8 @@ std::string DamageNotice(const CInstallProject& project, const std::string& path
 // Takes every "--json" out of `args`; true when there was one.
 bool TakeJsonOption(Args& args);
 // Turns JSON output on for `command` and prints its start event. From then on Fail and
-// UsageError print a message event too (their text still goes to standard error).
+// UsageError print a message event too (their text still goes to standard error), and an
+// interrupt that ends the process prints the end event of a cancel.
 void BeginJsonOutput(const std::string& command);
 bool IsJsonOutput();
 // Prints one object as a line on standard output and flushes it; safe from any thread.
@@ -49,7 +50,8 @@ void PrintJsonMessage(std::string_view severity, std::string_view key, const std
                       const std::string& file = {});
 // Members the end event carries beyond its outcome (sizes, counts); set by the command.
 CJsonObject& JsonEndFields();
-// Prints the end event for exit code `code` when JSON output is on; gives `code`.
+// Prints the end event for exit code `code` when JSON output is on; gives `code`. Interrupts
+// are ignored from here on (EndInterrupts), so the process ends with that code.
 int EndJsonOutput(int code);
 
 } // namespace qb::cli

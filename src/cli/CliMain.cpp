@@ -2,6 +2,7 @@
 #include "cli/CliCommon.h"
 #include "cli/CommandHelp.h"
 #include "cli/Commands.h"
+#include "platform/Console.h"
 
 #include <cstdio>
 #include <cstring>
@@ -64,9 +65,13 @@ int main(int argc, char** argv)
         std::fputs(help.c_str(), stdout);
         return 0;
     }
-    // Machine-readable output for the commands that have it.
-    if ((command == "build" || command == "inspect" || command == "verify") && TakeJsonOption(args))
-        BeginJsonOutput(command);
+    // Machine-readable output for the commands that have it. Their interrupts are handled
+    // before anything is printed, so every start event gets its end event.
+    if (command == "build" || command == "inspect" || command == "verify") {
+        qb::CatchInterrupts();
+        if (TakeJsonOption(args))
+            BeginJsonOutput(command);
+    }
     LoadTextsQuietly();
     return EndJsonOutput(RunCommand(command, args));
 }

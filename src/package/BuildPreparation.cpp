@@ -1,6 +1,7 @@
 // The build command's checks and the placing of the stub.
 #include "package/BuildPreparation.h"
 
+#include "common/MessageSink.h"
 #include "common/ProgramDir.h"
 #include "package/BuildState.h"
 #include "package/BuildTexts.h"
@@ -8,6 +9,7 @@
 #include "package/PackagePreparation.h"
 #include "package/StubFiles.h"
 #include "package/WindowsNames.h"
+#include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"
@@ -72,6 +74,21 @@ bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* ow
         return false;
     }
 
+    // A signature that would not be valid is refused before anything is built.
+    const SigningCheck signing = CheckSigningSettings(options.signing, CurrentTimeSeconds());
+    if (!signing.refusal.empty()) {
+        ShowBuildMessage(owner, signing.refusal);
+        return false;
+    }
+    for (const std::string& warning : signing.warnings) {
+        MessageRequest request;
+        request.owner = owner;
+        request.text = warning;
+        request.caption = BuildText(kMsgDefaultTitle);
+        request.icon = MessageIcon::Warning;
+        ShowMessage(request);
+    }
+
     std::string outputPath = edited.GetFieldValue(kTaskProperties, stGetAllVar, ftOutPutPath);
     if (!options.outputFolder.empty())
         installer = JoinPath(options.outputFolder, installerName);
@@ -79,8 +96,16 @@ bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* ow
         installer = JoinPath(ResolveSourcePath(projectFolder, outputPath), installerName);
     job.installerPath = installer;
 
+    // One build at a time writes into the folder, after what killed builds left is tidied up.
+    auto output = std::make_shared<COutputFolder>(FolderOfPath(installer));
+    std::string message;
+    if (!output->Lock(&message) || !output->TidyLeftovers(installerName, &message)) {
+        ShowBuildMessage(owner, message);
+        return false;
+    }
+
     // Volume files keep their fixed names, so only those of the package this build replaces may
-    // go; any other would be taken for a volume of the new package, or be lost.
+    // be replaced; any other would be taken for a volume of the new package, or be lost.
     std::vector<std::string> ownVolumes;
     std::vector<std::string> otherVolumes;
     FindVolumeFiles(FolderOfPath(installer), installer, ownVolumes, otherVolumes);
@@ -94,18 +119,29 @@ bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* ow
         ShowBuildMessage(owner, BuildText(kMsgForeignVolumes, names));
         return false;
     }
-    for (const std::string& path : ownVolumes)
-        RemoveFile(path);
 
+    // The new installer is made in the work folder.
+    if (!output->CreateWorkFolder(&message)) {
+        ShowBuildMessage(owner, message);
+        return false;
+    }
+    const std::string work = output->WorkPath(installerName);
+    if (job.observer) {
+        job.observer->OutputCreated(output->WorkFolder());
+        job.observer->OutputCreated(work);
+    }
     std::string stub = options.stubPath.empty() ? JoinPath(GetProgramDir(), kStubFileName) : options.stubPath;
     std::string reason;
-    if (!CopyFileTo(stub, installer, &reason)) {
+    if (!CopyFileTo(stub, work, &reason)) {
+        output->DiscardWork();
         ShowBuildMessage(owner, BuildText(kMsgCreatePackageError) + "\r\n" + reason);
         return false;
     }
+    job.output = output;
+    job.workInstallerPath = work;
 
     std::string icon = edited.GetFieldValue(kTaskProperties, stGetAllVar, ftAppFileIcon);
-    if (!icon.empty() && !ReplaceStubIcon(installer, ResolveSourcePath(projectFolder, icon)) && notice)
+    if (!icon.empty() && !ReplaceStubIcon(work, ResolveSourcePath(projectFolder, icon)) && notice)
         *notice = BuildText(kMsgIconNotPut, icon);
     return true;
 }

@@ -4,8 +4,10 @@
 #include "package/BuildObserver.h"
 #include "package/CodeSigning.h"
 #include "package/CompressSettings.h"
+#include "package/OutputFolder.h"
 #include "project/InstallProject.h"
 
+#include <memory>
 #include <string>
 
 namespace qb {
@@ -32,8 +34,12 @@ struct BuildOptions
 // flags of BuildState.h are shared with the window.
 struct BuildJob
 {
-    std::string installerPath;          // set by PrepareBuild
+    std::string installerPath;          // set by PrepareBuild: where the finished installer goes
     IBuildObserver* observer = nullptr; // status, progress and cancel requests; may be null, not owned
+    // Set by PrepareBuild: the locked output folder, and the installer file in its work folder
+    // that the build writes and signs before it is put in place.
+    std::shared_ptr<COutputFolder> output;
+    std::string workInstallerPath;
 };
 
 // The folder of the project file, with no final separator; "." for a bare file name.
@@ -41,12 +47,14 @@ std::string ProjectFolderOf(const CInstallProject& project);
 
 // Does what the build command does before it starts the build thread: requires a saved
 // project, makes the project folder's Release folder (unless `options` names an output
-// folder), checks the publisher, the languages and the project name, names the installer file
-// in `job`, removes the old volume files of that installer (refusing when other volume files
-// lie beside it), copies the stub there and puts the project's icon into it. Gives false after
-// showing a message (owned by `owner`) when the build cannot start; does nothing and gives
-// false while a build runs. `notice` receives a remark that does not stop the build (the icon
-// could not be used), empty otherwise.
+// folder), checks the publisher, the languages, the project name and the signing certificate,
+// names the installer file in `job`, locks its folder (refusing while another build writes
+// there), puts in place or removes what killed builds left there, refuses when volume files of
+// another package lie there, copies the stub into the folder's work folder and puts the
+// project's icon into it. The installer and volume files already there stay as they are until
+// the build has succeeded. Gives false after showing a message (owned by `owner`) when the
+// build cannot start; does nothing and gives false while a build runs. `notice` receives a
+// remark that does not stop the build (the icon could not be used), empty otherwise.
 bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* owner, BuildJob& job,
                   std::string* notice = nullptr);
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <vector>
 
 namespace qb {
 namespace {
@@ -81,6 +82,16 @@ constexpr Fallback kFallbacks[] = {
     {kMsgIconNotPut,
      "The icon [1] was not put into the installer: it must be a 32 x 32, 256-colour icon file of 2238 "
      "bytes, and the stub must hold an image of that kind."},
+    {kMsgOutputFolderBusy, "Another build is writing into the output folder [1]. Wait until it has ended, or "
+                           "build into another folder."},
+    {kMsgOutputLeftoverError, "What an interrupted build left in [1] could not be removed: [2]"},
+    {kMsgPublishError, "The finished installer could not be put in place: [1]"},
+    {kMsgCertificateExpired, "The signing certificate [1] expired on [2] (UTC): a signature made with it is "
+                             "not valid. Renew the certificate."},
+    {kMsgCertificateNotForCode, "The signing certificate [1] is not meant for code signing (its extended key "
+                                "usage lacks it): Windows may not accept the signature."},
+    {kMsgPasswordFileReadable,
+     "The password file [1] can be read by other users. Make it readable by its owner alone (chmod 600)."},
 };
 
 // Texts of the progress window, never the first line of a message.
@@ -88,10 +99,11 @@ constexpr std::string_view kStatusKeys[] = {kMsgStartBuild,   kMsgCancelBuild,  
                                             kMsgBuilding2,    kMsgRunApp,       kMsgBuildFinished,
                                             kMsgErrorCaption, kMsgDefaultTitle, kMsgSignPassword};
 // Messages whose "[1]" is the path of the file they concern.
-constexpr std::string_view kFileKeys[] = {kMsgReadFileError1,    kMsgInvalidSourceName, kMsgSourceKindError,
-                                          kMsgSourceFolderError, kMsgFolderLoopError,   kMsgSourceIsFolder,
-                                          kMsgOwnOutputLeftOut,  kMsgSizeChanged,       kMsgSourceChanged,
-                                          kMsgNameTooLong};
+constexpr std::string_view kFileKeys[] = {
+    kMsgReadFileError1,     kMsgInvalidSourceName,     kMsgSourceKindError,     kMsgSourceFolderError,
+    kMsgFolderLoopError,    kMsgSourceIsFolder,        kMsgOwnOutputLeftOut,    kMsgSizeChanged,
+    kMsgSourceChanged,      kMsgNameTooLong,           kMsgOutputFolderBusy,    kMsgOutputLeftoverError,
+    kMsgCertificateExpired, kMsgCertificateNotForCode, kMsgPasswordFileReadable};
 
 // Whether `text` is `pattern` with any text for each "[1]" and "[2]"; the text of the first
 // "[1]" goes to `first`.
@@ -123,21 +135,30 @@ std::string FindBuildTextKey(std::string_view message, std::string* file)
 {
     if (file)
         file->clear();
-    const std::string_view line = message.substr(0, message.find_first_of("\r\n"));
-    for (const Fallback& fallback : kFallbacks) {
-        const std::string_view key = fallback.key;
-        if (std::find(std::begin(kStatusKeys), std::end(kStatusKeys), key) != std::end(kStatusKeys))
-            continue;
-        const std::string pattern = BuildText(key);
-        std::string first;
-        // A text without inserts may be followed by another on the same line.
-        const bool plain =
-            pattern.find("[1]") == std::string::npos && pattern.find("[2]") == std::string::npos;
-        if (pattern.empty() || !(plain ? line.starts_with(pattern) : MatchesPattern(pattern, line, &first)))
-            continue;
-        if (file && std::find(std::begin(kFileKeys), std::end(kFileKeys), key) != std::end(kFileKeys))
-            *file = first;
-        return std::string(key);
+    // The message text is its first line, unless an insert (a file name) holds a line break
+    // itself: then it ends at a later one, or at the end.
+    std::vector<std::string_view> heads;
+    for (size_t end = message.find_first_of("\r\n"); end != std::string_view::npos;
+         end = message.find_first_of("\r\n", end + 1))
+        heads.push_back(message.substr(0, end));
+    heads.push_back(message);
+    for (const std::string_view head : heads) {
+        for (const Fallback& fallback : kFallbacks) {
+            const std::string_view key = fallback.key;
+            if (std::find(std::begin(kStatusKeys), std::end(kStatusKeys), key) != std::end(kStatusKeys))
+                continue;
+            const std::string pattern = BuildText(key);
+            std::string first;
+            // A text without inserts may be followed by another on the same line.
+            const bool plain =
+                pattern.find("[1]") == std::string::npos && pattern.find("[2]") == std::string::npos;
+            if (pattern.empty() ||
+                !(plain ? head.starts_with(pattern) : MatchesPattern(pattern, head, &first)))
+                continue;
+            if (file && std::find(std::begin(kFileKeys), std::end(kFileKeys), key) != std::end(kFileKeys))
+                *file = first;
+            return std::string(key);
+        }
     }
     return {};
 }

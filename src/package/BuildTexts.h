@@ -60,6 +60,12 @@ inline constexpr const char* kMsgSignerNotStarted = "SignerNotStarted";
 inline constexpr const char* kMsgSignerFailed = "SignerFailed";
 // A remark of the build: the project's icon could not go into the installer.
 inline constexpr const char* kMsgIconNotPut = "IconNotPut";
+inline constexpr const char* kMsgOutputFolderBusy = "OutputFolderBusy";
+inline constexpr const char* kMsgOutputLeftoverError = "OutputLeftoverError";
+inline constexpr const char* kMsgPublishError = "PublishError";
+inline constexpr const char* kMsgCertificateExpired = "CertificateExpired";
+inline constexpr const char* kMsgCertificateNotForCode = "CertificateNotForCode";
+inline constexpr const char* kMsgPasswordFileReadable = "PasswordFileReadable";
 
 // The Message text of `key`; the built-in English text when the loaded texts lack it.
 std::string BuildText(std::string_view key);

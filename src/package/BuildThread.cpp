@@ -13,6 +13,7 @@
 #include "package/DuplicateFinder.h"
 #include "package/File.h"
 #include "package/FileCompress.h"
+#include "package/OutputFolder.h"
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
 #include "package/ProjectCopy.h"
@@ -45,9 +46,6 @@ struct StreamSpan
 // The most volume files a build makes; more come only from a volume size far too small.
 constexpr std::uint64_t kMaxVolumeFiles = 10000;
 
-// The signed installer is written beside the unsigned one under this suffix, then renamed.
-constexpr const char* kSigningSuffix = ".signing";
-
 static_assert(kStoredChecksumSubTaskType == stGetValue && kStoredChecksumFieldType == ftParameter,
               "the stored-file checksums are GetValue subtask, Parameter fields");
 
@@ -55,16 +53,18 @@ class CBuildRun
 {
 public:
     CBuildRun(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-              const BuildOptions& options, IBuildObserver* observer, void* owner, std::string installer,
-              std::uint64_t stubSize)
+              const BuildOptions& options, const BuildJob& job, void* owner, std::uint64_t stubSize)
         : m_edited(edited), m_buildCopy(buildCopy), m_compressor(compressor), m_packer(compressor),
-          m_options(options), m_observer(observer), m_owner(owner), m_installer(std::move(installer)),
-          m_stubSize(stubSize)
+          m_options(options), m_observer(job.observer), m_owner(owner), m_installer(job.workInstallerPath),
+          m_finalInstaller(job.installerPath), m_output(*job.output), m_stubSize(stubSize)
     {
     }
 
     BuildOutcome Execute();
-    // After a failure or cancel: the partial installer and this build's volumes go.
+    // After a success: the installer and its volume files are put in place.
+    BuildOutcome Publish();
+    // After a failure or cancel: the partial installer and this build's volumes go; what lay in
+    // the output folder before stays as it was.
     void Discard();
     // The temporary folder of the build and the files in it go.
     void RemoveTemporaryFiles();
@@ -76,6 +76,10 @@ private:
     void Created(const std::string& path);
     // The failure of a packed file: a cancel, a changed size, a write or a read failure.
     BuildOutcome PackFailure(const std::string& source, std::uint64_t size, const std::string& readText,
+                             const std::string& reason);
+    // A source that cannot be opened; one that is no longer a file (a FIFO or a device put in its
+    // place after the scan, which the open refuses at once) gets the message the scan gives.
+    BuildOutcome OpenFailure(const std::string& source, const std::string& readText,
                              const std::string& reason);
     BuildOutcome Fail(const std::string& text, std::string_view captionKey = kMsgErrorCaption);
     void Status(const std::string& text);
@@ -126,7 +130,9 @@ private:
     const BuildOptions& m_options;
     IBuildObserver* m_observer;
     void* m_owner;
-    std::string m_installer;
+    std::string m_installer;      // in the work folder
+    std::string m_finalInstaller; // where it goes once complete
+    COutputFolder& m_output;
     std::uint64_t m_stubSize;
     std::uint64_t m_bytesTotal = 0;
     std::uint64_t m_filesTotal = 0;
@@ -149,6 +155,8 @@ BuildOutcome CBuildRun::PackFailure(const std::string& source, std::uint64_t siz
 {
     if (CancelFlagSet())
         return BuildOutcome::Cancelled;
+    if (GetFileKind(source) == FileKind::Other)
+        return Fail(BuildText(kMsgSourceKindError, source));
     if (m_packer.SourceSizeChanged() || reason == kSourceSizeChanged)
         return Fail(BuildText(kMsgSizeChanged, source, std::to_string(size)) + "\r\n" +
                     BuildText(kMsgReadFileError2));
@@ -157,6 +165,14 @@ BuildOutcome CBuildRun::PackFailure(const std::string& source, std::uint64_t siz
     if (!reason.empty())
         return Fail(readText + "\r\n" + reason);
     return Fail(PackError(readText));
+}
+
+BuildOutcome CBuildRun::OpenFailure(const std::string& source, const std::string& readText,
+                                    const std::string& reason)
+{
+    if (GetFileKind(source) == FileKind::Other)
+        return Fail(BuildText(kMsgSourceKindError, source));
+    return Fail(readText + "\r\n" + reason);
 }
 
 bool CBuildRun::Cancelled()
@@ -305,7 +321,7 @@ BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
         const std::string& source = sources[j];
         CFile file;
         if (!file.Open(source, CFile::kRead))
-            return Fail(turn.readError + "\r\n" + file.LastError());
+            return OpenFailure(source, turn.readError, file.LastError());
         GetFileMarks(source, turn.record.hidden, turn.record.readOnly);
         std::uint64_t size = file.GetOpenSize();
         std::size_t earlier = 0;
@@ -341,7 +357,7 @@ BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
         const std::string& source = sources[j];
         const CCompressPipeline::FileInfo& file = pipeline.NextFile();
         if (!file.opened)
-            return Fail(turn.readError + "\r\n" + file.openError);
+            return OpenFailure(source, turn.readError, file.openError);
         GetFileMarks(source, turn.record.hidden, turn.record.readOnly);
         const std::uint64_t size = file.size;
         if (file.duplicateOf != CCompressPipeline::kNoFile) {
@@ -424,7 +440,7 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
         plan.readError = BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
         CFile file;
         if (!file.Open(source, CFile::kRead))
-            return Fail(plan.readError + "\r\n" + file.LastError());
+            return OpenFailure(source, plan.readError, file.LastError());
         GetFileMarks(source, plan.record.hidden, plan.record.readOnly);
         plan.size = file.GetOpenSize();
         plan.record.time = file.GetTimeText();
@@ -490,7 +506,7 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
             Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
             CFile file;
             if (!file.Open(source, CFile::kRead))
-                return Fail(plan.readError + "\r\n" + file.LastError());
+                return OpenFailure(source, plan.readError, file.LastError());
             if (file.GetOpenSize() != plan.size)
                 return PackFailure(source, plan.size, plan.readError, kSourceSizeChanged);
             std::size_t earlier = 0;
@@ -618,7 +634,8 @@ BuildOutcome CBuildRun::CarryPassword()
     case StubPasswordResult::Failed:
         break;
     }
-    return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + "cannot write " + m_installer);
+    return Fail(BuildText(kMsgCreatePackageError) + "\r\n" +
+                WordFileFailure(FileFailure::Write, m_installer, LastSystemError()));
 }
 
 BuildOutcome CBuildRun::Execute()
@@ -661,10 +678,13 @@ BuildOutcome CBuildRun::Execute()
     // The file lists. The build's own output is never packed: a bound folder that holds it
     // leaves it out, and the progress messages say so.
     if (m_options.signing.Enabled() && !SignUninstaller())
-        return BuildOutcome::Failed;
+        return CancelFlagSet() ? BuildOutcome::Cancelled : BuildOutcome::Failed;
     SourceFolders folders{ProjectFolderOf(m_edited),
-                          m_uninstaller.empty() ? m_options.uninstallerPath : m_uninstaller, m_languageFile,
-                          m_installer, m_tempFolder};
+                          m_uninstaller.empty() ? m_options.uninstallerPath : m_uninstaller,
+                          m_languageFile,
+                          m_finalInstaller,
+                          m_tempFolder,
+                          m_output.WorkFolder()};
     std::vector<std::string> leftOut;
     GatherResult gathered = GatherBoundFolders(m_buildCopy, folders, &reason, &leftOut);
     if (m_observer)
@@ -797,10 +817,22 @@ BuildOutcome CBuildRun::Execute()
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + installer.LastError());
     if (!installer.Write(bytes, kTrailerSize) || !installer.CloseChecked())
         return Fail(BuildText(kMsgWritePackageError, installer.LastError()));
-    if (m_options.signing.Enabled())
+    if (m_options.signing.Enabled()) {
         if (BuildOutcome signedOutcome = SignInstaller(); signedOutcome != BuildOutcome::Succeeded)
             return signedOutcome;
+        // An interrupt while the signer ran cancels: nothing is in place yet.
+        if (CancelFlagSet())
+            return BuildOutcome::Cancelled;
+    }
     ReportProgress(m_bytesTotal, m_filesTotal);
+    return BuildOutcome::Succeeded;
+}
+
+BuildOutcome CBuildRun::Publish()
+{
+    std::string message;
+    if (!m_output.Publish(ExtractFileName(m_finalInstaller), &message))
+        return Fail(message);
     return BuildOutcome::Succeeded;
 }
 
@@ -813,7 +845,9 @@ bool CBuildRun::SignUninstaller()
     Created(signedCopy);
     std::string reason;
     if (!SignProgramFile(m_options.signing, source, signedCopy, {}, &reason)) {
-        Fail(BuildText(kMsgSignError, reason));
+        // An interrupt ends the signer: that is a cancel, not a failure.
+        if (!CancelFlagSet())
+            Fail(BuildText(kMsgSignError, reason));
         return false;
     }
     m_uninstaller = signedCopy;
@@ -826,7 +860,7 @@ BuildOutcome CBuildRun::SignInstaller()
     Created(signedPath);
     std::string reason;
     if (!SignProgramFile(m_options.signing, m_installer, signedPath, m_buildCopy.GetProjectName(), &reason))
-        return Fail(BuildText(kMsgSignError, reason));
+        return CancelFlagSet() ? BuildOutcome::Cancelled : Fail(BuildText(kMsgSignError, reason));
     if (!ReplaceFileWith(signedPath, m_installer)) {
         reason = WordFileFailure(FileFailure::Replace, m_installer, LastSystemError());
         RemoveFile(signedPath);
@@ -852,6 +886,7 @@ void CBuildRun::Discard()
     RemoveFile(m_installer);
     for (const std::string& volume : m_packer.GetCreatedVolumes())
         RemoveFile(volume);
+    m_output.DiscardWork();
 }
 
 } // namespace
@@ -859,11 +894,11 @@ void CBuildRun::Discard()
 BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
                       const BuildOptions& options, const BuildJob& job, void* owner)
 {
-    // The stub is in place.
-    const std::string& installer = job.installerPath;
+    // The stub is in place in the work folder.
+    const std::string& installer = job.workInstallerPath;
     IBuildObserver* observer = job.observer;
     CFile stub;
-    if (installer.empty() || !stub.Open(installer, CFile::kRead)) {
+    if (!job.output || installer.empty() || !stub.Open(installer, CFile::kRead)) {
         ShowBuildMessage(owner, BuildText(kMsgCreatePackageError) + "\r\n" + stub.LastError());
         return BuildOutcome::NotStarted;
     }
@@ -877,12 +912,15 @@ BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSu
 
     BuildOutcome outcome;
     {
-        CBuildRun run(edited, buildCopy, compressor, options, observer, owner, installer, stubSize);
+        CBuildRun run(edited, buildCopy, compressor, options, job, owner, stubSize);
         outcome = run.Execute();
+        if (outcome == BuildOutcome::Succeeded)
+            outcome = run.Publish();
         if (outcome != BuildOutcome::Succeeded)
             run.Discard();
         run.RemoveTemporaryFiles();
     }
+    job.output->Unlock();
 
     SetBuildRunning(false);
     SetBuildCancel(true);

@@ -7,6 +7,17 @@
 #include "platform/ProgramRun.h"
 #include "platform/SettingsStore.h"
 
+#include <openssl/asn1.h>
+#include <openssl/bio.h>
+#include <openssl/evp.h>
+#include <openssl/pkcs12.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
 namespace qb {
 namespace {
 
@@ -30,7 +41,85 @@ std::string SignerSaid(std::string text)
     return " (" + text + ")";
 }
 
+// A PKCS#12 file is small; anything larger is not one.
+constexpr std::uint64_t kMaxCertificateFile = 1 << 20;
+
+template <typename T, void (*Free)(T*)> struct Freer
+{
+    void operator()(T* object) const { Free(object); }
+};
+using Pkcs12Ptr = std::unique_ptr<PKCS12, Freer<PKCS12, PKCS12_free>>;
+using X509Ptr = std::unique_ptr<X509, Freer<X509, X509_free>>;
+using KeyPtr = std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY, EVP_PKEY_free>>;
+
+void FreeCertificates(STACK_OF(X509) * certificates)
+{
+    sk_X509_pop_free(certificates, X509_free);
+}
+
 } // namespace
+
+bool ReadSigningCertificate(const SigningOptions& options, std::int64_t now, CertificateFacts& facts,
+                            std::string* error)
+{
+    std::string bytes;
+    std::string reason;
+    if (!ReadWholeFile(options.certificate, bytes, kMaxCertificateFile, &reason)) {
+        if (error)
+            *error = "cannot read the certificate " + options.certificate + ": " + reason;
+        return false;
+    }
+    const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    Pkcs12Ptr pkcs12(d2i_PKCS12(nullptr, &at, static_cast<long>(bytes.size())));
+    EVP_PKEY* rawKey = nullptr;
+    X509* rawCertificate = nullptr;
+    STACK_OF(X509)* others = nullptr;
+    const char* password = options.hasPassword ? options.password.c_str() : nullptr;
+    const bool parsed =
+        pkcs12 && PKCS12_parse(pkcs12.get(), password, &rawKey, &rawCertificate, &others) == 1;
+    KeyPtr key(rawKey);
+    X509Ptr certificate(rawCertificate);
+    FreeCertificates(others);
+    if (!parsed || !certificate) {
+        if (error)
+            *error = "cannot open the certificate " + options.certificate;
+        return false;
+    }
+    const ASN1_TIME* notAfter = X509_get0_notAfter(certificate.get());
+    std::tm end{};
+    if (!notAfter || ASN1_TIME_to_tm(notAfter, &end) != 1) {
+        if (error)
+            *error = "the certificate " + options.certificate + " has no readable end of validity";
+        return false;
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", end.tm_year + 1900, end.tm_mon + 1,
+                  end.tm_mday, end.tm_hour, end.tm_min, end.tm_sec);
+    facts.notAfter = text;
+    facts.expired = ASN1_TIME_cmp_time_t(notAfter, static_cast<time_t>(now)) < 0;
+    // Without the extension any use is allowed; with it, code signing or any use must be named.
+    const std::uint32_t flags = X509_get_extension_flags(certificate.get());
+    const std::uint32_t usage = X509_get_extended_key_usage(certificate.get());
+    facts.codeSigning = (flags & EXFLAG_XKUSAGE) == 0 || (usage & (XKU_CODE_SIGN | XKU_ANYEKU)) != 0;
+    return true;
+}
+
+SigningCheck CheckSigningSettings(const SigningOptions& options, std::int64_t now)
+{
+    SigningCheck check;
+    if (!options.Enabled())
+        return check;
+    if (!options.passwordFile.empty() && IsReadableByOthers(options.passwordFile))
+        check.warnings.push_back(BuildText(kMsgPasswordFileReadable, options.passwordFile));
+    CertificateFacts facts;
+    if (!ReadSigningCertificate(options, now, facts))
+        return check;
+    if (facts.expired)
+        check.refusal = BuildText(kMsgCertificateExpired, options.certificate, facts.notAfter);
+    else if (!facts.codeSigning)
+        check.warnings.push_back(BuildText(kMsgCertificateNotForCode, options.certificate));
+    return check;
+}
 
 SigningOptions ReadSigningSettings(std::string* passwordFile)
 {

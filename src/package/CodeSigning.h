@@ -1,7 +1,9 @@
 // Authenticode signing of the installer and the uninstaller with osslsigncode, run directly.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qb {
 
@@ -14,6 +16,7 @@ struct SigningOptions
     std::string password;     // of the certificate; handed to the signer through a pipe only
     bool hasPassword = false; // false: the certificate is read without a password
     std::string timestampUrl; // an RFC 3161 time-stamp server; empty: no time stamp, no network
+    std::string passwordFile; // the file the password was read from, if any
 
     bool Enabled() const { return !certificate.empty(); }
 };
@@ -31,6 +34,32 @@ SigningOptions ReadSigningSettings(std::string* passwordFile = nullptr);
 // Reads a password file: its first line, without the line end. Gives false, with `error` set,
 // when the file cannot be read or is not a regular file.
 bool ReadPasswordFile(const std::string& path, std::string& password, std::string* error = nullptr);
+
+// What the certificate of a PKCS#12 file says about its use for signing.
+struct CertificateFacts
+{
+    std::string notAfter;    // the end of its validity, "YYYY-MM-DD hh:mm:ss" in UTC
+    bool expired = false;    // at the time asked about
+    bool codeSigning = true; // false: its extended key usage names neither code signing nor any use
+};
+
+// Reads the certificate (the one that goes with the key) of the options' PKCS#12 file with
+// their password, as of `now` (seconds since 1970, UTC). Gives false, with `error` set, when
+// the file cannot be read or opened with the password; the signer then says why.
+bool ReadSigningCertificate(const SigningOptions& options, std::int64_t now, CertificateFacts& facts,
+                            std::string* error = nullptr);
+
+// The checks of signing settings before anything is signed, for a build and for a test of the
+// settings: `refusal` is the message when signing must not go on (an expired certificate: a
+// time stamp cannot save a signature made after the expiry), `warnings` the messages that do
+// not stop it (a certificate not meant for code signing, a password file others may read). A
+// certificate that cannot be read is left to the signer.
+struct SigningCheck
+{
+    std::string refusal;
+    std::vector<std::string> warnings;
+};
+SigningCheck CheckSigningSettings(const SigningOptions& options, std::int64_t now);
 
 // Signs the Windows program `input` into the new file `output` (replaced when it exists) with
 // the description `description`. Gives false, with `error` set to the reason and what the

@@ -48,8 +48,7 @@ struct Scan
     bool hasOutputFolder = false;
     FileIdentity outputFolder;
     std::string installerName;
-    bool hasTempFolder = false;
-    FileIdentity tempFolder;
+    std::vector<FileIdentity> ownFolders; // the temporary folder and the work folder
     std::vector<std::string>* leftOut = nullptr;
 };
 
@@ -106,7 +105,8 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
         FileKind kind = GetFileKind(path);
         if (kind == FileKind::Folder) {
             FileIdentity child;
-            if (scan.hasTempFolder && GetFileIdentity(path, child) && child == scan.tempFolder) {
+            if (!scan.ownFolders.empty() && GetFileIdentity(path, child) &&
+                std::find(scan.ownFolders.begin(), scan.ownFolders.end(), child) != scan.ownFolders.end()) {
                 LeaveOut(scan, path);
                 continue;
             }
@@ -369,8 +369,11 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
         scan.hasOutputFolder = GetFileIdentity(FolderOf(folders.installerPath), scan.outputFolder);
         scan.installerName = ExtractFileName(folders.installerPath);
     }
-    if (!folders.tempFolder.empty())
-        scan.hasTempFolder = GetFileIdentity(folders.tempFolder, scan.tempFolder);
+    for (const std::string* own : {&folders.tempFolder, &folders.workFolder}) {
+        FileIdentity identity;
+        if (!own->empty() && GetFileIdentity(*own, identity))
+            scan.ownFolders.push_back(identity);
+    }
     scan.leftOut = leftOut;
     for (const std::string& line : bound) {
         std::string target;

@@ -30,6 +30,8 @@ struct SourceFolders
     std::string installerPath;
     // The folder of the build's temporary files; a bound folder that holds it leaves it out.
     std::string tempFolder;
+    // The folder of the build's unfinished output; left out like the temporary folder.
+    std::string workFolder;
 };
 
 // A source path as the build opens it: empty stays empty, an absolute path stays, a relative

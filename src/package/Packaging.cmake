@@ -10,6 +10,7 @@ target_sources(qbcore PRIVATE
     BuildTag.h BuildTag.cpp
     StubFiles.h StubFiles.cpp
     PackagePreparation.h PackagePreparation.cpp
+    OutputFolder.h OutputFolder.cpp
     BuildPreparation.h BuildPreparation.cpp
     ProjectCopy.h ProjectCopy.cpp
     BuildThread.h BuildThread.cpp

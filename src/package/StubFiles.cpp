@@ -3,6 +3,7 @@
 
 #include "package/File.h"
 #include "package/PackageLayout.h"
+#include "package/PackageReader.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"
 #include "platform/Path.h"
@@ -83,6 +84,17 @@ bool FindPattern(CFile& file, const std::uint8_t* pattern, std::size_t size, std
     }
 }
 
+// The build tag of an installer file, signed or not; empty when it is no package.
+std::string InstallerTagOf(const std::string& path)
+{
+    std::string tag = TrailerTagOf(path);
+    if (!tag.empty() || GetFileKind(path) != FileKind::Regular)
+        return tag;
+    // A signature follows the trailer: the reader finds it before the certificate table.
+    CPackageReader reader;
+    return reader.Open(path) ? reader.GetTrailer().buildTag : std::string();
+}
+
 } // namespace
 
 StubPasswordResult PutStubPassword(const std::string& installerFile, std::uint32_t password)
@@ -112,7 +124,7 @@ void FindVolumeFiles(const std::string& folder, const std::string& installer, st
     const std::string place = folder.empty() ? std::string(".") : folder;
     if (!ListFolder(place, names))
         return;
-    const std::string tag = TrailerTagOf(installer);
+    const std::string tag = InstallerTagOf(installer);
     for (const std::string& name : names) {
         if (!IsVolumeFileName(name))
             continue;

@@ -31,6 +31,9 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names, std:
 // The Windows attribute marks of a file on this system: hidden is a name starting with ".",
 // read-only a file its owner may not write. Gives false when the file cannot be examined.
 bool GetFileMarks(const std::string& path, bool& hidden, bool& readOnly);
+// True when users other than the file's owner may read it (group or others on POSIX); false
+// when only its owner may, or it cannot be examined.
+bool IsReadableByOthers(const std::string& path);
 
 // Device and inode of a path (links followed); two paths name the same file when both agree.
 struct FileIdentity

@@ -16,7 +16,8 @@ inline constexpr NativeFileHandle kInvalidFileHandle = -1;
 
 enum class FileOpenMode
 {
-    Read,   // must exist; others may read; positioned at the start
+    Read,   // a regular file that must exist (a FIFO, device or folder is refused at once, never
+            // waited for); others may read; positioned at the start
     Create, // created or emptied; positioned at the start
     Update, // must exist; read and write; positioned at the end
 };

@@ -25,7 +25,13 @@ std::string FindProgram(const std::string& name);
 
 // Runs the program, waits for it and gives its exit code, with its standard output and error
 // together in `output` (may be null). Gives -1, with `error` set, when it could not be started
-// or ended by a signal. The program's standard input reads nothing.
+// or ended by a signal. The program's standard input reads nothing. It runs in a process group
+// of its own, so an interrupt from the terminal reaches only this process, which decides
+// (StopRunningProgram).
 int RunProgram(const ProgramRun& run, std::string* output, std::string* error = nullptr);
+
+// Asks the program that RunProgram runs (the latest one started, if several threads run
+// programs) to end; with `wait`, waits until it has. Safe in a signal handler.
+void StopRunningProgram(bool wait);
 
 } // namespace qb

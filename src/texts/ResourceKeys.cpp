@@ -281,6 +281,12 @@ constexpr ResourceKey kKeys[] = {
     {Message, "ForeignVolumesError"},
     {Message, "SignError"},
     {Message, "SignPasswordPrompt"},
+    {Message, "OutputFolderBusy"},
+    {Message, "OutputLeftoverError"},
+    {Message, "PublishError"},
+    {Message, "CertificateExpired"},
+    {Message, "CertificateNotForCode"},
+    {Message, "PasswordFileReadable"},
     // Dialog page preview.
     {Message, "PreviewPictureError"},
     {Message, "FileCreateError"},

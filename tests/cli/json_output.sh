@@ -77,6 +77,19 @@ rc=0
 check "$work/damaged.jsonl" 'end["outcome"] == "failed" and end["exit_code"] == 1' \
     'kinds("message") and all(m["severity"] == "error" for m in kinds("message"))' || fail "damaged events"
 
+# A source name holding a line break is refused with its key and file, like any other name.
+for name in $'line\nbreak.txt' $'carriage\rreturn.txt'; do
+    printf 'x' > "$work/Demo/payload/$name"
+    rc=0
+    "$cli" build "$work/Demo/Demo.QBS" -o "$work/breaks" "${runtime[@]}" --json > "$work/breaks.jsonl" 2>/dev/null || rc=$?
+    [ "$rc" = 1 ] || fail "a name with a line break exited $rc"
+    NAME="$name" check "$work/breaks.jsonl" \
+        '[m["key"] for m in kinds("message") if m["severity"] == "error"] == ["InvalidSourceName"]' \
+        '[m for m in kinds("message") if m["severity"] == "error"][0]["file"].endswith("/payload/" + __import__("os").environ["NAME"])' \
+        || fail "the message of a name with a line break: $(grep message "$work/breaks.jsonl")"
+    rm "$work/Demo/payload/$name"
+done
+
 # A refused build: the message carries its key; a missing project fails with a message too.
 sed -i 's|<CompanyDesc>[^<]*</CompanyDesc>|<CompanyDesc></CompanyDesc>|' "$work/Demo/Demo.QBS"
 rc=0

@@ -5,6 +5,7 @@
 #include "package/BuildState.h"
 #include "package/BuildTexts.h"
 #include "package/CompressSettings.h"
+#include "package/OutputFolder.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 
@@ -12,6 +13,7 @@
 
 #include <zlib.h>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +25,7 @@
 #include <filesystem>
 #include <map>
 #include <set>
+#include <thread>
 
 namespace qb {
 namespace {
@@ -73,6 +76,22 @@ void WriteManyFilePayload(BuildFixture& f)
     f.WritePayload("stored/s4.bin", "");
     for (const char* name : {"s1.bin", "s2.bin", "s3.bin", "s4.bin"})
         test::AddListValue(f.project, kTaskNoCompress, std::string("[InstallDir]\\stored\\") + name);
+}
+
+// A file of the work folder in the output folder, where a build writes before it is complete.
+std::string WorkFile(const BuildFixture& f, const std::string& name)
+{
+    return f.output + "/" + kOutputWorkFolder + "/" + name;
+}
+
+// The files of the output folder (not its folders) with their bytes.
+std::map<std::string, std::string> OutputSet(const BuildFixture& f)
+{
+    std::map<std::string, std::string> set;
+    for (const std::string& name : f.OutputFiles())
+        if (!std::filesystem::is_directory(f.output + "/" + name))
+            set[name] = ReadFile(f.output + "/" + name);
+    return set;
 }
 
 // What every ended build must leave: idle flags and no temporary files beside the project.
@@ -127,6 +146,11 @@ TEST(BuildTextKeyTest, MessagesAreTracedBackToTheirKeyAndFile)
         {BuildText(kMsgSameTarget, "/a/x", "/a/X"), kMsgSameTarget, ""},
         {BuildText(kMsgSizeChanged, "/p/grows.log", "12"), kMsgSizeChanged, "/p/grows.log"},
         {BuildText(kMsgSignError, "cannot sign /o/Demo.exe"), kMsgSignError, ""},
+        // A file name holding a line break is still the message's insert.
+        {BuildText(kMsgInvalidSourceName, "/p/two\nlines.txt"), kMsgInvalidSourceName, "/p/two\nlines.txt"},
+        {BuildText(kMsgInvalidSourceName, "/p/cr\r\r\nlf") + "\r\nmore", kMsgInvalidSourceName,
+         "/p/cr\r\r\nlf"},
+        {BuildText(kMsgSourceKindError, "/p/a\nb"), kMsgSourceKindError, "/p/a\nb"},
         {BuildText(kMsgStartBuild), "", ""},
         {"something else entirely", "", ""},
         {"", "", ""},
@@ -297,6 +321,8 @@ TEST(BuildTest, CancelAtEveryPollLeavesNothingBehind)
         // Before the components, before the side files, before each of 3 folder fields, before
         // and after each of 8 files, and once the build script is packed, before the trailer.
         ASSERT_EQ(counting.polls, 2 + 3 + 2 * 8 + 1);
+        // A cancelled build leaves the package of the first one as it is.
+        const std::map<std::string, std::string> before = OutputSet(f);
 
         for (int poll = 1; poll <= counting.polls; ++poll) {
             SCOPED_TRACE(poll);
@@ -306,9 +332,12 @@ TEST(BuildTest, CancelAtEveryPollLeavesNothingBehind)
             EXPECT_EQ(observer.polls, poll) << "nothing is polled after the cancel";
             EXPECT_EQ(observer.ended, std::vector<BuildOutcome>{BuildOutcome::Cancelled});
             EXPECT_TRUE(f.sink.shown.empty()) << "a cancel shows no message";
-            ExpectNoPackage(f);
+            EXPECT_EQ(OutputSet(f), before);
+            EXPECT_FALSE(std::filesystem::exists(f.output + "/" + kOutputWorkFolder));
             ExpectIdleAndClean(f);
         }
+        for (const auto& [name, bytes] : before)
+            std::filesystem::remove(f.output + "/" + name);
 
         // The cancel flag set from outside (the cancel button, an interrupt) works the same way.
         RecordingObserver observer;
@@ -351,7 +380,7 @@ TEST(BuildTest, FailuresReportAndRemoveThePackage)
          [](BuildFixture& b, RecordingObserver& o) {
              o.onPoll = [&b](int poll) {
                  if (poll == 1)
-                     std::filesystem::create_symlink("/dev/full", b.output + "/Setup2.Cab");
+                     std::filesystem::create_symlink("/dev/full", WorkFile(b, "Setup2.Cab"));
              };
          },
          "No space left on device"},
@@ -359,7 +388,7 @@ TEST(BuildTest, FailuresReportAndRemoveThePackage)
          [](BuildFixture& b, RecordingObserver& o) {
              o.onPoll = [&b](int poll) {
                  if (poll == 1)
-                     std::filesystem::create_directory(b.output + "/Setup2.Cab");
+                     std::filesystem::create_directory(WorkFile(b, "Setup2.Cab"));
              };
          },
          "cannot create the volume file"},
@@ -919,7 +948,8 @@ TEST(BuildTest, EachBuildKeepsItsOwnInstallerAndObserver)
     ASSERT_EQ(RunBuild(f.project, buildCopy, compressor, first, firstJob, nullptr), BuildOutcome::Succeeded)
         << f.Messages();
     EXPECT_GT(ReadFile(firstJob.installerPath).size(), f.stubBytes.size());
-    EXPECT_EQ(ReadFile(secondJob.installerPath), f.stubBytes) << "the other build's stub is untouched";
+    EXPECT_EQ(ReadFile(secondJob.workInstallerPath), f.stubBytes) << "the other build's stub is untouched";
+    EXPECT_FALSE(std::filesystem::exists(secondJob.installerPath)) << "nothing is in place before its run";
     EXPECT_FALSE(firstObserver.statuses.empty());
     EXPECT_TRUE(secondObserver.statuses.empty());
     CInstallProject otherCopy(true);
@@ -1002,10 +1032,14 @@ TEST(BuildTest, TemporaryFilesStayInAPrivateFolderOfTheBuild)
     besideProject.erase(std::unique(besideProject.begin(), besideProject.end()), besideProject.end());
     // The build command makes the Release folder; no temporary file appears beside the project.
     EXPECT_EQ(besideProject, (std::vector<std::string>{"Demo.QBS", "Release", "payload"}));
-    ASSERT_GE(created.size(), 3u);
-    EXPECT_EQ(created[0].rfind(temp + "/quillbundle-build-", 0), 0u) << created[0];
-    for (size_t i = 1; i < 3; ++i)
-        EXPECT_EQ(created[i].rfind(created[0] + "/", 0), 0u) << created[i];
+    // The work folder in the output folder and the stub in it, then the private temporary folder
+    // and its files.
+    ASSERT_GE(created.size(), 5u);
+    EXPECT_EQ(created[0], f.output + "/" + kOutputWorkFolder);
+    EXPECT_EQ(created[1], WorkFile(f, "Demo.exe"));
+    EXPECT_EQ(created[2].rfind(temp + "/quillbundle-build-", 0), 0u) << created[2];
+    for (size_t i = 3; i < 5; ++i)
+        EXPECT_EQ(created[i].rfind(created[2] + "/", 0), 0u) << created[i];
     EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the private folder is removed after the build";
     ExpectIdleAndClean(f);
 }
@@ -1197,6 +1231,184 @@ TEST(BuildTest, ReadFailureOfAFileReadAheadFailsInItsTurn)
         << f.sink.shown[0].text;
     ExpectNoPackage(f);
     ExpectIdleAndClean(f);
+}
+
+TEST(BuildTest, FailedOrCancelledRebuildsLeaveThePreviousPackage)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    f.WritePayload("big.bin", NoiseBytes(30000, 5));
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "9000");
+    RecordingObserver counting;
+    ASSERT_EQ(f.Build(&counting), BuildOutcome::Succeeded) << f.Messages();
+    const std::map<std::string, std::string> before = OutputSet(f);
+    ASSERT_EQ(before.count("Setup4.Cab"), 1u);
+    // A rebuild that went through would change every file of the set.
+    f.WritePayload("big.bin", NoiseBytes(31000, 6));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void(BuildFixture&, RecordingObserver&)> arrange;
+        BuildOutcome outcome;
+    };
+    const int lastPoll = counting.polls;
+    const Case kCases[] = {
+        {"a volume cannot be written",
+         [](BuildFixture& b, RecordingObserver& o) {
+             o.onPoll = [&b](int poll) {
+                 if (poll == 1)
+                     std::filesystem::create_directory(WorkFile(b, "Setup3.Cab"));
+             };
+         },
+         BuildOutcome::Failed},
+        {"a file cannot be read",
+         [](BuildFixture& b, RecordingObserver&) {
+             std::filesystem::create_symlink("nowhere", b.PayloadPath("docs/broken.txt"));
+         },
+         BuildOutcome::Failed},
+        {"cancelled once everything is written",
+         [lastPoll](BuildFixture&, RecordingObserver& o) { o.cancelAtPoll = lastPoll; },
+         BuildOutcome::Cancelled},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        RecordingObserver observer;
+        c.arrange(f, observer);
+        f.sink.shown.clear();
+        EXPECT_EQ(f.Build(&observer, test::DeflateBuildOptions()), c.outcome) << f.Messages();
+        EXPECT_EQ(OutputSet(f), before) << "the previous installer and its volumes are as they were";
+        EXPECT_FALSE(std::filesystem::exists(f.output + "/" + kOutputWorkFolder));
+        EXPECT_FALSE(std::filesystem::exists(f.output + "/" + kOutputPublishFolder));
+        std::filesystem::remove(f.PayloadPath("docs/broken.txt"));
+    }
+    // The package in place still reads whole.
+    CPackageReader reader;
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    f.ReadPackage(reader, script, records);
+    std::vector<std::string> problems;
+    EXPECT_TRUE(VerifyPackage(reader, script, records, GetCompressPassword(), problems));
+}
+
+TEST(BuildTest, OneBuildAtATimeWritesIntoAnOutputFolder)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    std::string error;
+    ASSERT_TRUE(f.project.Save(false, &error)) << error;
+    BuildOptions options;
+    BuildJob first;
+    ASSERT_TRUE(PrepareBuild(f.project, options, nullptr, first)) << f.Messages();
+    BuildJob second;
+    EXPECT_FALSE(PrepareBuild(f.project, options, nullptr, second));
+    ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+    EXPECT_EQ(f.sink.shown[0].text, BuildText(kMsgOutputFolderBusy, f.output));
+    EXPECT_EQ(FindBuildTextKey(f.sink.shown[0].text), kMsgOutputFolderBusy);
+    EXPECT_EQ(second.output, nullptr);
+
+    // The refused build touched nothing of the first one, which ends well and frees the folder.
+    TCCSuperDataCompress compressor;
+    compressor.SetPass(GetCompressPassword());
+    CInstallProject buildCopy(true);
+    f.sink.shown.clear();
+    ASSERT_EQ(RunBuild(f.project, buildCopy, compressor, options, first, nullptr), BuildOutcome::Succeeded)
+        << f.Messages();
+    EXPECT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_EQ(f.OutputFiles(), std::vector<std::string>{"Demo.exe"});
+}
+
+TEST(BuildTest, WhatKilledBuildsLeftIsTidiedByTheNextBuild)
+{
+    BuildFixture f;
+    WriteSmallPayload(f);
+    f.WritePayload("big.bin", NoiseBytes(30000, 5));
+    SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftDiskSize, "9000");
+    // The package in place has more volumes than the one that replaces it.
+    f.WritePayload("extra.bin", NoiseBytes(20000, 9));
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    ASSERT_TRUE(std::filesystem::exists(f.output + "/Setup6.Cab"));
+    std::filesystem::remove(f.PayloadPath("extra.bin"));
+    BuildOptions elsewhere;
+    elsewhere.outputFolder = f.dir.File("elsewhere");
+    std::filesystem::create_directory(elsewhere.outputFolder);
+    ASSERT_EQ(f.Build(nullptr, elsewhere), BuildOutcome::Succeeded) << f.Messages();
+    int last = 2;
+    while (std::filesystem::exists(elsewhere.outputFolder + "/" + VolumeFileName(last + 1)))
+        ++last;
+    ASSERT_GE(last, 3);
+    ASSERT_TRUE(std::filesystem::exists(f.output + "/" + VolumeFileName(last + 1)));
+
+    // Killed while it put that package in place: Setup2.Cab moved, the rest still waiting.
+    const std::string publish = f.output + "/" + kOutputPublishFolder;
+    std::filesystem::create_directory(publish);
+    std::map<std::string, std::string> expected;
+    for (std::uint32_t number = 1; number <= static_cast<std::uint32_t>(last); ++number) {
+        const std::string name = number == 1 ? std::string("Demo.exe") : VolumeFileName(number);
+        expected[name] = ReadFile(elsewhere.outputFolder + "/" + name);
+        test::WriteFile((number == 2 ? f.output : publish) + "/" + name, expected[name]);
+    }
+    test::WriteFile(publish + "/" + kPublishListName, "Demo.exe\n" + std::to_string(last) + "\n");
+    COutputFolder folder(f.output);
+    std::string error;
+    ASSERT_TRUE(folder.TidyLeftovers("Demo.exe", &error)) << error;
+    EXPECT_FALSE(std::filesystem::exists(publish));
+    EXPECT_EQ(OutputSet(f), expected)
+        << "the set is whole again; the replaced package's further volumes are gone";
+
+    // Killed before that: its work folder, and the signed file of an older version, go.
+    for (const char* name : {"Demo.exe", "Setup2.Cab", "Demo.exe.signing"})
+        test::WriteFile(WorkFile(f, name), "partial");
+    test::WriteFile(f.output + "/Demo.exe.signing", "partial");
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    EXPECT_FALSE(std::filesystem::exists(f.output + "/" + kOutputWorkFolder));
+    EXPECT_FALSE(std::filesystem::exists(f.output + "/Demo.exe.signing"));
+    CPackageReader reader;
+    CInstallProject script(true);
+    std::vector<FileRecord> records;
+    f.ReadPackage(reader, script, records);
+    std::vector<std::string> problems;
+    EXPECT_TRUE(VerifyPackage(reader, script, records, GetCompressPassword(), problems));
+}
+
+TEST(BuildTest, ASourceReplacedByAFifoIsRefusedWithoutWaiting)
+{
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way == 0 ? "files packed in turn" : way == 1 ? "files read ahead" : "solid");
+        BuildFixture f;
+        WriteSmallPayload(f);
+        BuildOptions options = test::DeflateBuildOptions();
+        options.packFilesInTurn = way == 0;
+        if (way == 2)
+            options.method = CompressMethod::Solid;
+        const std::string fifo = f.PayloadPath("docs/readme.txt");
+        // Were the FIFO opened for reading, this writer would let the open return (and the
+        // build fail otherwise) rather than let the test hang.
+        std::thread writer;
+        RecordingObserver observer;
+        observer.onPoll = [&](int poll) {
+            if (poll != 5) // the last poll before the files are opened
+                return;
+            std::filesystem::remove(fifo);
+            ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+            writer = std::thread([fifo] {
+                const int end = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);
+                if (end >= 0)
+                    ::close(end);
+            });
+        };
+        EXPECT_EQ(f.Build(&observer, options), BuildOutcome::Failed);
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer.joinable())
+            writer.join();
+        if (reader >= 0)
+            ::close(reader);
+        ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
+        EXPECT_EQ(FindBuildTextKey(f.sink.shown[0].text), kMsgSourceKindError) << f.sink.shown[0].text;
+        EXPECT_NE(f.sink.shown[0].text.find("docs/readme.txt"), std::string::npos) << f.sink.shown[0].text;
+        ExpectNoPackage(f);
+        ExpectIdleAndClean(f);
+    }
 }
 
 } // namespace

@@ -93,6 +93,14 @@ bool GetFileMarks(const std::string& path, bool& hidden, bool& readOnly)
     return true;
 }
 
+bool IsReadableByOthers(const std::string& path)
+{
+    struct stat st
+    {
+    };
+    return ::stat(path.c_str(), &st) == 0 && (st.st_mode & (S_IRGRP | S_IROTH)) != 0;
+}
+
 bool GetFileIdentity(const std::string& path, FileIdentity& identity)
 {
     struct stat st

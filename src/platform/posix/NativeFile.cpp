@@ -14,7 +14,22 @@ NativeFileHandle OpenNativeFile(const std::string& path, FileOpenMode mode)
     int fd = -1;
     switch (mode) {
     case FileOpenMode::Read:
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        // Opening a FIFO or a device may wait for ever: the open never blocks, and only a
+        // regular file is kept (below), which reads the same without the flag.
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        if (fd >= 0) {
+            struct stat st
+            {
+            };
+            const int flags = ::fcntl(fd, F_GETFL);
+            if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || flags < 0 ||
+                ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+                const int kept = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+                ::close(fd);
+                errno = kept;
+                return kInvalidFileHandle;
+            }
+        }
         break;
     case FileOpenMode::Create:
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

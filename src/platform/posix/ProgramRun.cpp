@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,21 @@ constexpr size_t kMaxSecretInput = 4096;
 // Descriptors of the parent are moved above the ones the child sets up, so no dup2 there
 // overwrites another one still needed.
 constexpr int kFirstParentDescriptor = 10;
+
+// The program RunProgram waits for; 0 when none.
+std::atomic<pid_t> g_running{0};
+static_assert(std::atomic<pid_t>::is_always_lock_free, "read in signal handlers");
+
+// The signals of an interrupt, which the handlers of the command line catch.
+sigset_t InterruptSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    sigaddset(&set, SIGHUP);
+    return set;
+}
 
 std::string SystemError(const std::string& what)
 {
@@ -144,8 +160,23 @@ int RunProgram(const ProgramRun& run, std::string* output, std::string* error)
     }
     int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
 
+    // No interrupt is handled between fork and the noting of the child, so none misses it.
+    const sigset_t interrupts = InterruptSignals();
+    sigset_t oldMask;
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, &oldMask);
     pid_t child = ::fork();
     if (child == 0) {
+        // The child's own process group, and the default reaction to interrupts before they
+        // are let through again: the parent's handlers are not for it.
+        ::setpgid(0, 0);
+        struct sigaction fallback
+        {
+        };
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            ::sigaction(signal, &fallback, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
         // dup2 leaves the new descriptors open across exec.
         if ((nullInput >= 0 && ::dup2(nullInput, 0) < 0) || ::dup2(outputPipe[1], 1) < 0 ||
             ::dup2(outputPipe[1], 2) < 0 ||
@@ -154,6 +185,9 @@ int RunProgram(const ProgramRun& run, std::string* output, std::string* error)
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
+    if (child > 0)
+        g_running.store(child);
+    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
     std::string reason = child < 0 ? SystemError("cannot start " + program) : std::string();
     if (nullInput >= 0)
         ::close(nullInput);
@@ -177,14 +211,29 @@ int RunProgram(const ProgramRun& run, std::string* output, std::string* error)
         return failed(reason);
     int status = 0;
     while (::waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR)
+        if (errno != EINTR) {
+            g_running.store(0);
             return failed(SystemError("cannot wait for " + program));
+        }
     }
+    g_running.store(0);
     if (output)
         *output = std::move(collected);
     if (WIFSIGNALED(status))
         return failed(program + " ended by signal " + std::to_string(WTERMSIG(status)));
     return WEXITSTATUS(status);
+}
+
+void StopRunningProgram(bool wait)
+{
+    const pid_t child = g_running.load();
+    if (child <= 0)
+        return;
+    ::kill(child, SIGTERM);
+    if (!wait)
+        return;
+    while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
 }
 
 } // namespace qb

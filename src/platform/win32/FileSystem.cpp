@@ -61,6 +61,12 @@ bool ListFolder(const std::string& folder, std::vector<std::string>& names, std:
     return true;
 }
 
+// Who may read a file is a matter of its access list; the installer never asks.
+bool IsReadableByOthers(const std::string& /*path*/)
+{
+    return false;
+}
+
 bool GetFileMarks(const std::string& path, bool& hidden, bool& readOnly)
 {
     DWORD attributes = GetFileAttributesW(WidenUtf8(path).c_str());

@@ -35,8 +35,8 @@ TBuildRunner::~TBuildRunner()
 }
 
 bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
-                         TCCSuperDataCompress& compressor, const BuildOptions& options,
-                         const std::string& installerPath, void* owner)
+                         TCCSuperDataCompress& compressor, const BuildOptions& options, const BuildJob& job,
+                         void* owner)
 {
     if (m_worker.joinable())
         return false;
@@ -53,7 +53,7 @@ bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
     m_snapshot->SetFileName(edited.GetFileName());
     m_snapshot->SetProjectName(edited.GetProjectName());
     m_options = options;
-    m_job.installerPath = installerPath;
+    m_job = job;
     m_job.observer = this;
 
     // The flags are set here, not only by the worker, so that no second build can start

@@ -33,9 +33,9 @@ public:
     // Starts RunBuild on a worker thread for a build that PrepareBuild has prepared. The worker
     // gets a copy of `edited` made here, so the window may go on saving the edited project.
     // False, after a message, when that copy cannot be made; false while a worker exists.
-    // The build writes `installerPath`, where PrepareBuild placed the stub.
+    // The build writes the installer of `job`, as PrepareBuild has prepared it.
     bool Start(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-               const BuildOptions& options, const std::string& installerPath, void* owner);
+               const BuildOptions& options, const BuildJob& job, void* owner);
     // A worker thread exists (from Start until onFinished has run).
     bool IsActive() const { return m_worker.joinable(); }
     BuildOutcome LastOutcome() const { return m_lastOutcome; }

@@ -45,7 +45,7 @@ void TMain::muCompileProjectClick()
         return;
     }
     SetInstallerPath(job.installerPath); // for the progress window's test run
-    if (!m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, options, job.installerPath,
+    if (!m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, options, job,
                               static_cast<QWidget*>(window)))
         window->HideAfterFailure();
 }
@@ -63,6 +63,7 @@ bool TMain::AddSigningOptions(BuildOptions& options)
             return false;
         }
         options.signing.hasPassword = true;
+        options.signing.passwordFile = passwordFile;
         return true;
     }
     // A password that failed the last build is asked again.
