@@ -2,6 +2,7 @@
 #include "package/CodeSigning.h"
 
 #include "package/BuildTexts.h"
+#include "platform/FileFailure.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramRun.h"
@@ -66,7 +67,7 @@ bool ReadSigningCertificate(const SigningOptions& options, std::int64_t now, Cer
     std::string reason;
     if (!ReadWholeFile(options.certificate, bytes, kMaxCertificateFile, &reason)) {
         if (error)
-            *error = "cannot read the certificate " + options.certificate + ": " + reason;
+            *error = reason;
         return false;
     }
     const unsigned char* at = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -82,14 +83,14 @@ bool ReadSigningCertificate(const SigningOptions& options, std::int64_t now, Cer
     FreeCertificates(others);
     if (!parsed || !certificate) {
         if (error)
-            *error = "cannot open the certificate " + options.certificate;
+            *error = WordFileFailure(FileFailure::Open, options.certificate, {});
         return false;
     }
     const ASN1_TIME* notAfter = X509_get0_notAfter(certificate.get());
     std::tm end{};
     if (!notAfter || ASN1_TIME_to_tm(notAfter, &end) != 1) {
         if (error)
-            *error = "the certificate " + options.certificate + " has no readable end of validity";
+            *error = WordFileFailure(FileFailure::Damaged, options.certificate, {});
         return false;
     }
     char text[80];

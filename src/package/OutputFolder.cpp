@@ -4,6 +4,7 @@
 #include "common/PublicFunctions.h"
 #include "package/BuildTexts.h"
 #include "package/PackageLayout.h"
+#include "platform/FileFailure.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -33,13 +34,13 @@ bool RemoveFolderWithFiles(const std::string& folder, std::string* reason)
         const std::string path = JoinPath(folder, name);
         if (!RemoveFile(path) && !RemoveEmptyFolder(path)) {
             if (reason)
-                *reason = "cannot remove " + path + ": " + LastSystemError();
+                *reason = WordFileFailure(FileFailure::Remove, path, LastSystemError());
             return false;
         }
     }
     if (!RemoveEmptyFolder(folder)) {
         if (reason)
-            *reason = "cannot remove " + folder + ": " + LastSystemError();
+            *reason = WordFileFailure(FileFailure::Remove, folder, LastSystemError());
         return false;
     }
     return true;
@@ -133,8 +134,8 @@ bool COutputFolder::Publish(const std::string& installerName, std::string* error
         return Failed(error, BuildText(kMsgPublishError, reason));
     const std::string publish = JoinPath(m_folder, kOutputPublishFolder);
     if (!RenameFile(WorkFolder(), publish))
-        return Failed(error, BuildText(kMsgPublishError, "cannot rename " + WorkFolder() + " to " + publish +
-                                                             ": " + LastSystemError()));
+        return Failed(error, BuildText(kMsgPublishError,
+                                       WordFileFailure(FileFailure::Replace, publish, LastSystemError())));
     return FinishPublishing(error);
 }
 
@@ -151,8 +152,9 @@ bool COutputFolder::FinishPublishing(std::string* error)
     const std::string lastText = lineEnd == std::string::npos ? std::string() : list.substr(lineEnd + 1);
     std::from_chars(lastText.data(), lastText.data() + lastText.size(), last);
     if (installerName.empty() || installerName.find('/') != std::string::npos || last == 0)
-        return Failed(error,
-                      BuildText(kMsgPublishError, JoinPath(publish, kPublishListName) + " is damaged"));
+        return Failed(
+            error, BuildText(kMsgPublishError,
+                             WordFileFailure(FileFailure::Damaged, JoinPath(publish, kPublishListName), {})));
 
     // The volume files first: until the installer follows, the old installer's tag tells them
     // apart from its own. Those already moved by a build killed here are simply missing.
@@ -164,8 +166,8 @@ bool COutputFolder::FinishPublishing(std::string* error)
         const std::string to = JoinPath(m_folder, name);
         if (ReplaceFileWith(from, to))
             return true;
-        return Failed(error, BuildText(kMsgPublishError,
-                                       "cannot rename " + from + " to " + to + ": " + LastSystemError()));
+        return Failed(
+            error, BuildText(kMsgPublishError, WordFileFailure(FileFailure::Replace, to, LastSystemError())));
     };
     for (const std::string& name : names)
         if (VolumeNumberOf(name) > 1 && !move(name))
@@ -180,8 +182,8 @@ bool COutputFolder::FinishPublishing(std::string* error)
     for (const std::string& name : present) {
         const std::string path = JoinPath(m_folder, name);
         if (VolumeNumberOf(name) > last && GetFileKind(path) == FileKind::Regular && !RemoveFile(path))
-            return Failed(error,
-                          BuildText(kMsgPublishError, "cannot remove " + path + ": " + LastSystemError()));
+            return Failed(error, BuildText(kMsgPublishError,
+                                           WordFileFailure(FileFailure::Remove, path, LastSystemError())));
     }
     if (!RemoveFolderWithFiles(publish, &reason))
         return Failed(error, BuildText(kMsgPublishError, reason));

@@ -64,6 +64,12 @@ std::string WordFileFailureInEnglish(FileFailure failure, const std::string& pat
     case FileFailure::CopyOntoItself:
         text = path + " cannot be copied onto itself.";
         break;
+    case FileFailure::Remove:
+        text = path + " cannot be removed.";
+        break;
+    case FileFailure::Damaged:
+        text = path + " is damaged.";
+        break;
     }
     if (!system.empty())
         text += " (" + system + ")";

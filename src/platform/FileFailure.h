@@ -21,6 +21,8 @@ enum class FileFailure
     CreateFolder,   // a folder cannot be created
     ReadFolder,     // a folder cannot be listed
     CopyOntoItself, // a copy whose source and target are one file
+    Remove,         // a file or folder cannot be removed
+    Damaged,        // a file of our own does not hold what it must
 };
 
 // Words a failure about `path`; `system` is the system's own text of the cause (may be empty),

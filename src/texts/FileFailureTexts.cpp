@@ -35,6 +35,10 @@ const char* FileFailureKey(FileFailure failure)
         return "FolderReadError";
     case FileFailure::CopyOntoItself:
         return "FileCopyOntoItselfError";
+    case FileFailure::Remove:
+        return "FileRemoveError";
+    case FileFailure::Damaged:
+        return "FileDamagedError";
     }
     return "FileReadError";
 }

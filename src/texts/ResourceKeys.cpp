@@ -293,6 +293,8 @@ constexpr ResourceKey kKeys[] = {
     {Message, "FolderCreateError"},
     {Message, "FolderReadError"},
     {Message, "FileCopyOntoItselfError"},
+    {Message, "FileRemoveError"},
+    {Message, "FileDamagedError"},
     {Message, "IconNotPut"},
     {Message, "ProjectDamaged"},
     {Message, "DamageRootStart"},

@@ -703,6 +703,7 @@ TEST(BuildTest, SolidTwinsRestOnTheBytesPacked)
         };
         ASSERT_EQ(f.Build(&counting, options), BuildOutcome::Succeeded) << f.Messages();
         ASSERT_GT(packingPoll, 1);
+        const std::map<std::string, std::string> before = OutputSet(f);
         RecordingObserver observer;
         observer.onPoll = [&](int poll) {
             if (poll == packingPoll - 1) // planning c.txt, the last file
@@ -715,7 +716,7 @@ TEST(BuildTest, SolidTwinsRestOnTheBytesPacked)
             ASSERT_EQ(f.sink.shown.size(), 1u) << f.Messages();
             EXPECT_NE(f.sink.shown[0].text.find("a.bin changed while it was packed"), std::string::npos)
                 << f.sink.shown[0].text;
-            ExpectNoPackage(f);
+            EXPECT_EQ(OutputSet(f), before) << "the previous installer stays as it was";
             continue;
         }
         // Stored files find their twins as they are packed, as the deflate path does: each
