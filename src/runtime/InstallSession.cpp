@@ -65,17 +65,21 @@ bool CInstallSession::Fail(int exitCode, std::string message)
 {
     m_exitCode = exitCode;
     m_error = std::move(message);
+    Trace("Failed with exit code " + std::to_string(exitCode) + ":\n" + m_error);
     return false;
 }
 
 bool CInstallSession::Open(const std::string& installerPath, std::uint32_t password)
 {
+    Trace("Reading the package " + installerPath);
     if (!m_installer.Open(installerPath, password))
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
     // A record whose log is gone (the folder deleted by hand) names no install.
     if (!FindProductRecord(m_system, GetProductName(), m_installed) ||
         GetFileKind(m_installed.logPath) != FileKind::Regular || m_installed.installDir.empty())
         m_installed = ProductRecord();
+    Trace("Product: " + GetProductName() +
+          (m_installed.installDir.empty() ? ", not installed" : ", installed in " + m_installed.installDir));
     return true;
 }
 
@@ -112,6 +116,8 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
         m_steps.uninstallEntry && hasUninstaller ? UninstallEntryKey(product) : RuntimeRecordKey(product);
     TakeOverLog();
     m_log.SetLanguage(choices.language);
+    Trace("Install folder: " + m_installDir);
+    Trace("Install log: " + m_logPath);
     return true;
 }
 
@@ -192,8 +198,11 @@ bool CInstallSession::RunPreInstallProgram()
     if (!WriteFileAtomically(path, bytes, &reason))
         return Fail(kExitWriteFailed, "The program to run before installing cannot be written: " + reason);
     std::uint32_t exitCode = 0;
+    Trace("Running the program before installing: " + path);
     const bool started = m_system.RunProgram(path, "", FolderOf(path), exitCode, &reason);
     RemoveFile(path);
+    if (started)
+        Trace("It ended with exit code " + std::to_string(exitCode));
     if (!started)
         return Fail(kExitStepFailed, "The program to run before installing cannot be started: " + reason);
     if (exitCode == 0) {
@@ -215,14 +224,19 @@ bool CInstallSession::ReadSideFile(const std::string& name, std::string& bytes, 
 
 bool CInstallSession::InstallFiles(const InstallProgress& progress)
 {
-    ByteProgress onBytes;
-    if (progress)
-        onBytes = [&](const std::string& path, std::uint64_t done, std::uint64_t total) {
+    Trace("Installing the files");
+    std::string lastPath;
+    ByteProgress onBytes = [&](const std::string& path, std::uint64_t done, std::uint64_t total) {
+        if (path != lastPath && !path.empty())
+            Trace("File: " + path);
+        lastPath = path;
+        if (progress)
             progress(path, static_cast<std::size_t>(done), static_cast<std::size_t>(total));
-        };
+    };
     const bool installed = m_installer.Install(m_log, {}, onBytes);
     if (!installed)
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
+    Trace("The files are installed");
     // A record that cannot be written now is written again, or reported, with the log after the
     // steps that follow.
     std::string reason;
@@ -258,6 +272,8 @@ bool CInstallSession::RecordLog(const std::string& text, std::string* error)
 void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::string>& failures)
 {
     const std::string where = step.root + "\\" + step.subKey;
+    Trace(std::string(step.remove ? "Registry, delete: " : "Registry: ") + where +
+          (step.onlyToKey ? "" : "\\" + step.name));
     std::string reason;
     if (step.remove) {
         const bool removed = step.onlyToKey
@@ -312,6 +328,7 @@ bool CInstallSession::MakeShortcut(const ShortcutStep& step, std::vector<std::st
             }
             m_log.Add(CInstallLog::Kind::Folder, *folder);
         }
+        Trace("Shortcut: " + link.linkPath);
         if (!m_system.CreateShortcut(link, &reason)) {
             failures.push_back("The shortcut " + link.linkPath + " cannot be made: " + reason);
             made = false;
@@ -343,6 +360,7 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
     }
     if (m_countedBefore.count(UpperCase(step.fontsPath)) && count > 0)
         --count;
+    Trace("Font: " + step.fontsPath + " as " + step.registryName);
     if (!m_system.SetSharedCount(step.fontsPath, count + 1, &reason) ||
         !m_system.AddFont(step.fontsPath, step.registryName, &reason)) {
         failures.push_back("The font " + step.fontsPath + " cannot be installed: " + reason);
@@ -448,6 +466,7 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
     for (std::size_t i = 0; i < m_steps.components.size(); ++i) {
         report("Components", i, m_steps.components.size());
         const ComponentStep& step = m_steps.components[i];
+        Trace("Component: " + step.path);
         std::string reason;
         if (!m_system.RegisterComponent(step.path, false, &reason))
             failures.push_back("The component " + step.path + " cannot be registered: " + reason);
@@ -460,6 +479,7 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
             MakeShortcut(m_steps.shortcuts[i], failures);
     }
     report("Uninstall", 0, 1);
+    Trace("Uninstall entry and install log");
     if (!m_steps.uninstallProgram.empty())
         m_log.Add(CInstallLog::Kind::UninstallProgram, m_steps.uninstallProgram);
     CountUninstaller(failures);
@@ -474,18 +494,23 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
         const ProgramStep& step = m_steps.programs[i];
         std::uint32_t exitCode = 0;
         std::string reason;
+        Trace("Program: " + MakeCommandLine(step.program, step.arguments));
         if (!m_system.RunProgram(step.program, step.arguments, step.workingFolder, exitCode, &reason))
             failures.push_back("The program " + step.program + " cannot be started: " + reason);
+        else
+            Trace("It ended with exit code " + std::to_string(exitCode));
     }
     for (std::size_t i = 0; i < m_steps.cleanUp.size(); ++i) {
         report("Clean-up", i, m_steps.cleanUp.size());
         const std::string& path = m_steps.cleanUp[i];
+        Trace("Clean-up: " + path);
         if (GetFileKind(path) == FileKind::Regular && !RemoveFile(path))
             failures.push_back("The file " + path + " cannot be deleted: " + LastSystemError());
     }
     report("Done", 1, 1);
     if (!failures.empty())
         return Fail(kExitStepFailed, JoinFailures(failures));
+    Trace("Every step is applied");
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "runtime/InstallSteps.h"
 #include "runtime/PackageInstaller.h"
 #include "runtime/ProductRecord.h"
+#include "runtime/RunTrace.h"
 #include "runtime/SystemActions.h"
 
 #include <cstdint>
@@ -34,6 +35,14 @@ class CInstallSession
 {
 public:
     explicit CInstallSession(ISystemActions& system) : m_system(system) {}
+
+    // Every step and failure from now on also goes to `trace` (the /LOG switch).
+    void SetTrace(TraceLine trace) { m_trace = std::move(trace); }
+    void Trace(const std::string& line) const
+    {
+        if (m_trace)
+            m_trace(line);
+    }
 
     // Reads the package and finds whether its product is installed already. False when the
     // package is missing or damaged.
@@ -109,6 +118,7 @@ private:
     void WriteUninstallEntry(std::vector<std::string>& failures);
 
     ISystemActions& m_system;
+    TraceLine m_trace;
     CPackageInstaller m_installer;
     CInstallTargets m_targets;
     InstallChoices m_choices;

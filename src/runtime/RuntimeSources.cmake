@@ -9,6 +9,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/InstallSession.cpp ${SRC}/runtime/InstallSession.h
     ${SRC}/runtime/InstallSteps.cpp ${SRC}/runtime/InstallSteps.h
     ${SRC}/runtime/RegistryValueText.cpp ${SRC}/runtime/RegistryValueText.h
+    ${SRC}/runtime/RunTrace.cpp ${SRC}/runtime/RunTrace.h
     ${SRC}/runtime/SystemActions.h
     ${SRC}/runtime/UnInstallOptions.cpp ${SRC}/runtime/UnInstallOptions.h
     ${SRC}/runtime/UnInstaller.cpp ${SRC}/runtime/UnInstaller.h

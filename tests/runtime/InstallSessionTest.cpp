@@ -238,5 +238,37 @@ TEST_F(InstallSessionTest, FailedStepsAreReportedAndTheRestApplied)
     EXPECT_TRUE(fs::exists(LogPath()));       // and the product can be uninstalled
 }
 
+TEST_F(InstallSessionTest, TraceNamesEveryStepAndTheFailure)
+{
+    system.failPrograms = true;
+    CInstallSession session(system);
+    std::vector<std::string> lines;
+    session.SetTrace([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(Install(session));
+    const std::string bin = In("bin") + kPathSeparator;
+    const std::string kExpected[] = {
+        "Product: Demo, not installed",
+        "Install folder: " + installDir,
+        "File: " + bin + "app.exe",
+        "Registry: HKEY_LOCAL_MACHINE\\Software\\Acme\\Demo\\Path",
+        "Registry, delete: HKEY_LOCAL_MACHINE\\Software\\Acme\\Old\\Gone",
+        "Component: " + bin + "comp.dll",
+        "Program: \"" + bin + "post.exe\"", // quoted as on its command line
+        "Clean-up: " + In("temp.txt"),
+        "Failed with exit code 8:\nThe program " + bin + "post.exe cannot be started: ",
+    };
+    for (const std::string& expected : kExpected) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.compare(0, expected.size(), expected) == 0;
+        }));
+    }
+    // In the order they were done.
+    const auto file = std::find(lines.begin(), lines.end(), "File: " + bin + "app.exe");
+    const auto done = std::find(lines.begin(), lines.end(), "The files are installed");
+    EXPECT_LT(file, done);
+    EXPECT_NE(done, lines.end());
+}
+
 } // namespace
 } // namespace qb
