@@ -11,6 +11,7 @@
 #include "project/TaskTypes.h"
 #include "runtime/CommandLine.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/FontName.h"
 #include "runtime/InstallLogRules.h"
 #include "runtime/InstallNames.h"
 #include "runtime/Sha256.h"
@@ -360,13 +361,15 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
     }
     if (m_countedBefore.count(UpperCase(step.fontsPath)) && count > 0)
         --count;
-    Trace("Font: " + step.fontsPath + " as " + step.registryName);
+    // Windows lists a font under the name it carries, read from the copy that is registered.
+    const std::string registryName = FontRegistryName(step.fontsPath, step.registryName);
+    Trace("Font: " + step.fontsPath + " as " + registryName);
     if (!m_system.SetSharedCount(step.fontsPath, count + 1, &reason) ||
-        !m_system.AddFont(step.fontsPath, step.registryName, &reason)) {
+        !m_system.AddFont(step.fontsPath, registryName, &reason)) {
         failures.push_back("The font " + step.fontsPath + " cannot be installed: " + reason);
         return;
     }
-    m_log.Add(CInstallLog::Kind::Font, step.fontsPath, step.registryName);
+    m_log.Add(CInstallLog::Kind::Font, step.fontsPath, registryName);
 }
 
 void CInstallSession::CountUninstaller(std::vector<std::string>& failures)

@@ -20,6 +20,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/ProductRecord.cpp ${SRC}/runtime/ProductRecord.h
     ${SRC}/runtime/InstallLogRules.cpp ${SRC}/runtime/InstallLogRules.h
     ${SRC}/runtime/FileVersion.cpp ${SRC}/runtime/FileVersion.h
+    ${SRC}/runtime/FontName.cpp ${SRC}/runtime/FontName.h
     ${SRC}/runtime/SetupOptions.cpp ${SRC}/runtime/SetupOptions.h
     ${SRC}/runtime/Sha256.cpp ${SRC}/runtime/Sha256.h
     ${SRC}/runtime/WizardPlan.cpp ${SRC}/runtime/WizardPlan.h

@@ -3,6 +3,7 @@
 // removes and what it leaves.
 #include "runtime/InstallSession.h"
 
+#include "FontFixture.h"
 #include "InstallSessionFixture.h"
 #include "package/CompressSettings.h"
 #include "platform/FileSystem.h"
@@ -127,6 +128,29 @@ TEST_F(InstallSessionTest, UninstallRemovesWhatWasMadeAndKeepsChangedFiles)
     EXPECT_EQ(left, (std::vector<std::string>{"Demo: the folder is not empty", "bin: the folder is not empty",
                                               "post.exe: changed since the install",
                                               "readme.txt: changed since the install"}));
+}
+
+TEST_F(InstallSessionTest, FontsAreListedByTheirOwnNameAndOnlyThatValueRemoved)
+{
+    f.WritePayload("fonts/Face.ttf", test::MakeFont({{3, 1, 0x0409, 4, test::Utf16Be(u"Demo Face Bold")}}));
+    {
+        CInstallSession session(system);
+        ASSERT_TRUE(Install(session)) << error;
+    }
+    const std::string fontCopy = root + "/Windows" + kPathSeparator + "Fonts" + kPathSeparator + "Face.ttf";
+    EXPECT_EQ(system.fonts, (std::map<std::string, std::string>{{"Demo Face Bold (TrueType)", fontCopy}}));
+    EXPECT_NE(test::ReadFile(LogPath()).find("Font=" + fontCopy + "|Demo Face Bold (TrueType)\r\n"),
+              std::string::npos);
+
+    // Another font took the name over since; a value of another name the install never wrote.
+    system.fonts["Demo Face Bold (TrueType)"] = "Other.ttf";
+    system.fonts["Face (TrueType)"] = "Face.ttf";
+    CUnInstaller uninstaller(system);
+    ASSERT_TRUE(uninstaller.Open(LogPath())) << uninstaller.LastError();
+    ASSERT_TRUE(uninstaller.Run()) << uninstaller.LastError();
+    EXPECT_FALSE(fs::exists(fontCopy));
+    EXPECT_EQ(system.fonts, (std::map<std::string, std::string>{{"Demo Face Bold (TrueType)", "Other.ttf"},
+                                                                {"Face (TrueType)", "Face.ttf"}}));
 }
 
 TEST_F(InstallSessionTest, SharedFilesStayUntilTheirLastProduct)

@@ -182,7 +182,8 @@ for text in ["C:\\Alpha\\app.exe", "--flag C:\\Alpha"]:
 PY
 
 [ -f "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "the font is not in the fonts folder"
-expect_value "$FONTS_KEY" "DejaVuSans (TrueType)" DejaVuSans.ttf
+# Listed under the full name of its name table, as Windows lists fonts.
+expect_value "$FONTS_KEY" "DejaVu Sans (TrueType)" DejaVuSans.ttf
 
 entry="$UNINSTALL_KEY\\Alpha"
 expect_value "$entry" DisplayName Alpha
@@ -263,7 +264,7 @@ expect_value "$TEST_KEY\\Stays" Value kept
 [ ! -e "$desktop/Alpha App.lnk" ] || fail "the desktop shortcut stays"
 reg_key_exists "$entry" && fail "the uninstall entry stays"
 [ -f "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "a font Beta uses was removed"
-expect_value "$FONTS_KEY" "DejaVuSans (TrueType)" DejaVuSans.ttf
+expect_value "$FONTS_KEY" "DejaVu Sans (TrueType)" DejaVuSans.ttf
 [ -f "$drive_c/windows/Quil-UnInstall.exe" ] || fail "the uninstaller Beta needs was removed"
 expect_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe' 0x1
 
@@ -272,7 +273,7 @@ rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Beta Folder\Quil-Install-B
 [ "$rc" = 0 ] || fail "Beta's uninstall ended with $rc: $(cat "$work/err.txt")"
 [ ! -e "$drive_c/Beta Folder" ] || fail "Beta's folder stays: $(ls -A "$drive_c/Beta Folder")"
 [ ! -e "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "the font stays after its last product"
-[ -z "$(reg_value "$FONTS_KEY" "DejaVuSans (TrueType)")" ] || fail "the font's registry value stays"
+[ -z "$(reg_value "$FONTS_KEY" "DejaVu Sans (TrueType)")" ] || fail "the font's registry value stays"
 [ ! -e "$drive_c/windows/Quil-UnInstall.exe" ] || fail "the uninstaller stays after the last product"
 [ -z "$(reg_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe')" ] || fail "the uninstaller's count stays"
 echo "PASS: runtime"
