@@ -12,6 +12,7 @@
 #include "runtime/CommandLine.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/FontName.h"
+#include "runtime/InstallFolder.h"
 #include "runtime/InstallLogRules.h"
 #include "runtime/InstallNames.h"
 #include "runtime/Sha256.h"
@@ -110,6 +111,10 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
         return Fail(kExitTargetRefused, reason);
     const std::string product = GetProductName();
     m_logPath = JoinPath(m_installDir, InstallLogFileName(product));
+    if (WindowsPathLength(m_logPath) > kMaxInstallPathLength)
+        return Fail(kExitTargetRefused, "The install log " + m_logPath + " is longer than " +
+                                            std::to_string(kMaxInstallPathLength) +
+                                            " characters: choose a shorter install folder.");
     bool hasUninstaller = false;
     for (const FileRecord& record : m_installer.GetRecords())
         hasUninstaller = hasUninstaller || record.flag == kUninstallerFlag;

@@ -5,6 +5,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/CommandLine.cpp ${SRC}/runtime/CommandLine.h
     ${SRC}/runtime/DocumentText.cpp ${SRC}/runtime/DocumentText.h
     ${SRC}/runtime/ExitCodes.h
+    ${SRC}/runtime/InstallFolder.cpp ${SRC}/runtime/InstallFolder.h
     ${SRC}/runtime/InstallNames.h
     ${SRC}/runtime/InstallSession.cpp ${SRC}/runtime/InstallSession.h
     ${SRC}/runtime/InstallSteps.cpp ${SRC}/runtime/InstallSteps.h

@@ -3,6 +3,7 @@
 #include "runtime/SetupWizard.h"
 
 #include "package/PackageLayout.h"
+#include "platform/FileSystem.h"
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
@@ -11,6 +12,7 @@
 #include "runtime/ComApartment.h"
 #include "runtime/DocumentText.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/InstallFolder.h"
 #include "runtime/InstallerTexts.h"
 #include "runtime/SystemFolders.h"
 #include "runtime/WizardPlan.h"
@@ -52,6 +54,15 @@ constexpr int kBandHeight = 62;
 constexpr int kBottomHeight = 50;
 constexpr int kMargin = 22;
 constexpr int kWelcomePictureWidth = 164;
+
+// The folder browser opens at the install folder typed so far, or the nearest folder of it
+// that exists.
+int CALLBACK BrowseStart(HWND window, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED && data != 0)
+        SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+}
 
 std::wstring W(const std::string& utf8)
 {
@@ -614,7 +625,9 @@ bool CSetupWizard::CheckInstallPath(const std::string& path)
     const std::wstring wide = W(path);
     const bool absolute = (wide.size() >= 3 && iswalpha(wide[0]) && wide[1] == L':' && wide[2] == L'\\') ||
                           wide.starts_with(L"\\\\");
-    if (!absolute || wide.find_first_of(L"*?\"<>|") != std::wstring::npos) {
+    // A drive or share root is no folder of the product's own: refused as /D= refuses it.
+    if (!absolute || IsRootPath(path) || PathRootLength(path) == 0 ||
+        wide.find_first_of(L"*?\"<>|") != std::wstring::npos) {
         Message(m_texts.Get("InvalidPathDesc"));
         return false;
     }
@@ -956,14 +969,27 @@ LRESULT CSetupWizard::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             OnNext();
         else if (id == kIdBrowse) {
             const std::wstring title = W(m_texts.Get("BrowseFolderDesc"));
+            wchar_t typed[1024] = {};
+            GetWindowTextW(m_pathEdit, typed, 1024);
+            std::string start = NarrowToUtf8(typed);
+            while (!start.empty() && GetFileKind(start) != FileKind::Folder)
+                start = ParentFolderOf(start);
+            const std::wstring startWide = W(start);
             BROWSEINFOW browse{};
             browse.hwndOwner = m_window;
             browse.lpszTitle = title.c_str();
             browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+            browse.lpfn = BrowseStart;
+            browse.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(startWide.c_str());
             if (PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse)) {
                 wchar_t path[MAX_PATH] = {};
+                // The user picks where the product goes: its own folder is made in it.
                 if (SHGetPathFromIDListW(chosen, path))
-                    SetWindowTextW(m_pathEdit, path);
+                    SetWindowTextW(m_pathEdit, W(AppendDefaultFolderName(
+                                                     NarrowToUtf8(path),
+                                                     m_session.GetScript().GetFieldValue(
+                                                         kTaskProperties, stGetAllVar, ftInstallPath)))
+                                                   .c_str());
                 CoTaskMemFree(chosen);
             }
         }
