@@ -194,14 +194,15 @@ bool CInstallSession::RunPreInstallProgram()
     for (const FileRecord& record : m_installer.GetRecords())
         if (EqualsNameNoCase(record.target, target))
             found = &record;
-    std::string path, bytes, reason;
+    std::string bytes, reason;
     if (!found)
         return Fail(kExitPackageDamaged, "The package holds no program to run before installing");
-    if (!m_targets.Resolve(target, path, &reason))
-        return Fail(kExitTargetRefused, reason);
     if (!m_installer.ReadRecord(*found, bytes, kMaxPreInstallProgramSize))
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
-    if (!WriteFileAtomically(path, bytes, &reason))
+    // Not the shared temporary folder: a file or link planted under a fixed name there would be
+    // written through or started with the installer's rights.
+    const std::string path = m_private.WriteNewFile(kPreInstallProgramFile, bytes, &reason);
+    if (path.empty())
         return Fail(kExitWriteFailed, "The program to run before installing cannot be written: " + reason);
     std::uint32_t exitCode = 0;
     Trace("Running the program before installing: " + path);

@@ -8,6 +8,7 @@
 #include "runtime/InstallLog.h"
 #include "runtime/InstallSteps.h"
 #include "runtime/PackageInstaller.h"
+#include "runtime/PrivateFolder.h"
 #include "runtime/ProductRecord.h"
 #include "runtime/RunTrace.h"
 #include "runtime/SystemActions.h"
@@ -74,9 +75,13 @@ public:
     bool ReadSideFile(const std::string& name, std::string& bytes, std::uint64_t maxSize);
     const InstallSteps& GetSteps() const { return m_steps; }
 
+    // The run's private temporary folder (made on first use, removed with the session), where
+    // the program before installing and the documents the wizard opens are written.
+    CPrivateFolder& GetPrivateFolder() { return m_private; }
+
     // Runs the project's program before installing, when it has one: the package's side file
-    // is written to the temporary folder and started. Its exit code 0 stops the install: false
-    // with kExitPreInstallStop and the project's stop message as LastError().
+    // is written to the private folder, as a new file, and started from there. Its exit code 0 stops the
+    // install: false with kExitPreInstallStop and the project's stop message as LastError().
     bool RunPreInstallProgram();
 
     // Installs the files all or nothing and writes the install log. `progress` gets the place of
@@ -119,6 +124,7 @@ private:
 
     ISystemActions& m_system;
     TraceLine m_trace;
+    CPrivateFolder m_private;
     CPackageInstaller m_installer;
     CInstallTargets m_targets;
     InstallChoices m_choices;

@@ -18,6 +18,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/InstallTargets.cpp ${SRC}/runtime/InstallTargets.h
     ${SRC}/runtime/InstallerTexts.cpp ${SRC}/runtime/InstallerTexts.h
     ${SRC}/runtime/PackageInstaller.cpp ${SRC}/runtime/PackageInstaller.h
+    ${SRC}/runtime/PrivateFolder.cpp ${SRC}/runtime/PrivateFolder.h
     ${SRC}/runtime/ProductRecord.cpp ${SRC}/runtime/ProductRecord.h
     ${SRC}/runtime/InstallLogRules.cpp ${SRC}/runtime/InstallLogRules.h
     ${SRC}/runtime/FileVersion.cpp ${SRC}/runtime/FileVersion.h
@@ -44,6 +45,7 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/platform/win32/NativeFile.cpp
     ${SRC}/platform/win32/NumberFormat.cpp
     ${SRC}/platform/win32/RegistrySettingsStore.cpp
+    ${SRC}/platform/win32/TempFolder.cpp
     ${SRC}/platform/WideText.h
     ${SRC}/platform/win32/FileTime.h
     ${SRC}/platform/win32/WideText.cpp

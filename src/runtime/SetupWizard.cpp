@@ -140,6 +140,7 @@ private:
     std::size_t m_current = 0;
     std::string m_licenceBytes, m_readmeBytes;
     bool m_licenceIsMht = false, m_readmeIsMht = false;
+    std::string m_licencePath, m_readmePath; // the documents once written to the private folder
     CBitmapPicture m_welcome, m_topFrame, m_advert;
     std::vector<FinishAction> m_actions;
     std::vector<OptionalShortcut> m_shortcuts;
@@ -884,21 +885,17 @@ void CSetupWizard::Finish()
 
 void CSetupWizard::OpenDocument(bool licence)
 {
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, temp);
-    const bool mht = licence ? m_licenceIsMht : m_readmeIsMht;
-    const std::wstring path = std::wstring(temp) +
-                              (licence ? L"~Quillbundle-SoftDoc" : L"~Quillbundle-SoftReadme") +
-                              (mht ? L".mht" : L".htm");
-    const std::string& bytes = licence ? m_licenceBytes : m_readmeBytes;
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ShellExecuteW(m_window, nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Written once per run, as a new file of the run's private folder: a fixed name in the shared
+    // temporary folder could be a planted link that the elevated installer would write through.
+    std::string& path = licence ? m_licencePath : m_readmePath;
+    if (path.empty()) {
+        const bool mht = licence ? m_licenceIsMht : m_readmeIsMht;
+        path = m_session.GetPrivateFolder().WriteNewFile(std::string(licence ? "Licence" : "Readme") +
+                                                             (mht ? ".mht" : ".htm"),
+                                                         licence ? m_licenceBytes : m_readmeBytes);
+    }
+    if (!path.empty())
+        ShellExecuteW(m_window, nullptr, W(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CSetupWizard::Paint(HDC dc)

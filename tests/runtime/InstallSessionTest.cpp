@@ -237,14 +237,27 @@ void InstallSessionTest::ProgramBeforeInstalling()
                           f.PayloadPath("../pre.exe"));
     test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftInstallStopDesc, "Close Demo first.");
     system.programExitCode = 0;
-    CInstallSession session(system);
-    EXPECT_FALSE(Install(session));
-    EXPECT_EQ(session.LastExitCode(), kExitPreInstallStop);
-    EXPECT_EQ(error, "Close Demo first.");
-    ASSERT_EQ(system.programs.size(), 1u);
-    EXPECT_NE(system.programs[0].find("~Quillbundle-ProvideForInstall.exe||"), std::string::npos);
-    EXPECT_FALSE(fs::exists(installDir));
-    EXPECT_FALSE(fs::exists(root + "/Temp/~Quillbundle-ProvideForInstall.exe"));
+    // Another program of the user planted a link under the fixed name of the shared temporary
+    // folder: the elevated installer must neither write through it nor start what it names.
+    const std::string planted = root + "/Temp/~Quillbundle-ProvideForInstall.exe";
+    test::WriteFile(root + "/victim.ini", "victim");
+    fs::remove(planted);
+    fs::create_symlink(root + "/victim.ini", planted);
+    std::string privateFolder;
+    {
+        CInstallSession session(system);
+        EXPECT_FALSE(Install(session));
+        EXPECT_EQ(session.LastExitCode(), kExitPreInstallStop);
+        EXPECT_EQ(error, "Close Demo first.");
+        privateFolder = session.GetPrivateFolder().Get();
+        ASSERT_EQ(system.programs.size(), 1u);
+        const std::string program = JoinPath(privateFolder, "ProvideForInstall.exe");
+        EXPECT_EQ(system.programs[0], program + "||" + privateFolder);
+        EXPECT_FALSE(fs::exists(program)); // removed once it ended
+        EXPECT_FALSE(fs::exists(installDir));
+    }
+    EXPECT_FALSE(fs::exists(privateFolder)); // removed with the session
+    EXPECT_EQ(test::ReadFile(root + "/victim.ini"), "victim");
 
     system.programExitCode = 1;
     CInstallSession again(system);
