@@ -6,6 +6,7 @@
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "runtime/ComApartment.h"
+#include "runtime/DllSearch.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallSession.h"
 #include "runtime/InstallerTexts.h"
@@ -173,6 +174,7 @@ private:
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
+    qb::RestrictDllSearch();
     qb::CMessageBoxSink sink;
     qb::SetMessageSink(&sink);
     qb::CComApartment apartment;

@@ -301,7 +301,10 @@ bool CWindowsActions::RegisterComponent(const std::string& path, bool unregister
 {
     // Registration entry points create COM objects of their own.
     CComApartment apartment;
-    HMODULE module = LoadLibraryExW(WidenUtf8(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // The component's own folder for the DLLs it imports, then System32: never the installer's
+    // folder or the current one.
+    HMODULE module = LoadLibraryExW(WidenUtf8(path).c_str(), nullptr,
+                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!module)
         return Fail(error, "it cannot be loaded: " + SystemMessage(GetLastError()));
     const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
