@@ -20,6 +20,9 @@ enum class FileOpenMode
             // waited for); others may read; positioned at the start
     Create, // created or emptied; positioned at the start
     Update, // must exist; read and write; positioned at the end
+    // created only when nothing of that name exists, not even a link: names others could have
+    // made beforehand are never followed
+    CreateNew,
 };
 
 // Gives kInvalidFileHandle on failure.

@@ -16,6 +16,9 @@ inline constexpr int kExitWriteFailed = 6;    // a folder or file could not be w
 inline constexpr int kExitPreInstallStop = 7; // the program run before installing ended with 0
 inline constexpr int kExitStepFailed =
     8; // files installed, but a registry, shortcut, font, component or program step failed
+// Reserved for "installed, restart needed", the code deployment tools know; no step needs a
+// restart yet, so no install gives it.
+inline constexpr int kExitRestartNeeded = 3010;
 
 // The uninstaller's.
 inline constexpr int kUnInstallDone = 0;           // removed (changed and kept files may stay)

@@ -5,6 +5,8 @@ namespace qb {
 
 // The package's program to run before installing, below "[TempFileDir]".
 inline constexpr const char* kPreInstallProgramName = "\\~Quillbundle-ProvideForInstall.exe";
+// Its name in the private temporary folder it is started from.
+inline constexpr const char* kPreInstallProgramFile = "ProvideForInstall.exe";
 // Shown when that program stops the install and the project names no message.
 inline constexpr const char* kDefaultPreInstallStopText = "The installation was stopped.";
 // The flag of the uninstaller's file record.

@@ -11,6 +11,8 @@
 #include "project/TaskTypes.h"
 #include "runtime/CommandLine.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/FontName.h"
+#include "runtime/InstallFolder.h"
 #include "runtime/InstallLogRules.h"
 #include "runtime/InstallNames.h"
 #include "runtime/Sha256.h"
@@ -65,17 +67,21 @@ bool CInstallSession::Fail(int exitCode, std::string message)
 {
     m_exitCode = exitCode;
     m_error = std::move(message);
+    Trace("Failed with exit code " + std::to_string(exitCode) + ":\n" + m_error);
     return false;
 }
 
 bool CInstallSession::Open(const std::string& installerPath, std::uint32_t password)
 {
+    Trace("Reading the package " + installerPath);
     if (!m_installer.Open(installerPath, password))
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
     // A record whose log is gone (the folder deleted by hand) names no install.
     if (!FindProductRecord(m_system, GetProductName(), m_installed) ||
         GetFileKind(m_installed.logPath) != FileKind::Regular || m_installed.installDir.empty())
         m_installed = ProductRecord();
+    Trace("Product: " + GetProductName() +
+          (m_installed.installDir.empty() ? ", not installed" : ", installed in " + m_installed.installDir));
     return true;
 }
 
@@ -105,6 +111,10 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
         return Fail(kExitTargetRefused, reason);
     const std::string product = GetProductName();
     m_logPath = JoinPath(m_installDir, InstallLogFileName(product));
+    if (WindowsPathLength(m_logPath) > kMaxInstallPathLength)
+        return Fail(kExitTargetRefused, "The install log " + m_logPath + " is longer than " +
+                                            std::to_string(kMaxInstallPathLength) +
+                                            " characters: choose a shorter install folder.");
     bool hasUninstaller = false;
     for (const FileRecord& record : m_installer.GetRecords())
         hasUninstaller = hasUninstaller || record.flag == kUninstallerFlag;
@@ -112,6 +122,8 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
         m_steps.uninstallEntry && hasUninstaller ? UninstallEntryKey(product) : RuntimeRecordKey(product);
     TakeOverLog();
     m_log.SetLanguage(choices.language);
+    Trace("Install folder: " + m_installDir);
+    Trace("Install log: " + m_logPath);
     return true;
 }
 
@@ -182,18 +194,22 @@ bool CInstallSession::RunPreInstallProgram()
     for (const FileRecord& record : m_installer.GetRecords())
         if (EqualsNameNoCase(record.target, target))
             found = &record;
-    std::string path, bytes, reason;
+    std::string bytes, reason;
     if (!found)
         return Fail(kExitPackageDamaged, "The package holds no program to run before installing");
-    if (!m_targets.Resolve(target, path, &reason))
-        return Fail(kExitTargetRefused, reason);
     if (!m_installer.ReadRecord(*found, bytes, kMaxPreInstallProgramSize))
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
-    if (!WriteFileAtomically(path, bytes, &reason))
+    // Not the shared temporary folder: a file or link planted under a fixed name there would be
+    // written through or started with the installer's rights.
+    const std::string path = m_private.WriteNewFile(kPreInstallProgramFile, bytes, &reason);
+    if (path.empty())
         return Fail(kExitWriteFailed, "The program to run before installing cannot be written: " + reason);
     std::uint32_t exitCode = 0;
+    Trace("Running the program before installing: " + path);
     const bool started = m_system.RunProgram(path, "", FolderOf(path), exitCode, &reason);
     RemoveFile(path);
+    if (started)
+        Trace("It ended with exit code " + std::to_string(exitCode));
     if (!started)
         return Fail(kExitStepFailed, "The program to run before installing cannot be started: " + reason);
     if (exitCode == 0) {
@@ -215,14 +231,19 @@ bool CInstallSession::ReadSideFile(const std::string& name, std::string& bytes, 
 
 bool CInstallSession::InstallFiles(const InstallProgress& progress)
 {
-    ByteProgress onBytes;
-    if (progress)
-        onBytes = [&](const std::string& path, std::uint64_t done, std::uint64_t total) {
+    Trace("Installing the files");
+    std::string lastPath;
+    ByteProgress onBytes = [&](const std::string& path, std::uint64_t done, std::uint64_t total) {
+        if (path != lastPath && !path.empty())
+            Trace("File: " + path);
+        lastPath = path;
+        if (progress)
             progress(path, static_cast<std::size_t>(done), static_cast<std::size_t>(total));
-        };
+    };
     const bool installed = m_installer.Install(m_log, {}, onBytes);
     if (!installed)
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
+    Trace("The files are installed");
     // A record that cannot be written now is written again, or reported, with the log after the
     // steps that follow.
     std::string reason;
@@ -258,6 +279,8 @@ bool CInstallSession::RecordLog(const std::string& text, std::string* error)
 void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::string>& failures)
 {
     const std::string where = step.root + "\\" + step.subKey;
+    Trace(std::string(step.remove ? "Registry, delete: " : "Registry: ") + where +
+          (step.onlyToKey ? "" : "\\" + step.name));
     std::string reason;
     if (step.remove) {
         const bool removed = step.onlyToKey
@@ -312,6 +335,7 @@ bool CInstallSession::MakeShortcut(const ShortcutStep& step, std::vector<std::st
             }
             m_log.Add(CInstallLog::Kind::Folder, *folder);
         }
+        Trace("Shortcut: " + link.linkPath);
         if (!m_system.CreateShortcut(link, &reason)) {
             failures.push_back("The shortcut " + link.linkPath + " cannot be made: " + reason);
             made = false;
@@ -343,12 +367,15 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
     }
     if (m_countedBefore.count(UpperCase(step.fontsPath)) && count > 0)
         --count;
+    // Windows lists a font under the name it carries, read from the copy that is registered.
+    const std::string registryName = FontRegistryName(step.fontsPath, step.registryName);
+    Trace("Font: " + step.fontsPath + " as " + registryName);
     if (!m_system.SetSharedCount(step.fontsPath, count + 1, &reason) ||
-        !m_system.AddFont(step.fontsPath, step.registryName, &reason)) {
+        !m_system.AddFont(step.fontsPath, registryName, &reason)) {
         failures.push_back("The font " + step.fontsPath + " cannot be installed: " + reason);
         return;
     }
-    m_log.Add(CInstallLog::Kind::Font, step.fontsPath, step.registryName);
+    m_log.Add(CInstallLog::Kind::Font, step.fontsPath, registryName);
 }
 
 void CInstallSession::CountUninstaller(std::vector<std::string>& failures)
@@ -448,6 +475,7 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
     for (std::size_t i = 0; i < m_steps.components.size(); ++i) {
         report("Components", i, m_steps.components.size());
         const ComponentStep& step = m_steps.components[i];
+        Trace("Component: " + step.path);
         std::string reason;
         if (!m_system.RegisterComponent(step.path, false, &reason))
             failures.push_back("The component " + step.path + " cannot be registered: " + reason);
@@ -460,6 +488,7 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
             MakeShortcut(m_steps.shortcuts[i], failures);
     }
     report("Uninstall", 0, 1);
+    Trace("Uninstall entry and install log");
     if (!m_steps.uninstallProgram.empty())
         m_log.Add(CInstallLog::Kind::UninstallProgram, m_steps.uninstallProgram);
     CountUninstaller(failures);
@@ -474,18 +503,23 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
         const ProgramStep& step = m_steps.programs[i];
         std::uint32_t exitCode = 0;
         std::string reason;
+        Trace("Program: " + MakeCommandLine(step.program, step.arguments));
         if (!m_system.RunProgram(step.program, step.arguments, step.workingFolder, exitCode, &reason))
             failures.push_back("The program " + step.program + " cannot be started: " + reason);
+        else
+            Trace("It ended with exit code " + std::to_string(exitCode));
     }
     for (std::size_t i = 0; i < m_steps.cleanUp.size(); ++i) {
         report("Clean-up", i, m_steps.cleanUp.size());
         const std::string& path = m_steps.cleanUp[i];
+        Trace("Clean-up: " + path);
         if (GetFileKind(path) == FileKind::Regular && !RemoveFile(path))
             failures.push_back("The file " + path + " cannot be deleted: " + LastSystemError());
     }
     report("Done", 1, 1);
     if (!failures.empty())
         return Fail(kExitStepFailed, JoinFailures(failures));
+    Trace("Every step is applied");
     return true;
 }
 

@@ -8,7 +8,9 @@
 #include "runtime/InstallLog.h"
 #include "runtime/InstallSteps.h"
 #include "runtime/PackageInstaller.h"
+#include "runtime/PrivateFolder.h"
 #include "runtime/ProductRecord.h"
+#include "runtime/RunTrace.h"
 #include "runtime/SystemActions.h"
 
 #include <cstdint>
@@ -34,6 +36,14 @@ class CInstallSession
 {
 public:
     explicit CInstallSession(ISystemActions& system) : m_system(system) {}
+
+    // Every step and failure from now on also goes to `trace` (the /LOG switch).
+    void SetTrace(TraceLine trace) { m_trace = std::move(trace); }
+    void Trace(const std::string& line) const
+    {
+        if (m_trace)
+            m_trace(line);
+    }
 
     // Reads the package and finds whether its product is installed already. False when the
     // package is missing or damaged.
@@ -65,9 +75,13 @@ public:
     bool ReadSideFile(const std::string& name, std::string& bytes, std::uint64_t maxSize);
     const InstallSteps& GetSteps() const { return m_steps; }
 
+    // The run's private temporary folder (made on first use, removed with the session), where
+    // the program before installing and the documents the wizard opens are written.
+    CPrivateFolder& GetPrivateFolder() { return m_private; }
+
     // Runs the project's program before installing, when it has one: the package's side file
-    // is written to the temporary folder and started. Its exit code 0 stops the install: false
-    // with kExitPreInstallStop and the project's stop message as LastError().
+    // is written to the private folder, as a new file, and started from there. Its exit code 0 stops the
+    // install: false with kExitPreInstallStop and the project's stop message as LastError().
     bool RunPreInstallProgram();
 
     // Installs the files all or nothing and writes the install log. `progress` gets the place of
@@ -109,6 +123,8 @@ private:
     void WriteUninstallEntry(std::vector<std::string>& failures);
 
     ISystemActions& m_system;
+    TraceLine m_trace;
+    CPrivateFolder m_private;
     CPackageInstaller m_installer;
     CInstallTargets m_targets;
     InstallChoices m_choices;

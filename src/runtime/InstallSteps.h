@@ -36,7 +36,7 @@ struct FontStep
 {
     std::string source;       // the installed font file
     std::string fontsPath;    // its copy in the fonts folder
-    std::string registryName; // its value name under the machine's Fonts key
+    std::string registryName; // its value name when the file's name table cannot be read
 };
 
 struct ComponentStep

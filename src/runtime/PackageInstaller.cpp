@@ -14,6 +14,7 @@
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/FileVersion.h"
+#include "runtime/InstallFolder.h"
 #include "runtime/InstallNames.h"
 #include "runtime/ProductRecord.h"
 
@@ -37,15 +38,12 @@ std::string WithoutFinalSeparators(std::string path)
     return path;
 }
 
-// The parent folder of a path; empty at a root.
+// The parent folder of a path; empty when it is a root, which an install never makes: a drive
+// or a share ("\\server\share") is there or the install fails on its first folder.
 std::string ParentFolder(const std::string& path)
 {
-    const std::size_t cut = path.find_last_of("\\/");
-    if (cut == std::string::npos || cut == 0)
-        return {};
-    if (cut == 2 && path[1] == ':')
-        return {};
-    return path.substr(0, cut);
+    std::string parent = ParentFolderOf(path);
+    return IsRootPath(parent) ? std::string() : parent;
 }
 
 // Decoded bytes the decoding thread may hold ahead of the writer.
@@ -183,6 +181,12 @@ bool CPackageInstaller::ChooseInstallDir(CInstallTargets& targets, const std::st
     if (!IsAbsolutePath(folder))
         return Fail(chosen.empty() ? kExitTargetRefused : kExitBadCommandLine,
                     "The install folder \"" + Printable(folder) + "\" is not a full path.");
+    // A drive or share root would mix the product's files with everything else there, and the
+    // uninstall could remove nothing of it as a folder.
+    if (IsRootPath(folder) || PathRootLength(folder) == 0)
+        return Fail(chosen.empty() ? kExitTargetRefused : kExitBadCommandLine,
+                    "The install folder \"" + Printable(folder) +
+                        "\" is the root of a drive or share: choose a folder in it.");
     m_installDir = WithoutFinalSeparators(folder);
     targets.SetFolder(SpecialFolderToken(sfInstallDir), m_installDir);
     return true;
@@ -245,6 +249,22 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
         else
             m_files[at->second] = std::move(file);
     }
+    return CheckPathLengths();
+}
+
+bool CPackageInstaller::CheckPathLengths()
+{
+    auto tooLong = [](const std::string& path) { return WindowsPathLength(path) > kMaxInstallPathLength; };
+    for (const std::string& folder : m_folders)
+        if (tooLong(folder))
+            return Fail(kExitTargetRefused, "The folder " + folder + " is longer than " +
+                                                std::to_string(kMaxInstallPathLength) +
+                                                " characters: choose a shorter install folder.");
+    for (const PlannedFile& file : m_files)
+        if (tooLong(file.path))
+            return Fail(kExitTargetRefused, "The file " + file.path + " is longer than " +
+                                                std::to_string(kMaxInstallPathLength) +
+                                                " characters: choose a shorter install folder.");
     return true;
 }
 

@@ -43,7 +43,7 @@ public:
                           const RegistryValueReader& registry);
 
     // Resolves every folder and file record (side files excepted) to its place, before anything
-    // is written; false when one is refused.
+    // is written; false when one is refused or longer than kMaxInstallPathLength.
     bool Plan(const CInstallTargets& targets);
 
     // Writes the planned folders and files and the product's install log (InstallLogFileName in
@@ -68,6 +68,9 @@ public:
     int LastExitCode() const { return m_exitCode; }
 
 private:
+    // False, with kExitTargetRefused, when a planned folder or file is longer than Windows
+    // programs can open (kMaxInstallPathLength).
+    bool CheckPathLengths();
     struct PlannedFile
     {
         const FileRecord* record = nullptr;

@@ -5,10 +5,12 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/CommandLine.cpp ${SRC}/runtime/CommandLine.h
     ${SRC}/runtime/DocumentText.cpp ${SRC}/runtime/DocumentText.h
     ${SRC}/runtime/ExitCodes.h
+    ${SRC}/runtime/InstallFolder.cpp ${SRC}/runtime/InstallFolder.h
     ${SRC}/runtime/InstallNames.h
     ${SRC}/runtime/InstallSession.cpp ${SRC}/runtime/InstallSession.h
     ${SRC}/runtime/InstallSteps.cpp ${SRC}/runtime/InstallSteps.h
     ${SRC}/runtime/RegistryValueText.cpp ${SRC}/runtime/RegistryValueText.h
+    ${SRC}/runtime/RunTrace.cpp ${SRC}/runtime/RunTrace.h
     ${SRC}/runtime/SystemActions.h
     ${SRC}/runtime/UnInstallOptions.cpp ${SRC}/runtime/UnInstallOptions.h
     ${SRC}/runtime/UnInstaller.cpp ${SRC}/runtime/UnInstaller.h
@@ -16,9 +18,11 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/InstallTargets.cpp ${SRC}/runtime/InstallTargets.h
     ${SRC}/runtime/InstallerTexts.cpp ${SRC}/runtime/InstallerTexts.h
     ${SRC}/runtime/PackageInstaller.cpp ${SRC}/runtime/PackageInstaller.h
+    ${SRC}/runtime/PrivateFolder.cpp ${SRC}/runtime/PrivateFolder.h
     ${SRC}/runtime/ProductRecord.cpp ${SRC}/runtime/ProductRecord.h
     ${SRC}/runtime/InstallLogRules.cpp ${SRC}/runtime/InstallLogRules.h
     ${SRC}/runtime/FileVersion.cpp ${SRC}/runtime/FileVersion.h
+    ${SRC}/runtime/FontName.cpp ${SRC}/runtime/FontName.h
     ${SRC}/runtime/SetupOptions.cpp ${SRC}/runtime/SetupOptions.h
     ${SRC}/runtime/Sha256.cpp ${SRC}/runtime/Sha256.h
     ${SRC}/runtime/WizardPlan.cpp ${SRC}/runtime/WizardPlan.h
@@ -41,6 +45,7 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/platform/win32/NativeFile.cpp
     ${SRC}/platform/win32/NumberFormat.cpp
     ${SRC}/platform/win32/RegistrySettingsStore.cpp
+    ${SRC}/platform/win32/TempFolder.cpp
     ${SRC}/platform/WideText.h
     ${SRC}/platform/win32/FileTime.h
     ${SRC}/platform/win32/WideText.cpp

@@ -24,11 +24,52 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix)
     return true;
 }
 
+bool EqualsNoCase(std::string_view text, std::string_view other)
+{
+    return text.size() == other.size() && StartsWithNoCase(text, other);
+}
+
 bool SetError(std::string* error, std::string message)
 {
     if (error)
         *error = std::move(message);
     return false;
+}
+
+// The folder switch's prefix at the start of `rest` ("/D=", "/DIR=", quoted or not); its length
+// with the opening quote, 0 when there is none.
+std::size_t FolderSwitchLength(std::string_view rest, bool& quoted)
+{
+    for (std::string_view name : {"/D=", "/DIR="}) {
+        quoted = !rest.empty() && rest.front() == '"';
+        if (StartsWithNoCase(rest.substr(quoted ? 1 : 0), name))
+            return name.size() + (quoted ? 1 : 0);
+    }
+    return 0;
+}
+
+// The end of the word at `at`: the next blank outside quotes.
+std::size_t WordEnd(std::string_view tail, std::size_t at)
+{
+    bool inQuotes = false;
+    for (; at < tail.size(); ++at) {
+        if (tail[at] == '"')
+            inQuotes = !inQuotes;
+        else if (IsBlank(tail[at]) && !inQuotes)
+            break;
+    }
+    return at;
+}
+
+// `word` without its quotes: a quoted switch ("/S", "/LOG=C:\a b.txt") or a quoted value
+// (/LOG="C:\a b.txt").
+std::string Unquote(std::string_view word)
+{
+    std::string text;
+    for (char c : word)
+        if (c != '"')
+            text += c;
+    return text;
 }
 
 } // namespace
@@ -44,9 +85,9 @@ bool ParseSetupCommandLine(std::string_view tail, SetupOptions& options, std::st
             return true;
         std::string_view rest = tail.substr(at);
         // Programs that start the installer may quote the whole switch: "/D=C:\My Folder".
-        const bool quoted = StartsWithNoCase(rest, "\"/D=");
-        if (quoted || StartsWithNoCase(rest, "/D=")) {
-            std::string_view folder = rest.substr(quoted ? 4 : 3);
+        bool quoted = false;
+        if (const std::size_t length = FolderSwitchLength(rest, quoted)) {
+            std::string_view folder = rest.substr(length);
             while (!folder.empty() && IsBlank(folder.back()))
                 folder.remove_suffix(1);
             if (quoted && !folder.empty() && folder.back() == '"')
@@ -58,16 +99,23 @@ bool ParseSetupCommandLine(std::string_view tail, SetupOptions& options, std::st
             options.installDir = std::string(folder);
             return true;
         }
-        std::size_t end = at;
-        while (end < tail.size() && !IsBlank(tail[end]))
-            ++end;
-        std::string_view word = tail.substr(at, end - at);
-        if (word.size() == 4 && word.front() == '"' && word.back() == '"')
-            word = word.substr(1, 2);
-        if (word.size() == 2 && word[0] == '/' && Upper(word[1]) == 'S')
+        const std::size_t end = WordEnd(tail, at);
+        const std::string word = Unquote(tail.substr(at, end - at));
+        if (EqualsNoCase(word, "/S") || EqualsNoCase(word, "/VERYSILENT"))
             options.silent = true;
-        else
-            return SetError(error, "unknown switch " + std::string(word));
+        else if (EqualsNoCase(word, "/NORESTART"))
+            options.noRestart = true;
+        else if (EqualsNoCase(word, "/?"))
+            options.help = true;
+        else if (EqualsNoCase(word, "/LOG"))
+            options.trace = true;
+        else if (StartsWithNoCase(word, "/LOG=")) {
+            options.trace = true;
+            options.traceFile = word.substr(5);
+            if (options.traceFile.empty())
+                return SetError(error, "/LOG= names no file");
+        } else
+            return SetError(error, "unknown switch " + word);
         at = end;
     }
 }

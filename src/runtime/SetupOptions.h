@@ -1,4 +1,5 @@
-// The stub's command line: /S for a silent install, /D=folder for the install folder.
+// The stub's command line: /S for a silent install, /D=folder for the install folder, /LOG for a
+// trace of the run, and the names deployment tools use for them.
 #pragma once
 
 #include <string>
@@ -8,14 +9,19 @@ namespace qb {
 
 struct SetupOptions
 {
-    bool silent = false;
-    std::string installDir; // empty: the project's install path
+    bool silent = false;    // /S or /VERYSILENT
+    std::string installDir; // /D= or /DIR=; empty: the project's install path
+    bool trace = false;     // /LOG or /LOG=file
+    std::string traceFile;  // the file of /LOG=file; empty: a new file in the temporary folder
+    bool noRestart = false; // /NORESTART: accepted; nothing an install does needs a restart yet
+    bool help = false;      // /?: show the switches and install nothing
 };
 
 // Reads the command-line tail (without the program name). Switches are case-insensitive and
-// separated by blanks; "/D=" must come last and takes the rest of the line, blanks included
-// (quotes around the folder or around the whole switch are dropped). Gives false, with `error` set, for an
-// unknown switch or an empty /D= folder.
+// separated by blanks; "/D=" (or "/DIR=") must come last and takes the rest of the line, blanks
+// included (quotes around the folder or around the whole switch are dropped). "/LOG=" takes one
+// word, or a quoted file name. Gives false, with `error` set, for an unknown switch, an empty
+// /D= folder or an empty /LOG= file.
 bool ParseSetupCommandLine(std::string_view tail, SetupOptions& options, std::string* error = nullptr);
 
 } // namespace qb

@@ -3,6 +3,7 @@
 #include "runtime/SetupWizard.h"
 
 #include "package/PackageLayout.h"
+#include "platform/FileSystem.h"
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
@@ -11,6 +12,7 @@
 #include "runtime/ComApartment.h"
 #include "runtime/DocumentText.h"
 #include "runtime/ExitCodes.h"
+#include "runtime/InstallFolder.h"
 #include "runtime/InstallerTexts.h"
 #include "runtime/SystemFolders.h"
 #include "runtime/WizardPlan.h"
@@ -52,6 +54,15 @@ constexpr int kBandHeight = 62;
 constexpr int kBottomHeight = 50;
 constexpr int kMargin = 22;
 constexpr int kWelcomePictureWidth = 164;
+
+// The folder browser opens at the install folder typed so far, or the nearest folder of it
+// that exists.
+int CALLBACK BrowseStart(HWND window, UINT message, LPARAM, LPARAM data)
+{
+    if (message == BFFM_INITIALIZED && data != 0)
+        SendMessageW(window, BFFM_SETSELECTIONW, TRUE, data);
+    return 0;
+}
 
 std::wstring W(const std::string& utf8)
 {
@@ -129,6 +140,7 @@ private:
     std::size_t m_current = 0;
     std::string m_licenceBytes, m_readmeBytes;
     bool m_licenceIsMht = false, m_readmeIsMht = false;
+    std::string m_licencePath, m_readmePath; // the documents once written to the private folder
     CBitmapPicture m_welcome, m_topFrame, m_advert;
     std::vector<FinishAction> m_actions;
     std::vector<OptionalShortcut> m_shortcuts;
@@ -614,7 +626,9 @@ bool CSetupWizard::CheckInstallPath(const std::string& path)
     const std::wstring wide = W(path);
     const bool absolute = (wide.size() >= 3 && iswalpha(wide[0]) && wide[1] == L':' && wide[2] == L'\\') ||
                           wide.starts_with(L"\\\\");
-    if (!absolute || wide.find_first_of(L"*?\"<>|") != std::wstring::npos) {
+    // A drive or share root is no folder of the product's own: refused as /D= refuses it.
+    if (!absolute || IsRootPath(path) || PathRootLength(path) == 0 ||
+        wide.find_first_of(L"*?\"<>|") != std::wstring::npos) {
         Message(m_texts.Get("InvalidPathDesc"));
         return false;
     }
@@ -871,21 +885,17 @@ void CSetupWizard::Finish()
 
 void CSetupWizard::OpenDocument(bool licence)
 {
-    wchar_t temp[MAX_PATH + 1] = {};
-    GetTempPathW(MAX_PATH + 1, temp);
-    const bool mht = licence ? m_licenceIsMht : m_readmeIsMht;
-    const std::wstring path = std::wstring(temp) +
-                              (licence ? L"~Quillbundle-SoftDoc" : L"~Quillbundle-SoftReadme") +
-                              (mht ? L".mht" : L".htm");
-    const std::string& bytes = licence ? m_licenceBytes : m_readmeBytes;
-    HANDLE file =
-        CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return;
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-    ShellExecuteW(m_window, nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    // Written once per run, as a new file of the run's private folder: a fixed name in the shared
+    // temporary folder could be a planted link that the elevated installer would write through.
+    std::string& path = licence ? m_licencePath : m_readmePath;
+    if (path.empty()) {
+        const bool mht = licence ? m_licenceIsMht : m_readmeIsMht;
+        path = m_session.GetPrivateFolder().WriteNewFile(std::string(licence ? "Licence" : "Readme") +
+                                                             (mht ? ".mht" : ".htm"),
+                                                         licence ? m_licenceBytes : m_readmeBytes);
+    }
+    if (!path.empty())
+        ShellExecuteW(m_window, nullptr, W(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 void CSetupWizard::Paint(HDC dc)
@@ -956,14 +966,27 @@ LRESULT CSetupWizard::Handle(UINT message, WPARAM wParam, LPARAM lParam)
             OnNext();
         else if (id == kIdBrowse) {
             const std::wstring title = W(m_texts.Get("BrowseFolderDesc"));
+            wchar_t typed[1024] = {};
+            GetWindowTextW(m_pathEdit, typed, 1024);
+            std::string start = NarrowToUtf8(typed);
+            while (!start.empty() && GetFileKind(start) != FileKind::Folder)
+                start = ParentFolderOf(start);
+            const std::wstring startWide = W(start);
             BROWSEINFOW browse{};
             browse.hwndOwner = m_window;
             browse.lpszTitle = title.c_str();
             browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+            browse.lpfn = BrowseStart;
+            browse.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(startWide.c_str());
             if (PIDLIST_ABSOLUTE chosen = SHBrowseForFolderW(&browse)) {
                 wchar_t path[MAX_PATH] = {};
+                // The user picks where the product goes: its own folder is made in it.
                 if (SHGetPathFromIDListW(chosen, path))
-                    SetWindowTextW(m_pathEdit, path);
+                    SetWindowTextW(m_pathEdit, W(AppendDefaultFolderName(
+                                                     NarrowToUtf8(path),
+                                                     m_session.GetScript().GetFieldValue(
+                                                         kTaskProperties, stGetAllVar, ftInstallPath)))
+                                                   .c_str());
                 CoTaskMemFree(chosen);
             }
         }

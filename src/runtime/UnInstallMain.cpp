@@ -2,6 +2,7 @@
 // the Windows folder serves every product; silent (/S), or with a small window of its own.
 #include "platform/WideText.h"
 #include "runtime/ComApartment.h"
+#include "runtime/DllSearch.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallerTexts.h"
 #include "runtime/MessageBoxSink.h"
@@ -67,6 +68,7 @@ int Run(const UnInstallOptions& options)
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
+    qb::RestrictDllSearch();
     qb::CMessageBoxSink sink;
     qb::SetMessageSink(&sink);
     int count = 0;

@@ -271,11 +271,29 @@ bool CWindowsActions::RemoveFont(const std::string& fontPath, const std::string&
     RemoveFontResourceW(WidenUtf8(fontPath).c_str());
     BroadcastFontChange();
     CKey key;
-    LSTATUS code = key.Open(HKEY_LOCAL_MACHINE, kFontsKey, KEY_SET_VALUE);
+    LSTATUS code = key.Open(HKEY_LOCAL_MACHINE, kFontsKey, KEY_QUERY_VALUE | KEY_SET_VALUE);
     if (IsMissing(code))
         return true;
-    if (code == ERROR_SUCCESS)
-        code = RegDeleteValueW(key.Get(), WidenUtf8(registryName).c_str());
+    if (code != ERROR_SUCCESS)
+        return FailCode(error, code);
+    // Only the value this install wrote: one that names another file now belongs to the font
+    // that took the name over.
+    const std::wstring name = WidenUtf8(registryName);
+    const std::wstring widePath = WidenUtf8(fontPath);
+    const std::size_t separator = widePath.find_last_of(L'\\');
+    const std::wstring fileName = separator == std::wstring::npos ? widePath : widePath.substr(separator + 1);
+    std::wstring data(MAX_PATH + 1, L'\0');
+    DWORD type = 0, size = static_cast<DWORD>(data.size() * sizeof(wchar_t));
+    code = RegQueryValueExW(key.Get(), name.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                            &size);
+    if (IsMissing(code))
+        return true;
+    data.resize(code == ERROR_SUCCESS ? wcsnlen(data.c_str(), size / sizeof(wchar_t)) : 0);
+    if (code != ERROR_SUCCESS || type != REG_SZ ||
+        (CompareStringOrdinal(data.c_str(), -1, fileName.c_str(), -1, TRUE) != CSTR_EQUAL &&
+         CompareStringOrdinal(data.c_str(), -1, widePath.c_str(), -1, TRUE) != CSTR_EQUAL))
+        return true;
+    code = RegDeleteValueW(key.Get(), name.c_str());
     return code == ERROR_SUCCESS || IsMissing(code) || FailCode(error, code);
 }
 
@@ -283,7 +301,10 @@ bool CWindowsActions::RegisterComponent(const std::string& path, bool unregister
 {
     // Registration entry points create COM objects of their own.
     CComApartment apartment;
-    HMODULE module = LoadLibraryExW(WidenUtf8(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    // The component's own folder for the DLLs it imports, then System32: never the installer's
+    // folder or the current one.
+    HMODULE module = LoadLibraryExW(WidenUtf8(path).c_str(), nullptr,
+                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!module)
         return Fail(error, "it cannot be loaded: " + SystemMessage(GetLastError()));
     const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";

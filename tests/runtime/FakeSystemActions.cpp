@@ -87,9 +87,12 @@ bool FakeSystemActions::AddFont(const std::string& fontPath, const std::string& 
     return true;
 }
 
-bool FakeSystemActions::RemoveFont(const std::string&, const std::string& registryName, std::string*)
+bool FakeSystemActions::RemoveFont(const std::string& fontPath, const std::string& registryName, std::string*)
 {
-    fonts.erase(registryName);
+    // As Windows: a value that names another file now is someone else's.
+    const auto value = fonts.find(registryName);
+    if (value != fonts.end() && value->second == fontPath)
+        fonts.erase(value);
     return true;
 }
 

@@ -3,6 +3,7 @@
 // removes and what it leaves.
 #include "runtime/InstallSession.h"
 
+#include "FontFixture.h"
 #include "InstallSessionFixture.h"
 #include "package/CompressSettings.h"
 #include "platform/FileSystem.h"
@@ -129,6 +130,29 @@ TEST_F(InstallSessionTest, UninstallRemovesWhatWasMadeAndKeepsChangedFiles)
                                               "readme.txt: changed since the install"}));
 }
 
+TEST_F(InstallSessionTest, FontsAreListedByTheirOwnNameAndOnlyThatValueRemoved)
+{
+    f.WritePayload("fonts/Face.ttf", test::MakeFont({{3, 1, 0x0409, 4, test::Utf16Be(u"Demo Face Bold")}}));
+    {
+        CInstallSession session(system);
+        ASSERT_TRUE(Install(session)) << error;
+    }
+    const std::string fontCopy = root + "/Windows" + kPathSeparator + "Fonts" + kPathSeparator + "Face.ttf";
+    EXPECT_EQ(system.fonts, (std::map<std::string, std::string>{{"Demo Face Bold (TrueType)", fontCopy}}));
+    EXPECT_NE(test::ReadFile(LogPath()).find("Font=" + fontCopy + "|Demo Face Bold (TrueType)\r\n"),
+              std::string::npos);
+
+    // Another font took the name over since; a value of another name the install never wrote.
+    system.fonts["Demo Face Bold (TrueType)"] = "Other.ttf";
+    system.fonts["Face (TrueType)"] = "Face.ttf";
+    CUnInstaller uninstaller(system);
+    ASSERT_TRUE(uninstaller.Open(LogPath())) << uninstaller.LastError();
+    ASSERT_TRUE(uninstaller.Run()) << uninstaller.LastError();
+    EXPECT_FALSE(fs::exists(fontCopy));
+    EXPECT_EQ(system.fonts, (std::map<std::string, std::string>{{"Demo Face Bold (TrueType)", "Other.ttf"},
+                                                                {"Face (TrueType)", "Face.ttf"}}));
+}
+
 TEST_F(InstallSessionTest, SharedFilesStayUntilTheirLastProduct)
 {
     // Another product counts the uninstaller and the font already.
@@ -213,14 +237,27 @@ void InstallSessionTest::ProgramBeforeInstalling()
                           f.PayloadPath("../pre.exe"));
     test::SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftInstallStopDesc, "Close Demo first.");
     system.programExitCode = 0;
-    CInstallSession session(system);
-    EXPECT_FALSE(Install(session));
-    EXPECT_EQ(session.LastExitCode(), kExitPreInstallStop);
-    EXPECT_EQ(error, "Close Demo first.");
-    ASSERT_EQ(system.programs.size(), 1u);
-    EXPECT_NE(system.programs[0].find("~Quillbundle-ProvideForInstall.exe||"), std::string::npos);
-    EXPECT_FALSE(fs::exists(installDir));
-    EXPECT_FALSE(fs::exists(root + "/Temp/~Quillbundle-ProvideForInstall.exe"));
+    // Another program of the user planted a link under the fixed name of the shared temporary
+    // folder: the elevated installer must neither write through it nor start what it names.
+    const std::string planted = root + "/Temp/~Quillbundle-ProvideForInstall.exe";
+    test::WriteFile(root + "/victim.ini", "victim");
+    fs::remove(planted);
+    fs::create_symlink(root + "/victim.ini", planted);
+    std::string privateFolder;
+    {
+        CInstallSession session(system);
+        EXPECT_FALSE(Install(session));
+        EXPECT_EQ(session.LastExitCode(), kExitPreInstallStop);
+        EXPECT_EQ(error, "Close Demo first.");
+        privateFolder = session.GetPrivateFolder().Get();
+        ASSERT_EQ(system.programs.size(), 1u);
+        const std::string program = JoinPath(privateFolder, "ProvideForInstall.exe");
+        EXPECT_EQ(system.programs[0], program + "||" + privateFolder);
+        EXPECT_FALSE(fs::exists(program)); // removed once it ended
+        EXPECT_FALSE(fs::exists(installDir));
+    }
+    EXPECT_FALSE(fs::exists(privateFolder)); // removed with the session
+    EXPECT_EQ(test::ReadFile(root + "/victim.ini"), "victim");
 
     system.programExitCode = 1;
     CInstallSession again(system);
@@ -236,6 +273,38 @@ TEST_F(InstallSessionTest, FailedStepsAreReportedAndTheRestApplied)
     EXPECT_NE(error.find("post.exe cannot be started"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(In("temp.txt"))); // the clean-up list still ran
     EXPECT_TRUE(fs::exists(LogPath()));       // and the product can be uninstalled
+}
+
+TEST_F(InstallSessionTest, TraceNamesEveryStepAndTheFailure)
+{
+    system.failPrograms = true;
+    CInstallSession session(system);
+    std::vector<std::string> lines;
+    session.SetTrace([&](const std::string& line) { lines.push_back(line); });
+    EXPECT_FALSE(Install(session));
+    const std::string bin = In("bin") + kPathSeparator;
+    const std::string kExpected[] = {
+        "Product: Demo, not installed",
+        "Install folder: " + installDir,
+        "File: " + bin + "app.exe",
+        "Registry: HKEY_LOCAL_MACHINE\\Software\\Acme\\Demo\\Path",
+        "Registry, delete: HKEY_LOCAL_MACHINE\\Software\\Acme\\Old\\Gone",
+        "Component: " + bin + "comp.dll",
+        "Program: \"" + bin + "post.exe\"", // quoted as on its command line
+        "Clean-up: " + In("temp.txt"),
+        "Failed with exit code 8:\nThe program " + bin + "post.exe cannot be started: ",
+    };
+    for (const std::string& expected : kExpected) {
+        SCOPED_TRACE(expected);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.compare(0, expected.size(), expected) == 0;
+        }));
+    }
+    // In the order they were done.
+    const auto file = std::find(lines.begin(), lines.end(), "File: " + bin + "app.exe");
+    const auto done = std::find(lines.begin(), lines.end(), "The files are installed");
+    EXPECT_LT(file, done);
+    EXPECT_NE(done, lines.end());
 }
 
 } // namespace

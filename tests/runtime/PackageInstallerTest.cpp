@@ -369,5 +369,38 @@ TEST_F(PackageInstallerTest, InstallFolderFromTheCommandLineOrTheRegistry)
     EXPECT_EQ(Install(log, "relative/folder", missing), kExitBadCommandLine);
 }
 
+TEST_F(PackageInstallerTest, RootsAndPathsTooLongAreRefusedBeforeAnythingIsWritten)
+{
+    Build();
+    // The longest target is the folder plus "/bin/data, with comma.bin", 25 characters.
+    const std::string longest = "/bin/data, with comma.bin";
+    const std::string fits = root + "/" + std::string(259 - longest.size() - root.size() - 1, 'f');
+    const std::string tooLong = root + "/" + std::string(260 - longest.size() - root.size() - 1, 'l');
+    struct Case
+    {
+        std::string folder;
+        int exitCode;
+        const char* why;
+    };
+    const Case kCases[] = {
+        {"/", kExitBadCommandLine, "root"},
+        {"//", kExitBadCommandLine, "root"},
+        {"//server", kExitBadCommandLine, "root"},
+        {tooLong, kExitTargetRefused, "longer than 259"},
+    };
+    const auto before = Snapshot(root);
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.folder);
+        CInstallLog log;
+        EXPECT_EQ(Install(log, c.folder), c.exitCode);
+        EXPECT_NE(error.find(c.why), std::string::npos) << error;
+        EXPECT_EQ(Snapshot(root), before);
+    }
+    CInstallLog log;
+    ASSERT_EQ(Install(log, fits), kExitInstalled) << error;
+    EXPECT_EQ((fits + longest).size(), 259u);
+    EXPECT_TRUE(fs::exists(fits + longest));
+}
+
 } // namespace
 } // namespace qb

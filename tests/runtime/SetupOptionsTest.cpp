@@ -28,6 +28,11 @@ TEST(SetupOptionsTest, ReadsSwitchesAndTheInstallFolder)
         {"/X", false, false, ""},
         {"/SS", false, false, ""},
         {"S", false, false, ""},
+        // The names deployment tools use.
+        {"/VERYSILENT /NORESTART /DIR=C:\\Tools\\Demo", true, true, "C:\\Tools\\Demo"},
+        {"/verysilent \"/DIR=C:\\A B\"", true, true, "C:\\A B"},
+        {"/DIR=", false, false, ""},
+        {"/NORESTARTX", false, false, ""},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.tail);
@@ -41,6 +46,46 @@ TEST(SetupOptionsTest, ReadsSwitchesAndTheInstallFolder)
             EXPECT_FALSE(error.empty());
         }
     }
+}
+
+TEST(SetupOptionsTest, ReadsTheTraceAndHelpSwitches)
+{
+    struct Case
+    {
+        const char* tail;
+        bool ok;
+        bool trace;
+        const char* file;
+        bool help;
+    };
+    const Case kCases[] = {
+        {"/LOG", true, true, "", false},
+        {"/log /S", true, true, "", false},
+        {"/LOG=C:\\logs\\setup.txt /S", true, true, "C:\\logs\\setup.txt", false},
+        {"/LOG=\"C:\\my logs\\setup.txt\" /S", true, true, "C:\\my logs\\setup.txt", false},
+        {"\"/LOG=C:\\my logs\\a.txt\" /D=C:\\x", true, true, "C:\\my logs\\a.txt", false},
+        {"/LOG=", false, true, "", false},
+        {"/LOGS", false, false, "", false},
+        {"/?", true, false, "", true},
+        {"/S /?", true, false, "", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.tail);
+        SetupOptions options;
+        std::string error;
+        EXPECT_EQ(ParseSetupCommandLine(c.tail, options, &error), c.ok);
+        if (!c.ok) {
+            EXPECT_FALSE(error.empty());
+            continue;
+        }
+        EXPECT_EQ(options.trace, c.trace);
+        EXPECT_EQ(options.traceFile, c.file);
+        EXPECT_EQ(options.help, c.help);
+    }
+    SetupOptions options;
+    ASSERT_TRUE(ParseSetupCommandLine("/S /NORESTART", options));
+    EXPECT_TRUE(options.noRestart);
+    EXPECT_TRUE(options.silent);
 }
 
 } // namespace

@@ -100,16 +100,27 @@ PY
     install "$work/out/Demo.exe" "Demo Folder" || fail "the installer ended with $?"
     expect_installed "$source_dir/examples/Demo/payload" "$drive_c/Demo Folder"
     cmp "$(dirname "$cli")/Quil-UnInstall.exe" "$drive_c/windows/Quil-UnInstall.exe" || fail "no uninstaller"
-    # Without /D= an installed product is installed again where it is.
-    run_wine "$work/out/Demo.exe" /S || fail "the second install ended with $?"
+    # /? lists the switches and installs nothing; with /S on standard error.
+    run_wine "$work/out/Demo.exe" /S '/?' 2> "$work/switches.txt" || fail "/? ended with $?"
+    grep -q '/VERYSILENT' "$work/switches.txt" || fail "/? did not list the switches"
+    # Without /D= an installed product is installed again where it is; the names deployment
+    # tools use, with a trace of the run in the file /LOG names.
+    run_wine "$work/out/Demo.exe" /VERYSILENT /NORESTART '/LOG=C:\setup trace.txt' ||
+        fail "the second install ended with $?"
     [ ! -e "$drive_c/Program Files/Demo" ] || fail "the second install did not go where Demo is"
     expect_installed "$source_dir/examples/Demo/payload" "$drive_c/Demo Folder"
+    for line in 'Command line: ' 'Install folder: C:\Demo Folder' 'File: C:\Demo Folder\' 'Exit code: 0'; do
+        grep -qF "$line" "$drive_c/setup trace.txt" || fail "the trace has no line '$line'"
+    done
     # Once uninstalled, without /D= the project's install path: [Program Files]\Demo.
     run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Demo Folder\Quil-Install-Demo.log' ||
         fail "the uninstall ended with $?"
     [ ! -e "$drive_c/Demo Folder" ] || fail "the uninstall left $(ls -A "$drive_c/Demo Folder")"
-    run_wine "$work/out/Demo.exe" /S || fail "the default install ended with $?"
+    # /LOG alone: a new trace file in the temporary folder.
+    run_wine "$work/out/Demo.exe" /S /LOG || fail "the default install ended with $?"
     expect_installed "$source_dir/examples/Demo/payload" "$drive_c/Program Files/Demo"
+    traces=$(find "$drive_c/users" -name 'Setup Log *.txt' | wc -l)
+    [ "$traces" = 1 ] || fail "/LOG made $traces trace files in the temporary folder"
     ;;
 solid)
     # A solid package across volumes with program code, copies and an empty file; then one

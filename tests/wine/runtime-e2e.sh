@@ -145,6 +145,14 @@ rc=0; QB_MARKER_EXIT=0 timeout 120 wine "$work/Alpha/out/Alpha.exe" /S '/D=C:\Al
 [ "$rc" = "$EXIT_PRE_INSTALL_STOP" ] || fail "a stopping program gave exit code $rc: $(cat "$work/err.txt")"
 [ ! -e "$drive_c/Alpha" ] || fail "a stopped install made its folder"
 
+# Another program of the user planted a link under the name the program before installing had
+# in the shared temporary folder: the installer writes it to a private folder of its own instead.
+temp_dir=$(winepath -u "$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')" 2>/dev/null)
+[ -n "$temp_dir" ] || fail "no temporary folder in the prefix"
+mkdir -p "$temp_dir"
+echo victim > "$drive_c/windows/victim.ini"
+ln -sf "$drive_c/windows/victim.ini" "$temp_dir/~Quillbundle-ProvideForInstall.exe"
+
 # Alpha, silently: a settings file the user has is kept; a value to delete exists before.
 mkdir -p "$drive_c/Alpha"
 echo "the user's settings" > "$drive_c/Alpha/settings.ini"
@@ -152,8 +160,10 @@ wine reg add "$TEST_KEY\\Old" /v Gone /d here /f > /dev/null 2>&1
 rc=0; run_wine "$work/Alpha/out/Alpha.exe" /S '/D=C:\Alpha' 2> "$work/err.txt" || rc=$?
 [ "$rc" = 0 ] || fail "Alpha's install ended with $rc: $(cat "$work/err.txt")"
 
-grep -q '|$' "$drive_c/markers/~Quillbundle-ProvideForInstall.exe.txt" || fail "the program before installing did not run"
-[ "$(grep -c . "$drive_c/markers/~Quillbundle-ProvideForInstall.exe.txt")" = 2 ] || fail "the program before installing ran not twice"
+grep -q '|$' "$drive_c/markers/ProvideForInstall.exe.txt" || fail "the program before installing did not run"
+[ "$(grep -c . "$drive_c/markers/ProvideForInstall.exe.txt")" = 2 ] || fail "the program before installing ran not twice"
+[ "$(cat "$drive_c/windows/victim.ini")" = victim ] || fail "the installer wrote through a planted link"
+[ -z "$(find "$temp_dir" -maxdepth 1 -name 'Quillbundle-*')" ] || fail "the private folder stays after the run"
 grep -qx 'C:\\Alpha\\bin|' "$drive_c/markers/post.exe.txt" || fail "the program after installing did not run in its folder"
 [ ! -e "$drive_c/Alpha/temp.txt" ] || fail "the clean-up list was not applied"
 [ "$(cat "$drive_c/Alpha/settings.ini")" = "the user's settings" ] || fail "a kept file was replaced"
@@ -182,7 +192,8 @@ for text in ["C:\\Alpha\\app.exe", "--flag C:\\Alpha"]:
 PY
 
 [ -f "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "the font is not in the fonts folder"
-expect_value "$FONTS_KEY" "DejaVuSans (TrueType)" DejaVuSans.ttf
+# Listed under the full name of its name table, as Windows lists fonts.
+expect_value "$FONTS_KEY" "DejaVu Sans (TrueType)" DejaVuSans.ttf
 
 entry="$UNINSTALL_KEY\\Alpha"
 expect_value "$entry" DisplayName Alpha
@@ -263,7 +274,7 @@ expect_value "$TEST_KEY\\Stays" Value kept
 [ ! -e "$desktop/Alpha App.lnk" ] || fail "the desktop shortcut stays"
 reg_key_exists "$entry" && fail "the uninstall entry stays"
 [ -f "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "a font Beta uses was removed"
-expect_value "$FONTS_KEY" "DejaVuSans (TrueType)" DejaVuSans.ttf
+expect_value "$FONTS_KEY" "DejaVu Sans (TrueType)" DejaVuSans.ttf
 [ -f "$drive_c/windows/Quil-UnInstall.exe" ] || fail "the uninstaller Beta needs was removed"
 expect_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe' 0x1
 
@@ -272,7 +283,7 @@ rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Beta Folder\Quil-Install-B
 [ "$rc" = 0 ] || fail "Beta's uninstall ended with $rc: $(cat "$work/err.txt")"
 [ ! -e "$drive_c/Beta Folder" ] || fail "Beta's folder stays: $(ls -A "$drive_c/Beta Folder")"
 [ ! -e "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "the font stays after its last product"
-[ -z "$(reg_value "$FONTS_KEY" "DejaVuSans (TrueType)")" ] || fail "the font's registry value stays"
+[ -z "$(reg_value "$FONTS_KEY" "DejaVu Sans (TrueType)")" ] || fail "the font's registry value stays"
 [ ! -e "$drive_c/windows/Quil-UnInstall.exe" ] || fail "the uninstaller stays after the last product"
 [ -z "$(reg_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe')" ] || fail "the uninstaller's count stays"
 echo "PASS: runtime"

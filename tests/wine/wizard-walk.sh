@@ -147,8 +147,9 @@ snapshot() {
         echo "[$key]"
         wine reg query "$key" /s 2>/dev/null | tr -d '\r' | grep -v '^HKEY' | grep . || true
     done
-    wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'DejaVuSans (TrueType)' 2>/dev/null |
-        tr -d '\r' | grep REG_ || true
+    # Not the font's value, "DejaVu Sans (TrueType)": wine lists the host's copy of that font under
+    # the same name and rewrites it after a font change in a program with windows, so the wizard's
+    # prefix loses the value and the silent one keeps it. runtime-e2e.sh checks the value.
     wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' 2>/dev/null | tr -d '\r' |
         grep -i 'Quil-UnInstall\|DejaVuSans' || true
 }

@@ -34,6 +34,9 @@ NativeFileHandle OpenNativeFile(const std::string& path, FileOpenMode mode)
     case FileOpenMode::Create:
         fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         break;
+    case FileOpenMode::CreateNew:
+        fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        break;
     case FileOpenMode::Update:
         fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
         if (fd >= 0 && ::lseek(fd, 0, SEEK_END) < 0) {

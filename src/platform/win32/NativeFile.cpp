@@ -21,6 +21,11 @@ NativeFileHandle OpenNativeFile(const std::string& path, FileOpenMode mode)
         handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
         break;
+    case FileOpenMode::CreateNew:
+        // CREATE_NEW fails on any existing name, a dangling link or junction included.
+        handle = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        break;
     case FileOpenMode::Update:
         handle = CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
