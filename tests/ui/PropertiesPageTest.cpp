@@ -358,6 +358,19 @@ private slots:
         QCOMPARE(name->text().size(), 251);
         QVERIFY(m_page->WriteToProject(*m_project, m_counter));
         QCOMPARE(m_project->GetProjectName().size(), size_t(251));
+
+        // A longer name already in a file is kept whole through the page (the build refuses it).
+        const std::string stored(300, 'm');
+        m_project->SetProjectName(stored);
+        QVERIFY(test::SetFirstField(*m_project, kTaskProperties, ftProjectName, stored));
+        m_page->LoadFromProject(*m_project, m_counter);
+        QCOMPARE(name->text().size(), 300);
+        QVERIFY(m_page->WriteToProject(*m_project, m_counter));
+        QCOMPARE(m_project->GetProjectName(), stored);
+        // A project with a name of usual length gets the limit back.
+        QVERIFY(test::SetFirstField(*m_project, kTaskProperties, ftProjectName, "Short"));
+        m_page->LoadFromProject(*m_project, m_counter);
+        QCOMPARE(name->maxLength(), 251);
     }
 
     void theRequiredHintIsRedInTheNavyWindow()

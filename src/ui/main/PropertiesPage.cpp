@@ -25,6 +25,7 @@
 #include <QPointer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <charconv>
 
 namespace qb::ui {
@@ -251,9 +252,14 @@ void TPropertiesPage::LoadFromProject(CInstallProject& project, int&)
 
 void TPropertiesPage::ShowValue(const PropertyField& shown, const std::string& value)
 {
-    if (shown.edit)
-        Edit(shown.edit)->setText(ToQt(value));
-    else if (shown.text)
+    if (shown.edit) {
+        QLineEdit* edit = Edit(shown.edit);
+        const QString text = ToQt(value);
+        // A longer name from a file is shown whole: cutting it here would lose it on the next save.
+        if (edit == m_projectName)
+            edit->setMaxLength(std::max(kMaxProjectNameLength, static_cast<int>(text.size())));
+        edit->setText(text);
+    } else if (shown.text)
         m_registry.*shown.text = ToQt(value);
     else if (shown.flag)
         m_registry.*shown.flag = value == "1";
