@@ -20,8 +20,8 @@ trap cleanup EXIT
 [ -n "${QB_KEEP_WORK:-}" ] && trap - EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-[ -f "$font" ] || { echo "SKIP: $font is missing (scripts/setup installs fonts-dejavu-core)"; exit 77; }
+font="$work/QbTestSans.ttf"
+make_test_font "$font" || { echo "SKIP: DejaVuSans.ttf is missing (scripts/setup installs fonts-dejavu-core)"; exit 77; }
 [ -f "$fixtures/qbmarker.exe" ] || fail "no fixture programs in $fixtures"
 
 use_prefix_copy "$template" "$work/prefix"
@@ -193,7 +193,7 @@ PY
 
 [ -f "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "the font is not in the fonts folder"
 # Listed under the full name of its name table, as Windows lists fonts.
-expect_value "$FONTS_KEY" "DejaVu Sans (TrueType)" DejaVuSans.ttf
+expect_value "$FONTS_KEY" "QbTest Sans (TrueType)" DejaVuSans.ttf
 
 entry="$UNINSTALL_KEY\\Alpha"
 expect_value "$entry" DisplayName Alpha
@@ -274,7 +274,7 @@ expect_value "$TEST_KEY\\Stays" Value kept
 [ ! -e "$desktop/Alpha App.lnk" ] || fail "the desktop shortcut stays"
 reg_key_exists "$entry" && fail "the uninstall entry stays"
 [ -f "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "a font Beta uses was removed"
-expect_value "$FONTS_KEY" "DejaVu Sans (TrueType)" DejaVuSans.ttf
+expect_value "$FONTS_KEY" "QbTest Sans (TrueType)" DejaVuSans.ttf
 [ -f "$drive_c/windows/Quil-UnInstall.exe" ] || fail "the uninstaller Beta needs was removed"
 expect_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe' 0x1
 
@@ -283,7 +283,7 @@ rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Beta Folder\Quil-Install-B
 [ "$rc" = 0 ] || fail "Beta's uninstall ended with $rc: $(cat "$work/err.txt")"
 [ ! -e "$drive_c/Beta Folder" ] || fail "Beta's folder stays: $(ls -A "$drive_c/Beta Folder")"
 [ ! -e "$drive_c/windows/Fonts/DejaVuSans.ttf" ] || fail "the font stays after its last product"
-[ -z "$(reg_value "$FONTS_KEY" "DejaVu Sans (TrueType)")" ] || fail "the font's registry value stays"
+[ -z "$(reg_value "$FONTS_KEY" "QbTest Sans (TrueType)")" ] || fail "the font's registry value stays"
 [ ! -e "$drive_c/windows/Quil-UnInstall.exe" ] || fail "the uninstaller stays after the last product"
 [ -z "$(reg_value "$SHARED_KEY" 'C:\windows\Quil-UnInstall.exe')" ] || fail "the uninstaller's count stays"
 echo "PASS: runtime"

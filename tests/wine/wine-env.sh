@@ -33,3 +33,18 @@ stop_prefix() {
 run_wine() {
     timeout 120 wine "$@"
 }
+
+# Copies the host's DejaVu Sans to $1 under another face name, "QbTest Sans". Wine lists the
+# host's own fonts in the prefix's Fonts key and rewrites the value of a font named like one of
+# them when it starts, so a test font must not share a host font's name. Same length, so every
+# offset of the font stays; nothing checks a table's checksum on loading.
+make_test_font() {
+    local source=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+    [ -f "$source" ] || return 1
+    python3 - "$source" "$1" <<'PY'
+import sys
+data = open(sys.argv[1], "rb").read()
+data = data.replace(b"DejaVu", b"QbTest").replace("DejaVu".encode("utf-16-be"), "QbTest".encode("utf-16-be"))
+open(sys.argv[2], "wb").write(data)
+PY
+}

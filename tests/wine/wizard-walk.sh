@@ -86,10 +86,9 @@ text = text[:at] + font + text[at:]
 text = text.replace("<CreateUnInstall2>0</CreateUnInstall2>", "<CreateUnInstall2>1</CreateUnInstall2>", 1)
 open(path, "wb").write(text.encode("ascii"))
 PY
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
-[ -f "$font" ] || { echo "SKIP: $font is missing (scripts/setup installs fonts-dejavu-core)"; exit 77; }
 mkdir -p "$work/project/payload/fonts"
-cp "$font" "$work/project/payload/fonts/"
+make_test_font "$work/project/payload/fonts/DejaVuSans.ttf" ||
+    { echo "SKIP: DejaVuSans.ttf is missing (scripts/setup installs fonts-dejavu-core)"; exit 77; }
 # The cancel needs files that take a while to write: bytes that do not compress.
 [ "$language" = choice ] && head -c 400M /dev/urandom > "$work/project/payload/lib/demo-data.bin"
 "$cli" build "$work/project/Demo.QBS" -o "$work/out" > "$work/build.txt"
@@ -147,9 +146,9 @@ snapshot() {
         echo "[$key]"
         wine reg query "$key" /s 2>/dev/null | tr -d '\r' | grep -v '^HKEY' | grep . || true
     done
-    # Not the font's value, "DejaVu Sans (TrueType)": wine lists the host's copy of that font under
-    # the same name and rewrites it after a font change in a program with windows, so the wizard's
-    # prefix loses the value and the silent one keeps it. runtime-e2e.sh checks the value.
+    # The test font's value; its face name is no host font's, which wine would rewrite.
+    wine reg query 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\Fonts' /v 'QbTest Sans (TrueType)' \
+        2>/dev/null | tr -d '\r' | grep -i 'QbTest' || true
     wine reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\SharedDLLs' 2>/dev/null | tr -d '\r' |
         grep -i 'Quil-UnInstall\|DejaVuSans' || true
 }
