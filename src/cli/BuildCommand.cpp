@@ -251,6 +251,16 @@ int RunBuildCommand(const Args& args)
     if (int code = CheckSigningOptions(options.signing, passwordFile); code != 0)
         return code;
 
+    // The project first: a damaged one is refused whatever else is missing.
+    std::string reason;
+    CInstallProject edited;
+    edited.NewProject();
+    if (!LoadProjectFile(edited, projectPath, reason))
+        return Fail(reason);
+    // What a damaged file lost would be missing from the installer without a word.
+    if (std::string damage = DamageNotice(edited, projectPath); !damage.empty())
+        return Fail(damage + "; open it in the window and save it under a new name first");
+
     // The build makes the installer runtime when mingw-w64 is installed; say plainly what is missing.
     if (options.stubPath.empty()) {
         if (GetFileKind(JoinPath(GetProgramDir(), kStubFileName)) != FileKind::Regular)
@@ -268,17 +278,8 @@ int RunBuildCommand(const Args& args)
     } else if (GetFileKind(options.uninstallerPath) != FileKind::Regular) {
         return Fail("the uninstaller " + options.uninstallerPath + " is not a readable file");
     }
-    std::string reason;
     if (!options.outputFolder.empty() && !CreateFolders(options.outputFolder, &reason))
         return Fail(reason);
-
-    CInstallProject edited;
-    edited.NewProject();
-    if (!LoadProjectFile(edited, projectPath, reason))
-        return Fail(reason);
-    // What a damaged file lost would be missing from the installer without a word.
-    if (std::string damage = DamageNotice(edited, projectPath); !damage.empty())
-        return Fail(damage + "; open it in the window and save it under a new name first");
 
     CliBuildView textView(IsStandardErrorTerminal());
     JsonBuildView jsonView(g_interrupted);
