@@ -2,6 +2,7 @@
 #include "package/BuildTexts.h"
 
 #include "common/PublicFunctions.h"
+#include "texts/CoreTexts.h"
 #include "texts/TextHelpers.h"
 #include "texts/TextResources.h"
 #include "xml/TextReplace.h"
@@ -181,18 +182,7 @@ std::string BuildText(std::string_view key, std::string_view insert)
 
 std::string BuildText(std::string_view key, std::string_view first, std::string_view second)
 {
-    // One pass, so a "[2]" inside the first insert stays as it is.
-    const std::string text = BuildText(key);
-    std::string result;
-    for (size_t i = 0; i < text.size();) {
-        if (text.compare(i, 3, "[1]") == 0 || text.compare(i, 3, "[2]") == 0) {
-            result += text[i + 1] == '1' ? first : second;
-            i += 3;
-        } else {
-            result += text[i++];
-        }
-    }
-    return result;
+    return FillInserts(BuildText(key), {first, second});
 }
 
 void ShowBuildMessage(void* owner, const std::string& text, std::string_view captionKey)

@@ -32,7 +32,9 @@ constexpr Fallback kFallbacks[] = {
     {"DamageMore", " and [1] more"},
 };
 
-std::string Fill(std::string_view text, std::initializer_list<std::string_view> inserts)
+} // namespace
+
+std::string FillInserts(std::string_view text, std::initializer_list<std::string_view> inserts)
 {
     std::string result;
     for (size_t at = 0; at < text.size(); ++at) {
@@ -50,8 +52,6 @@ std::string Fill(std::string_view text, std::initializer_list<std::string_view> 
     return result;
 }
 
-} // namespace
-
 std::string CoreText(std::string_view key, std::initializer_list<std::string_view> inserts)
 {
     std::string text = GetResourceText(ResourceSection::Message, key);
@@ -60,7 +60,7 @@ std::string CoreText(std::string_view key, std::initializer_list<std::string_vie
             if (key == fallback.key)
                 text = fallback.text;
     }
-    return Fill(text, inserts);
+    return FillInserts(text, inserts);
 }
 
 } // namespace qb
