@@ -10,6 +10,7 @@
 #include "project/TaskTypes.h"
 #include "runtime/BitmapPicture.h"
 #include "runtime/ComApartment.h"
+#include "runtime/DesktopShell.h"
 #include "runtime/DocumentText.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallFolder.h"
@@ -866,9 +867,7 @@ void CSetupWizard::Finish()
         if (!m_actions[i].folder.empty() &&
             m_session.GetTargets().Resolve(m_actions[i].folder, folder, nullptr, true))
             program = folder + "\\" + program;
-        ShellExecuteW(m_window, nullptr, W(program).c_str(),
-                      m_actions[i].parameters.empty() ? nullptr : W(m_actions[i].parameters).c_str(),
-                      folder.empty() ? nullptr : W(folder).c_str(), SW_SHOWNORMAL);
+        OpenForDesktopUser(m_window, W(program), W(m_actions[i].parameters), W(folder));
     }
     std::vector<std::size_t> chosen;
     for (std::size_t i = 0; i < m_shortcutBoxes.size() && i < m_shortcuts.size(); ++i)
@@ -895,7 +894,7 @@ void CSetupWizard::OpenDocument(bool licence)
                                                          licence ? m_licenceBytes : m_readmeBytes);
     }
     if (!path.empty())
-        ShellExecuteW(m_window, nullptr, W(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+        OpenForDesktopUser(m_window, W(path), std::wstring(), std::wstring());
 }
 
 void CSetupWizard::Paint(HDC dc)
