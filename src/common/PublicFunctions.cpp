@@ -4,7 +4,6 @@
 #include "platform/NumberFormat.h"
 
 #include <cctype>
-#include <charconv>
 
 namespace qb {
 
@@ -61,24 +60,34 @@ bool IsNumberText(std::string_view text, std::string_view decimalSeparator)
         text.remove_prefix(1);
     if (text.empty() || decimalSeparator.empty())
         return false;
-    // Only digits, one sign, an exponent and the user's separator; from_chars then reads the
-    // text with a full stop whatever the process locale is, and refuses hex, "inf" and "nan".
-    std::string copy;
-    for (size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (text.substr(i, decimalSeparator.size()) == decimalSeparator) {
-            copy += '.';
-            i += decimalSeparator.size() - 1;
-        } else if (std::isdigit(static_cast<unsigned char>(c)) || c == '-' || c == '+' || c == 'e' ||
-                   c == 'E') {
-            copy += c;
-        } else {
-            return false;
-        }
+    // A decimal number as strtod reads it, written out by hand so the check does not depend on
+    // the process locale and reads no hex, "inf" or "nan" (and pulls no float parser into the
+    // installer): [-]digits[sep digits][(e|E)[+|-]digits], with a digit before or after the
+    // separator.
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+            ++i;
+        return i - from;
+    };
+    if (text[i] == '-')
+        ++i;
+    size_t mantissa = digits();
+    if (text.substr(i, decimalSeparator.size()) == decimalSeparator) {
+        i += decimalSeparator.size();
+        mantissa += digits();
     }
-    double value = 0;
-    auto [end, ec] = std::from_chars(copy.data(), copy.data() + copy.size(), value);
-    return ec == std::errc() && end == copy.data() + copy.size();
+    if (mantissa == 0)
+        return false;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
+            return false;
+    }
+    return i == text.size();
 }
 
 void ResetSubTaskID(int& counter)

@@ -64,12 +64,14 @@ TEST(PublicFunctions, PathsAndNumbers)
     EXPECT_EQ(ExtractFileName("C:\\x\\y.exe"), "y.exe");
     EXPECT_EQ(ExtractFileName("/x/y"), "y");
 
-    for (const char* good : {"1.5", "0", "-3", "+2", "921600", "1e3", " 7 ", ".5"})
+    for (const char* good : {"1.5", "0", "-3", "+2", "921600", "1e3", " 7 ", ".5", "1.", "1e+5", "-0.5E-3"})
         EXPECT_TRUE(IsNumberText(good, ".")) << good;
-    for (const char* bad : {"", " ", "1,5", "abc", "0x10", "inf", "nan", "1.5.5", "12a", "+-3", "-"})
+    for (const char* bad : {"", " ", "1,5", "abc", "0x10", "inf", "nan", "1.5.5", "12a", "+-3", "-", "1e",
+                            "e5", ".", "-.", "1-2", "1e5.0", "--1"})
         EXPECT_FALSE(IsNumberText(bad, ".")) << bad;
     EXPECT_TRUE(IsNumberText("1,5", ","));
     EXPECT_FALSE(IsNumberText("1.5", ","));
+    EXPECT_TRUE(IsNumberText("-1,5e3", ","));
 }
 
 // The separator comes from the user's LC_NUMERIC, whatever the process locale is set to.
