@@ -23,13 +23,51 @@ std::uint32_t FourByteIndex(int b1, int b2, int b3, int b4)
            static_cast<std::uint32_t>(b4 - 0x30);
 }
 
+// The two-byte table unpacked (see the packing in Gb18030Table.inc), made on first use: the
+// packed form is less than half the size in the installer program.
+const std::uint16_t* TwoByteTable()
+{
+    static const std::vector<std::uint16_t> table = [] {
+        std::vector<std::uint16_t> codes;
+        codes.reserve(126 * kTrailCount);
+        int previous = 0;
+        const std::uint8_t* at = kGb18030TwoBytePacked;
+        const std::uint8_t* const end = at + std::size(kGb18030TwoBytePacked);
+        while (at < end) {
+            const int token = *at++;
+            if (token < 0x80) {
+                for (int i = 0; i <= token; ++i)
+                    codes.push_back(static_cast<std::uint16_t>(++previous));
+            } else if (token < 0xC0) {
+                previous += token - 0x80 + 2;
+                codes.push_back(static_cast<std::uint16_t>(previous));
+            } else if (token < 0xE0) {
+                codes.insert(codes.end(), static_cast<std::size_t>(token - 0xC0 + 1), 0);
+            } else if (token < 0xFF && at < end) {
+                previous += (((token - 0xE0) << 8) | *at++) - 3968;
+                codes.push_back(static_cast<std::uint16_t>(previous));
+            } else if (token == 0xFF && end - at >= 2) {
+                previous = (at[0] << 8) | at[1];
+                at += 2;
+                codes.push_back(static_cast<std::uint16_t>(previous));
+            } else {
+                break;
+            }
+        }
+        codes.resize(126 * kTrailCount,
+                     0); // a generator fault reads as invalid sequences, never past the end
+        return codes;
+    }();
+    return table.data();
+}
+
 // The code point of a two-byte sequence; 0 when it is not valid.
 std::uint32_t TwoByte(int lead, int trail)
 {
     if (trail < 0x40 || trail > 0xFE || trail == 0x7F)
         return 0;
     const int offset = (lead - 0x81) * kTrailCount + (trail - 0x40);
-    if (std::uint32_t c = kGb18030TwoByte[offset])
+    if (std::uint32_t c = TwoByteTable()[offset])
         return c;
     for (const Gb18030Astral& entry : kGb18030TwoByteAstral)
         if (entry.offset == offset)
@@ -77,7 +115,7 @@ const std::vector<std::uint32_t>& BmpEncodings()
             }
         }
         for (int offset = 0; offset < 126 * kTrailCount; ++offset)
-            if (std::uint32_t c = kGb18030TwoByte[offset])
+            if (std::uint32_t c = TwoByteTable()[offset])
                 codes[c] = static_cast<std::uint32_t>(((0x81 + offset / kTrailCount) << 8) |
                                                       (0x40 + offset % kTrailCount));
         return codes;

@@ -28,6 +28,48 @@ std::uint32_t Decode(iconv_t cd, const unsigned char* bytes, std::size_t count)
         static_cast<unsigned char>(out[2]) << 16 | static_cast<unsigned char>(out[3]) << 24);
 }
 
+// The packing of the two-byte table that the header comment of the output describes: most of
+// the table is runs of consecutive code points, the rest small or medium steps.
+std::vector<std::uint8_t> PackTwoByteTable(const std::vector<std::uint16_t>& table)
+{
+    std::vector<std::uint8_t> packed;
+    int previous = 0;
+    for (std::size_t i = 0; i < table.size();) {
+        const int c = table[i];
+        std::size_t n = 0;
+        if (c == 0) {
+            while (i + n < table.size() && table[i + n] == 0 && n < 32)
+                ++n;
+            packed.push_back(static_cast<std::uint8_t>(0xC0 + n - 1));
+            i += n;
+            continue;
+        }
+        while (i + n < table.size() && table[i + n] == previous + 1 + static_cast<int>(n) && n < 128)
+            ++n;
+        if (n > 0) {
+            packed.push_back(static_cast<std::uint8_t>(n - 1));
+            previous += static_cast<int>(n);
+            i += n;
+            continue;
+        }
+        const int step = c - previous;
+        if (step >= 2 && step <= 65) {
+            packed.push_back(static_cast<std::uint8_t>(0x80 + step - 2));
+        } else if (step >= -3968 && step < 3968) {
+            const int biased = step + 3968;
+            packed.push_back(static_cast<std::uint8_t>(0xE0 + (biased >> 8)));
+            packed.push_back(static_cast<std::uint8_t>(biased & 0xFF));
+        } else {
+            packed.push_back(0xFF);
+            packed.push_back(static_cast<std::uint8_t>(c >> 8));
+            packed.push_back(static_cast<std::uint8_t>(c & 0xFF));
+        }
+        previous = c;
+        ++i;
+    }
+    return packed;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -44,11 +86,7 @@ int main(int argc, char** argv)
         return 1;
     std::fprintf(out,
                  "// GB18030 tables made from glibc's iconv by tools/make-gb18030-table; do not edit.\n");
-    std::fprintf(out,
-                 "// kGb18030TwoByte[(lead - 0x81) * 191 + (trail - 0x40)]: the code point of a two-byte\n");
-    std::fprintf(out, "// sequence (trail 0x40 to 0xFE, 0x7F never valid); 0 when it is not valid.\n");
-    std::fprintf(out, "static const std::uint16_t kGb18030TwoByte[126 * 191] = {\n");
-    int column = 0;
+    std::vector<std::uint16_t> twoByte;                // [(lead - 0x81) * 191 + (trail - 0x40)]
     std::vector<std::pair<int, std::uint32_t>> astral; // two-byte sequences beyond the BMP
     for (int lead = 0x81; lead <= 0xFE; ++lead) {
         for (int trail = 0x40; trail <= 0xFE; ++trail) {
@@ -58,9 +96,23 @@ int main(int argc, char** argv)
                 astral.emplace_back((lead - 0x81) * 191 + (trail - 0x40), c);
                 c = 0;
             }
-            std::fprintf(out, "0x%04X,%s", c, ++column % 12 == 0 ? "\n" : " ");
+            twoByte.push_back(static_cast<std::uint16_t>(c));
         }
     }
+    const std::vector<std::uint8_t> packed = PackTwoByteTable(twoByte);
+    std::fprintf(out,
+                 "// kGb18030TwoBytePacked: the code points of the two-byte sequences, in the order\n"
+                 "// (lead - 0x81) * 191 + (trail - 0x40) (trail 0x40 to 0xFE, 0x7F never valid; 0 when\n"
+                 "// not valid), packed as steps from the previous non-zero code point (0 at first):\n"
+                 "//   0x00-0x7F n: n + 1 entries, each one above the previous;\n"
+                 "//   0x80-0xBF n: one entry, n + 2 above the previous;\n"
+                 "//   0xC0-0xDF n: n + 1 entries of 0;\n"
+                 "//   0xE0-0xFE h, l: one entry, ((h - 0xE0) << 8 | l) - 3968 from the previous;\n"
+                 "//   0xFF h, l: one entry, (h << 8) | l.\n");
+    std::fprintf(out, "static const std::uint8_t kGb18030TwoBytePacked[%zu] = {\n", packed.size());
+    int column = 0;
+    for (std::uint8_t b : packed)
+        std::fprintf(out, "0x%02X,%s", b, ++column % 16 == 0 ? "\n" : " ");
     std::fprintf(out, "\n};\n\n");
     std::fprintf(out, "// Two-byte sequences whose code point lies beyond the BMP (0 in the table above).\n");
     std::fprintf(out,
