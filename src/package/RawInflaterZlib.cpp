@@ -1,4 +1,5 @@
-// Raw inflate and CRC-32 through zlib.
+// Raw inflate through zlib (CRC-32 is in Crc32Zlib.cpp, so a program that only checks sums
+// links no inflater).
 #include "package/RawInflater.h"
 
 #include <zlib.h>
@@ -37,11 +38,6 @@ bool CRawInflater::Inflate(const std::uint8_t* in, std::size_t inSize, std::uint
     stream->avail_out = static_cast<uInt>(outSize);
     const int result = inflate(stream, Z_FINISH);
     return result == Z_STREAM_END && stream->avail_in == 0 && stream->avail_out == 0;
-}
-
-std::uint32_t ComputeCrc32(const std::uint8_t* bytes, std::size_t count, std::uint32_t crc)
-{
-    return static_cast<std::uint32_t>(crc32(crc, bytes, static_cast<uInt>(count)));
 }
 
 } // namespace qb

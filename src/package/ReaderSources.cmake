@@ -2,7 +2,7 @@
 # the file wrapper and the Windows name rules. None of them includes the packer, the preparation
 # code or a POSIX header, so the installer runtime compiles the same list for Windows. The decoder's
 # inflate and CRC-32 (RawInflater.h) are not in it: RawInflaterLibdeflate.cpp natively,
-# RawInflaterZlib.cpp in the runtime.
+# RawInflaterZlib.cpp and Crc32Zlib.cpp in the runtime.
 set(QB_PACKAGE_READER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ChunkFormat.h
     ${CMAKE_CURRENT_LIST_DIR}/DataDecompress.h

@@ -77,4 +77,5 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/project/TaskTypes.cpp
     ${QB_PACKAGE_READER_SOURCES}
     ${SRC}/package/RawInflaterZlib.cpp
+    ${SRC}/package/Crc32Zlib.cpp
 )
