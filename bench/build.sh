@@ -8,14 +8,16 @@
 # bytes.
 #
 # Usage: bench/build.sh [--size MB] [--runs M:L[,M:L...]] [--level N[,N...]] [--one-core]
-#                       [--no-makensis] [--no-install] [--install-runs N] [--keep] [FOLDER...]
+#                       [--no-makensis] [--nsis C[,C...]] [--no-install] [--install-runs N] [--keep]
+#                       [FOLDER...]
 #   --size MB      generate a corpus of this size instead of the shared one; 0 skips any corpus
 #   --runs M:L,... builds of quillbundle-cli as method:level (default deflate:default,solid:default,solid:9)
 #   --level N,...  the same as --runs with the deflate method at these levels
-#   --one-core     also build pinned to one core (taskset), for the parallel speed-up
+#   --one-core     also build and verify pinned to one core (taskset), for the parallel speed-up
 #   --no-makensis  skip the makensis comparison (its LZMA builds take minutes each)
+#   --nsis C,...   the makensis compressors: zlib, lzma, solid (solid LZMA); default all three
 #   --no-install   skip the installs under wine
-#   --install-runs N  installs of each installer; the best time is reported (default 1)
+#   --install-runs N  installs of each installer, taking turns; the best time is reported (default 1)
 #   --keep         keep the work folder
 # Environment: QB_BUILD_DIR (default: <repo>/build) holds bin/quillbundle-cli, and bin/Setup.dll
 # and bin/Quil-UnInstall.exe for installers that run; TMPDIR for the work folder.
@@ -28,6 +30,7 @@ size_mb=shared
 runs=deflate:default,solid:default,solid:9
 one_core=0
 use_makensis=1
+nsis_compressors=zlib,lzma,solid
 use_wine=1
 install_runs=1
 keep=0
@@ -39,10 +42,11 @@ while [ $# -gt 0 ]; do
     --level) runs=$(echo "$2" | sed 's/\([^,]*\)/deflate:\1/g'); shift 2 ;;
     --one-core) one_core=1; shift ;;
     --no-makensis) use_makensis=0; shift ;;
+    --nsis) nsis_compressors=$2; shift 2 ;;
     --no-install) use_wine=0; shift ;;
     --install-runs) install_runs=$2; shift 2 ;;
     --keep) keep=1; shift ;;
-    -h|--help) sed -n '2,23p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0"; exit 0 ;;
     *) folders+=("$(cd "$1" && pwd)"); shift ;;
     esac
 done
@@ -161,6 +165,11 @@ PY
         fi
         measure "$cli" verify "$proj/out/Bench.exe"
         echo "  (verify: ${wall} s, $(rate "$input" "$wall") MB/s)"
+        if [ "$one_core" -eq 1 ] && command -v taskset >/dev/null 2>&1; then
+            local v_wall=$wall
+            measure taskset -c 0 "$cli" verify "$proj/out/Bench.exe"
+            echo "  (verify on one core: ${wall} s; two cores take $(ratio "$v_wall" "$wall") x its time)"
+        fi
         if [ "$use_wine" -eq 1 ]; then
             mv "$proj/out" "$proj/qb-$method-$level"
             installers+=("quillbundle_${method}_-l$level $proj/qb-$method-$level/Bench.exe")
@@ -169,7 +178,13 @@ PY
 
     if [ "$use_makensis" -eq 1 ] && command -v makensis >/dev/null 2>&1; then
         local compressor row n_out
-        for compressor in zlib lzma "/SOLID lzma"; do
+        local name
+        for name in ${nsis_compressors//,/ }; do
+            case "$name" in
+            zlib|lzma) compressor=$name ;;
+            solid) compressor="/SOLID lzma" ;;
+            *) echo "unknown makensis compressor $name" >&2; continue ;;
+            esac
             cat > "$proj/bench.nsi" <<NSI
 Unicode true
 Target amd64-unicode
@@ -209,49 +224,75 @@ NSI
     [ "$keep" -eq 1 ] || rm -rf "$proj/out" "$proj/nsis.exe" "$proj"/qb-* "$proj"/nsis-*
 }
 
+# CPU seconds the wine server of $WINEPREFIX has used so far (0 when none runs). The server
+# works in the folder named after the prefix's device and inode.
+wineserver_cpu() {
+    local dir pid
+    dir=$(printf '/tmp/.wine-%s/server-%x-%x' "$(id -u)" $(stat -c '%d %i' "$WINEPREFIX"))
+    for pid in $(pgrep wineserver); do
+        [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$dir" ] || continue
+        awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / hz }' "/proc/$pid/stat"
+        return
+    done
+    echo 0
+}
+
 # Installs every installer in $installers silently into a fresh copy of one template prefix and
-# compares the installed files with $1 (by lower-cased path, as Windows names ignore case).
+# compares the installed files with $1 (by lower-cased path, as Windows names ignore case). With
+# several runs the installers take turns (all once, then all again), so that a slower stretch of
+# the machine does not fall on one of them; the best wall time counts, every one is listed.
 install_all() {
-    local folder=$1 entry label installer run best best_cpu peak seconds user system cpu_s kb
+    local folder=$1 count=${#installers[@]} i run label installer seconds user system kb cpu_s server_s
+    local server_before
+    local -a best best_cpu best_server peak walls checked
     . "$root/tests/wine/wine-env.sh"
     [ -f "$work/template/system.reg" ] || make_template_prefix "$work/template" >/dev/null
     (cd "$folder" && find . -type f -exec md5sum {} + | awk '{ print tolower(substr($0, 35)), $1 }' | sort) \
         > "$work/expected.txt"
-    echo
-    echo "-- silent installs under wine (best of $install_runs; CPU s: the installing process, not wineserver)"
-    printf '%-26s %10s %10s %8s %9s  %s\n' installer "size MB" "install s" "CPU s" "peak MB" files
-    for entry in "${installers[@]}"; do
-        label=${entry%% *} installer=${entry#* } best= best_cpu= peak=
-        for run in $(seq 1 "$install_runs"); do
+    for run in $(seq 1 "$install_runs"); do
+        for i in $(seq 0 $((count - 1))); do
+            installer=${installers[$i]#* }
+            [ "${best[$i]:-}" != failed ] || continue
             stop_prefix
             rm -rf "$work/prefix"
             use_prefix_copy "$work/template" "$work/prefix"
             wineserver -p 60
             wine cmd /c exit >/dev/null 2>&1 # wine's services start before the clock
+            server_before=$(wineserver_cpu)
             if ! /usr/bin/time -f "%e %U %S %M" -o "$work/install-time.txt" timeout 1800 \
                     wine "$installer" /S '/D=C:\Bench' >/dev/null 2>&1; then
-                best=failed
-                break
+                best[$i]=failed
+                continue
             fi
+            server_s=$(awk -v a="$(wineserver_cpu)" -v b="$server_before" 'BEGIN {printf "%.2f", a - b}')
             read -r seconds user system kb < "$work/install-time.txt"
             cpu_s=$(awk -v u="$user" -v s="$system" 'BEGIN {printf "%.2f", u + s}')
-            if [ -z "$best" ] || awk -v a="$seconds" -v b="$best" 'BEGIN {exit !(a < b)}'; then
-                best=$seconds best_cpu=$cpu_s
+            walls[$i]="${walls[$i]:+${walls[$i]}/}$seconds"
+            if [ -z "${best[$i]:-}" ] || awk -v a="$seconds" -v b="${best[$i]}" 'BEGIN {exit !(a < b)}'; then
+                best[$i]=$seconds best_cpu[$i]=$cpu_s best_server[$i]=$server_s
             fi
-            if [ -z "$peak" ] || [ "$kb" -gt "$peak" ]; then peak=$kb; fi
+            if [ -z "${peak[$i]:-}" ] || [ "$kb" -gt "${peak[$i]}" ]; then peak[$i]=$kb; fi
+            if [ -z "${checked[$i]:-}" ]; then
+                (cd "$WINEPREFIX/drive_c/Bench" && find . -type f ! -name 'Quil-Install*.log' ! -name 'uninst*.exe' \
+                    -exec md5sum {} + | awk '{ print tolower(substr($0, 35)), $1 }' | sort) > "$work/installed.txt"
+                if diff -q "$work/expected.txt" "$work/installed.txt" >/dev/null; then
+                    checked[$i]="all $(wc -l < "$work/expected.txt") the same"
+                else
+                    checked[$i]="$(diff "$work/expected.txt" "$work/installed.txt" | grep -c '^[<>]') lines differ"
+                fi
+            fi
         done
-        local same=unchecked
-        if [ "$best" != failed ]; then
-            (cd "$WINEPREFIX/drive_c/Bench" && find . -type f ! -name 'Quil-Install*.log' ! -name 'uninst*.exe' \
-                -exec md5sum {} + | awk '{ print tolower(substr($0, 35)), $1 }' | sort) > "$work/installed.txt"
-            if diff -q "$work/expected.txt" "$work/installed.txt" >/dev/null; then
-                same="all $(wc -l < "$work/expected.txt") the same"
-            else
-                same="$(diff "$work/expected.txt" "$work/installed.txt" | grep -c '^[<>]') lines differ"
-            fi
-        fi
-        printf '%-26s %10s %10s %8s %9s  %s\n' "${label//_/ }" "$(mb "$(stat -c %s "$installer")")" "$best" "$best_cpu" \
-            "$(awk -v k="${peak:-0}" 'BEGIN {printf "%.1f", k * 1024 / 1000000}')" "$same"
+    done
+    echo
+    echo "-- silent installs under wine (best of $install_runs, taking turns; every run's wall time listed;"
+    echo "   CPU s: the installing process; server s: the prefix's wineserver during that install)"
+    printf '%-26s %10s %8s %12s %8s %8s %9s  %s\n' installer "size MB" "best s" "runs s" "CPU s" "server s" \
+        "peak MB" files
+    for i in $(seq 0 $((count - 1))); do
+        label=${installers[$i]%% *} installer=${installers[$i]#* }
+        printf '%-26s %10s %8s %12s %8s %8s %9s  %s\n' "${label//_/ }" "$(mb "$(stat -c %s "$installer")")" \
+            "${best[$i]:-failed}" "${walls[$i]:--}" "${best_cpu[$i]:--}" "${best_server[$i]:--}" \
+            "$(awk -v k="${peak[$i]:-0}" 'BEGIN {printf "%.1f", k * 1024 / 1000000}')" "${checked[$i]:-unchecked}"
     done
     stop_prefix
     rm -rf "$work/prefix"

@@ -167,6 +167,8 @@ struct CLzma2Decoder::State
 {
     std::uint32_t dictionarySize = 0;
     std::unique_ptr<std::uint8_t[]> dictionary;
+    // Bytes allocated: grown while no block has wrapped it yet, up to dictionarySize.
+    std::uint32_t capacity = 0;
     std::uint32_t pos = 0;   // next write in the circular dictionary
     std::uint64_t total = 0; // bytes since the dictionary reset
     bool needDictionaryReset = true;
@@ -177,21 +179,51 @@ struct CLzma2Decoder::State
     std::uint32_t rep[4] = {};
     Models models;
 
-    // Output of the current piece.
-    std::uint8_t* out = nullptr;
+    // The current piece: where it starts in the window, its size and the bytes decoded so far.
+    std::uint32_t pieceStart = 0;
     std::size_t outSize = 0;
     std::size_t outPos = 0;
 
-    // Stored bytes of an uncompressed packet, into the dictionary and the output.
+    // Makes room for `more` bytes after the current ones. Until the window has its full size no
+    // block wraps it, so the bytes so far are its first `total` ones.
+    bool Reserve(std::size_t more)
+    {
+        if (capacity >= dictionarySize || total + more <= capacity)
+            return true;
+        const std::uint64_t wanted = std::max<std::uint64_t>(total + more, std::uint64_t(capacity) * 2);
+        const std::uint32_t grown = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>(dictionarySize, std::max<std::uint64_t>(wanted, 1u << 20)));
+        std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[grown]);
+        if (!larger)
+            return false;
+        if (total > 0)
+            std::memcpy(larger.get(), dictionary.get(), static_cast<std::size_t>(total));
+        dictionary = std::move(larger);
+        capacity = grown;
+        pos = static_cast<std::uint32_t>(total);
+        return true;
+    }
+
+    // Blocks reset the dictionary only where a piece begins, so a piece's bytes lie together.
+    bool ResetDictionary()
+    {
+        if (outPos != 0)
+            return false;
+        total = 0;
+        pos = pieceStart = 0;
+        needDictionaryReset = false;
+        return true;
+    }
+
+    // Stored bytes of an uncompressed packet, into the dictionary.
     void PutStored(const std::uint8_t* bytes, std::size_t size)
     {
-        std::memcpy(out + outPos, bytes, size);
         outPos += size;
         total += size;
         while (size > 0) {
-            const std::size_t part = std::min<std::size_t>(size, dictionarySize - pos);
+            const std::size_t part = std::min<std::size_t>(size, capacity - pos);
             std::memcpy(dictionary.get() + pos, bytes, part);
-            pos = static_cast<std::uint32_t>((pos + part) % dictionarySize);
+            pos = static_cast<std::uint32_t>((pos + part) % capacity);
             bytes += part;
             size -= part;
         }
@@ -239,8 +271,7 @@ struct CLzma2Decoder::State
         if (!rc.Init(in, packed))
             return Fail(error, "damaged LZMA data (range coder start)");
         std::uint8_t* const dict = dictionary.get();
-        const std::uint32_t dictSize = dictionarySize;
-        std::uint8_t* const output = out;
+        const std::uint32_t dictSize = capacity; // all of dictionarySize once any block wrapped
         std::uint32_t dictPos = pos;
         std::uint64_t written = total; // bytes since the dictionary reset
         std::size_t outAt = outPos;
@@ -255,7 +286,7 @@ struct CLzma2Decoder::State
             dict[dictPos] = byte;
             if (++dictPos == dictSize)
                 dictPos = 0;
-            output[outAt++] = byte;
+            ++outAt;
             ++written;
         };
         auto back = [&](std::uint32_t distance) {
@@ -344,7 +375,6 @@ struct CLzma2Decoder::State
                 // one move does it (the ranges may still overlap when the distance is the
                 // whole dictionary).
                 std::memmove(dict + dictPos, dict + from, count);
-                std::memcpy(output + outAt, dict + dictPos, count);
                 dictPos += count;
                 if (dictPos == dictSize)
                     dictPos = 0;
@@ -391,19 +421,49 @@ void CLzma2Decoder::BeginBlock()
     s.pos = 0;
 }
 
+void CLzma2Decoder::GetOutput(Span& first, Span& second) const
+{
+    const State& s = *m_state;
+    first = Span();
+    second = Span();
+    if (s.failed || s.outSize == 0)
+        return;
+    first.data = s.dictionary.get() + s.pieceStart;
+    first.size = std::min<std::size_t>(s.outSize, s.capacity - s.pieceStart);
+    if (first.size < s.outSize) {
+        second.data = s.dictionary.get();
+        second.size = s.outSize - first.size;
+    }
+}
+
 bool CLzma2Decoder::DecodePiece(const std::uint8_t* in, std::size_t inSize, std::uint8_t* out,
                                 std::size_t outSize, bool last, std::string* error)
+{
+    if (!DecodePiece(in, inSize, outSize, last, error))
+        return false;
+    Span first, second;
+    GetOutput(first, second);
+    if (first.size > 0)
+        std::memcpy(out, first.data, first.size);
+    if (second.size > 0)
+        std::memcpy(out + first.size, second.data, second.size);
+    return true;
+}
+
+bool CLzma2Decoder::DecodePiece(const std::uint8_t* in, std::size_t inSize, std::size_t outSize, bool last,
+                                std::string* error)
 {
     State& s = *m_state;
     if (s.failed)
         return Fail(error, "the block was damaged before this piece");
     s.failed = true; // until the piece is decoded whole
-    if (!s.dictionary) {
-        s.dictionary.reset(new (std::nothrow) std::uint8_t[s.dictionarySize]);
-        if (!s.dictionary)
-            return Fail(error, "cannot allocate the dictionary");
-    }
-    s.out = out;
+    s.outSize = 0;
+    if (outSize > s.dictionarySize)
+        return Fail(error, "the piece is larger than the dictionary");
+    // A dictionary reset at the piece's start puts it at the window's start.
+    if (!s.Reserve(outSize))
+        return Fail(error, "cannot allocate the dictionary");
+    s.pieceStart = s.pos;
     s.outSize = outSize;
     s.outPos = 0;
     std::size_t at = 0;
@@ -422,9 +482,8 @@ bool CLzma2Decoder::DecodePiece(const std::uint8_t* in, std::size_t inSize, std:
             const std::size_t size = ((std::size_t(in[at]) << 8) | in[at + 1]) + 1;
             at += 2;
             if (control == 0x01) {
-                s.total = 0;
-                s.pos = 0;
-                s.needDictionaryReset = false;
+                if (!s.ResetDictionary())
+                    return Fail(error, "damaged LZMA2 data (a dictionary reset inside a piece)");
             } else if (s.needDictionaryReset) {
                 return Fail(error, "damaged LZMA2 data (no dictionary reset at the start)");
             }
@@ -442,9 +501,8 @@ bool CLzma2Decoder::DecodePiece(const std::uint8_t* in, std::size_t inSize, std:
         at += 4;
         const unsigned reset = (control >> 5) & 3;
         if (reset == 3) {
-            s.total = 0;
-            s.pos = 0;
-            s.needDictionaryReset = false;
+            if (!s.ResetDictionary())
+                return Fail(error, "damaged LZMA2 data (a dictionary reset inside a piece)");
         } else if (s.needDictionaryReset) {
             return Fail(error, "damaged LZMA2 data (no dictionary reset at the start)");
         }

@@ -9,8 +9,10 @@
 #include "package/RawInflater.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace qb {
@@ -254,6 +256,56 @@ bool ValidateParsedScript(CPackageReader& reader, const CInstallProject& script,
     return problems.size() == before;
 }
 
+namespace {
+
+// What reading one range found: its problems, and whether all of it could be read.
+struct RangeOutcome
+{
+    std::vector<std::string> problems;
+    bool read = true;
+};
+
+void ReadRange(CPackageReader& reader, std::uint32_t password, ValidatedPackage& package,
+               const StreamRange& range, const std::vector<std::size_t>& users, RangeOutcome& outcome)
+{
+    const std::vector<FileRecord>& records = package.records;
+    const FileRecord& first = records[users.front()];
+    std::uint32_t crc = 0;
+    const bool stored = range.stored;
+    auto sink = [&crc, stored](const std::uint8_t* bytes, std::size_t count) {
+        if (stored)
+            crc = ComputeCrc32(bytes, count, crc);
+        return true;
+    };
+    std::uint64_t size = 0;
+    std::string reason;
+    if (!range.stored && reader.IsSolidRecord(first)) {
+        // A solid block: every record of the range is a member with a size of its own.
+        for (std::size_t m = 0; m < users.size(); ++m) {
+            if (!reader.ReadPackedMember(records[users[m]], {m, users.size()}, password, sink,
+                                         &package.fileSizes[users[m]], &reason)) {
+                outcome.problems.push_back(RecordName(users[m], records[users[m]]) + reason);
+                outcome.read = false;
+                break;
+            }
+        }
+    } else if (!reader.ReadPackedFile(first, password, sink, &size, &reason)) {
+        outcome.problems.push_back(RecordName(users.front(), first) + reason);
+        outcome.read = false;
+    } else {
+        for (std::size_t i : users) {
+            package.fileSizes[i] = size;
+            if (range.stored && package.checksums[i] != crc) {
+                outcome.problems.push_back(RecordName(i, records[i]) +
+                                           "the stored bytes do not match their checksum");
+                outcome.read = false;
+            }
+        }
+    }
+}
+
+} // namespace
+
 bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, ValidatedPackage& package,
                          std::vector<std::string>& problems, const ValidationProgress& progress)
 {
@@ -265,44 +317,42 @@ bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, Validat
     std::map<StreamRange, std::vector<std::size_t>> ranges;
     for (std::size_t i = 0; i < records.size(); ++i)
         ranges[{records[i].position, records[i].length, IsStored(records[i])}].push_back(i);
-    std::size_t done = 0;
-    bool allRead = true;
-    for (const auto& [range, users] : ranges) {
-        const FileRecord& first = records[users.front()];
-        std::uint32_t crc = 0;
-        const bool stored = range.stored;
-        auto sink = [&crc, stored](const std::uint8_t* bytes, std::size_t count) {
-            if (stored)
-                crc = ComputeCrc32(bytes, count, crc);
-            return true;
-        };
-        std::uint64_t size = 0;
-        std::string reason;
-        if (!range.stored && reader.IsSolidRecord(first)) {
-            // A solid block: every record of the range is a member with a size of its own.
-            for (std::size_t m = 0; m < users.size(); ++m) {
-                if (!reader.ReadPackedMember(records[users[m]], {m, users.size()}, password, sink,
-                                             &package.fileSizes[users[m]], &reason)) {
-                    problems.push_back(RecordName(users[m], records[users[m]]) + reason);
-                    allRead = false;
-                    break;
-                }
-            }
-        } else if (!reader.ReadPackedFile(first, password, sink, &size, &reason)) {
-            problems.push_back(RecordName(users.front(), first) + reason);
-            allRead = false;
-        } else {
-            for (std::size_t i : users) {
-                package.fileSizes[i] = size;
-                if (range.stored && package.checksums[i] != crc) {
-                    problems.push_back(RecordName(i, records[i]) +
-                                       "the stored bytes do not match their checksum");
-                    allRead = false;
-                }
-            }
+    std::vector<std::map<StreamRange, std::vector<std::size_t>>::const_iterator> order;
+    std::size_t solidBlocks = 0; // counted up to two
+    for (auto it = ranges.begin(); it != ranges.end(); ++it) {
+        order.push_back(it);
+        if (solidBlocks < 2 && it->second.size() > 1 && !it->first.stored &&
+            reader.IsSolidRecord(records[it->second.front()]))
+            ++solidBlocks;
+    }
+    // Ranges are independent: where solid blocks make the decoding long, a second thread with a
+    // reader of its own reads every other one (each record belongs to one range, so the two
+    // never write the same size). Progress is reported from this thread only.
+    std::vector<RangeOutcome> outcomes(order.size());
+    std::atomic<std::size_t> next{0}, done{0};
+    auto work = [&](CPackageReader& own, bool report) {
+        for (std::size_t k = next++; k < order.size(); k = next++) {
+            ReadRange(own, password, package, order[k]->first, order[k]->second, outcomes[k]);
+            const std::size_t now = ++done;
+            if (report && progress)
+                progress(now, order.size());
         }
+    };
+    CPackageReader second;
+    std::thread helper;
+    if (solidBlocks >= 2 && second.Open(reader.GetInstallerPath()))
+        helper = std::thread([&] { work(second, false); });
+    work(reader, true);
+    if (helper.joinable()) {
+        helper.join();
         if (progress)
-            progress(++done, ranges.size());
+            progress(order.size(), order.size());
+    }
+    bool allRead = true;
+    for (RangeOutcome& outcome : outcomes) {
+        allRead = allRead && outcome.read;
+        for (std::string& problem : outcome.problems)
+            problems.push_back(std::move(problem));
     }
     // Totals only mean something once every file could be read; a damaged file is reported once.
     if (allRead) {

@@ -56,6 +56,7 @@ struct CSolidBlockReader::State
     std::uint64_t consumed = 0; // stream bytes read
     std::uint32_t chunk = 0;    // chunks decoded
     bool lastSeen = false;
+    const std::uint8_t* plainData = nullptr; // the current chunk's bytes: the window or `plain`
     std::size_t plainSize = 0;
     std::size_t plainAt = 0;
     std::vector<Entry> entries;
@@ -118,12 +119,21 @@ struct CSolidBlockReader::State
             return SetError(error, where + "data follows the last chunk");
         ScrambleChunkPayload(payload.get(), header.payloadSize, password, chunk);
         std::string reason;
-        if (!decoder.DecodePiece(payload.get(), header.payloadSize, plain.get(), header.inputSize, lastSeen,
-                                 &reason))
+        if (!decoder.DecodePiece(payload.get(), header.payloadSize, header.inputSize, lastSeen, &reason))
             return SetError(error, where + reason + " (damaged data or wrong password)");
+        // The bytes are served from the decoder's window; only the x86 filter, which must not
+        // change the window, and a piece that wraps around it need them in a buffer of their own.
+        CLzma2Decoder::Span first, second;
+        decoder.GetOutput(first, second);
+        plainData = first.data;
+        if (method == kChunkMethodSolidX86 || second.size > 0) {
+            std::copy(first.data, first.data + first.size, plain.get());
+            std::copy(second.data, second.data + second.size, plain.get() + first.size);
+            plainData = plain.get();
+        }
         if (method == kChunkMethodSolidX86)
             DecodeX86(plain.get(), header.inputSize, static_cast<std::uint64_t>(chunk) * kChunkInputSize);
-        if (ComputeCrc32(plain.get(), header.inputSize) != header.crc32)
+        if (ComputeCrc32(plainData, header.inputSize) != header.crc32)
             return SetError(error, where + "CRC-32 mismatch (damaged data or wrong password)");
         ++chunk;
         plainSize = header.inputSize;
@@ -140,10 +150,10 @@ struct CSolidBlockReader::State
                 return false;
             const std::size_t take =
                 static_cast<std::size_t>(std::min<std::uint64_t>(count, plainSize - plainAt));
-            if (sink && !(*sink)(plain.get() + plainAt, take))
+            if (sink && !(*sink)(plainData + plainAt, take))
                 return SetError(error, "the decoded data could not be written");
             if (copy) {
-                std::copy(plain.get() + plainAt, plain.get() + plainAt + take, copy);
+                std::copy(plainData + plainAt, plainData + plainAt + take, copy);
                 copy += take;
             }
             plainAt += take;

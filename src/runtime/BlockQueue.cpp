@@ -31,7 +31,7 @@ bool CBlockQueue::Pop(DecodedBlock& block)
 void CBlockQueue::Finish()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    m_finished = true;
+    m_finished = --m_producers <= 0;
     m_changed.notify_all();
 }
 

@@ -25,14 +25,18 @@ struct DecodedBlock
 class CBlockQueue
 {
 public:
-    // Holds at most `capacity` bytes of blocks (and always at least one block).
-    explicit CBlockQueue(std::size_t capacity) : m_capacity(capacity) {}
+    // Holds at most `capacity` bytes of blocks (and always at least one block), pushed by
+    // `producers` decoding threads.
+    explicit CBlockQueue(std::size_t capacity, int producers = 1)
+        : m_capacity(capacity), m_producers(producers)
+    {
+    }
 
     // Waits while the queue is full. False when the writer has stopped: the block is dropped.
     bool Push(DecodedBlock block);
     // Waits for a block; false when the decoder has finished and every block was taken.
     bool Pop(DecodedBlock& block);
-    // The decoder: no more blocks follow.
+    // A decoder: no more blocks follow from it; once every producer has finished, Pop ends.
     void Finish();
     // The writer: it takes no more blocks; a waiting Push returns false.
     void Stop();
@@ -44,6 +48,7 @@ private:
     std::deque<DecodedBlock> m_blocks;
     std::size_t m_bytes = 0;
     std::size_t m_capacity;
+    int m_producers;
     bool m_finished = false;
     bool m_stopped = false;
 };

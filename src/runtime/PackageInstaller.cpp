@@ -1,4 +1,4 @@
-// Installing the files of a package: plan, decode beside the targets, move into place, log.
+// Installing the files of a package: plan, decode into place, journal, log.
 #include "runtime/PackageInstaller.h"
 
 #include "common/NameCase.h"
@@ -6,6 +6,7 @@
 #include "package/PackageValidation.h"
 #include "package/RawInflater.h"
 #include "platform/Clock.h"
+#include "platform/FileHandleCalls.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -137,6 +138,7 @@ bool CPackageInstaller::Fail(int exitCode, std::string message)
 bool CPackageInstaller::Open(const std::string& installerPath, std::uint32_t password)
 {
     m_password = password;
+    m_installerPath = installerPath;
     std::string reason, text;
     if (!m_reader.Open(installerPath, &reason) || !m_reader.ReadScript(text, password, &reason) ||
         !ParseBuildScript(text, m_script, m_records, &reason))
@@ -268,46 +270,98 @@ bool CPackageInstaller::CheckPathLengths()
     return true;
 }
 
-bool CPackageInstaller::MakeFolders(CInstallLog& log)
+bool CPackageInstaller::OpenJournal()
 {
-    for (const std::string& folder : m_folders) {
-        FileKind kind = GetFileKind(folder);
-        if (kind == FileKind::Folder)
-            continue;
-        if (kind != FileKind::Missing || !CreateFolder(folder))
-            return Fail(kExitWriteFailed, "The folder " + folder + " cannot be made: " + LastSystemError());
-        m_madeFolders.push_back(folder);
-        log.Add(CInstallLog::Kind::Folder, folder);
-    }
+    const std::string path = InstallJournalPath(m_installDir, InstallLogFileName(GetProductName()));
+    if (!Allow(Step::OpenJournal, path) || !m_journal.Open(path))
+        return Fail(kExitWriteFailed, "The file " + path + " cannot be written: " + LastSystemError());
+    for (const std::string& folder : m_madeFolders)
+        if (!m_journal.Add(CInstallJournal::Kind::Folder, folder))
+            return Fail(kExitWriteFailed, "The file " + path + " cannot be written: " + LastSystemError());
     return true;
 }
 
-void CPackageInstaller::DecodeAhead(const std::vector<std::size_t>& order, CBlockQueue& queue)
+bool CPackageInstaller::MakeFolders(CInstallLog& log)
 {
-    for (std::size_t index : order) {
-        const FileRecord& record = *m_files[index].record;
-        std::uint32_t crc = 0;
-        auto sink = [&](const std::uint8_t* bytes, std::size_t count) {
-            crc = ComputeCrc32(bytes, count, crc);
-            DecodedBlock block;
-            block.file = index;
-            block.bytes.assign(bytes, bytes + count);
-            return queue.Push(std::move(block));
-        };
-        DecodedBlock end;
-        end.file = index;
-        const RangeShare& share = m_shares[static_cast<std::size_t>(&record - m_records.data())];
-        if (!m_reader.ReadPackedMember(record, share, m_password, sink, &end.size, &end.error)) {
-            if (queue.IsStopped())
-                break;
-            end.failed = true;
-            queue.Push(std::move(end));
-            break;
+    // The journal lives in the install folder: it is opened as soon as that folder is there,
+    // and enters every folder made before it and after.
+    for (const std::string& folder : m_folders) {
+        FileKind kind = GetFileKind(folder);
+        if (kind != FileKind::Folder) {
+            if (kind != FileKind::Missing || !Allow(Step::MakeFolder, folder) || !CreateFolder(folder))
+                return Fail(kExitWriteFailed,
+                            "The folder " + folder + " cannot be made: " + LastSystemError());
+            m_madeFolders.push_back(folder);
+            log.Add(CInstallLog::Kind::Folder, folder);
+            if (m_journal.IsOpen() && !m_journal.Add(CInstallJournal::Kind::Folder, folder))
+                return Fail(kExitWriteFailed, "The install journal cannot be written: " + LastSystemError());
         }
-        end.last = true;
-        end.crc32 = crc;
-        if (!queue.Push(std::move(end)))
-            break;
+        if (!m_journal.IsOpen() && folder == m_installDir && !OpenJournal())
+            return false;
+    }
+    return m_journal.IsOpen() || OpenJournal();
+}
+
+std::vector<CPackageInstaller::DecodeUnit>
+CPackageInstaller::SplitUnits(const std::vector<std::size_t>& order, std::size_t& solidUnits)
+{
+    std::vector<DecodeUnit> units;
+    solidUnits = 0;
+    auto shareOf = [this](std::size_t index) -> const RangeShare& {
+        return m_shares[static_cast<std::size_t>(m_files[index].record - m_records.data())];
+    };
+    for (std::size_t i = 0; i < order.size();) {
+        const FileRecord& first = *m_files[order[i]].record;
+        std::size_t end = i + 1;
+        // Only a range with several records can be a solid block worth keeping together; its
+        // first chunk header tells (duplicates of one packed file share a range too).
+        if (shareOf(order[i]).count > 1) {
+            while (end < order.size() && m_files[order[end]].record->position == first.position &&
+                   m_files[order[end]].record->length == first.length)
+                ++end;
+            if (end - i > 1 && solidUnits < 2 && m_reader.IsSolidRecord(first))
+                ++solidUnits;
+        }
+        units.push_back({i, end});
+        i = end;
+    }
+    return units;
+}
+
+void CPackageInstaller::DecodeUnits(CPackageReader& reader, const std::vector<std::size_t>& order,
+                                    const std::vector<DecodeUnit>& units, std::atomic<std::size_t>& nextUnit,
+                                    CBlockQueue& queue)
+{
+    for (std::size_t unit = nextUnit++; unit < units.size(); unit = nextUnit++) {
+        for (std::size_t at = units[unit].begin; at < units[unit].end; ++at) {
+            const std::size_t index = order[at];
+            const FileRecord& record = *m_files[index].record;
+            std::uint32_t crc = 0;
+            auto sink = [&](const std::uint8_t* bytes, std::size_t count) {
+                crc = ComputeCrc32(bytes, count, crc);
+                DecodedBlock block;
+                block.file = index;
+                block.bytes.assign(bytes, bytes + count);
+                return queue.Push(std::move(block));
+            };
+            DecodedBlock end;
+            end.file = index;
+            const RangeShare& share = m_shares[static_cast<std::size_t>(&record - m_records.data())];
+            if (!reader.ReadPackedMember(record, share, m_password, sink, &end.size, &end.error)) {
+                if (!queue.IsStopped()) {
+                    end.failed = true;
+                    queue.Push(std::move(end));
+                }
+                queue.Finish();
+                return;
+            }
+            end.last = true;
+            end.crc32 = crc;
+            if (!queue.Push(std::move(end))) {
+                queue.Finish();
+                return;
+            }
+        }
     }
     queue.Finish();
 }
@@ -317,108 +371,140 @@ bool CPackageInstaller::FailIfCancelled()
     return m_cancelled.load() ? Fail(kExitCancelled, "The install was cancelled.") : true;
 }
 
+bool CPackageInstaller::MoveAside(PlannedFile& file)
+{
+    // Entered first: a journal entry whose move never happened finds no moved file and changes nothing.
+    const std::string old = file.path + kOldFileSuffix;
+    if (!m_journal.Add(CInstallJournal::Kind::MovedAside, file.path))
+        return Fail(kExitWriteFailed, "The install journal cannot be written: " + LastSystemError());
+    // No write-through: until the install log is written the journal can undo the move.
+    if (!Allow(Step::MoveAside, file.path) ||
+        (!RenameFileUnflushed(file.path, old) && !(RemoveFile(old) && RenameFileUnflushed(file.path, old))))
+        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be replaced: " + LastSystemError());
+    file.replaced = true;
+    return true;
+}
+
+bool CPackageInstaller::CreateTarget(PlannedFile& file)
+{
+    // Usually nothing is there: one call makes the file. Only when that fails is the name looked at.
+    if (!Allow(Step::CreateFile, file.path))
+        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + LastSystemError());
+    NativeFileHandle handle = OpenNativeFile(file.path, FileOpenMode::CreateNew);
+    if (handle == kInvalidFileHandle) {
+        const std::string reason = LastSystemError();
+        const FileKind kind = GetFileKind(file.path);
+        if (kind == FileKind::Folder || kind == FileKind::Other)
+            return Fail(kExitWriteFailed,
+                        "The file " + file.path + " cannot be written: a folder or device has its name");
+        if (kind != FileKind::Regular || file.replaced)
+            return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + reason);
+        if (!MoveAside(file))
+            return false;
+        if (Allow(Step::CreateFile, file.path))
+            handle = OpenNativeFile(file.path, FileOpenMode::CreateNew);
+        if (handle == kInvalidFileHandle)
+            return Fail(kExitWriteFailed,
+                        "The file " + file.path + " cannot be written: " + LastSystemError());
+    }
+    file.handle = handle;
+    file.created = true;
+    // Entered once it exists, so that an undo never removes a file this run did not make.
+    if (!m_journal.Add(CInstallJournal::Kind::NewFile, file.path))
+        return Fail(kExitWriteFailed, "The install journal cannot be written: " + LastSystemError());
+    return true;
+}
+
+bool CPackageInstaller::FinishTarget(PlannedFile& file)
+{
+    // The time and marks on the open handle: the file is not opened by its name again.
+    const bool set =
+        Allow(Step::FinishFile, file.path) &&
+        SetNativeFileTimeAndMarks(file.handle, file.writeTime, file.record->hidden, file.record->readOnly);
+    const std::string reason = set ? std::string() : LastSystemError();
+    const bool closed = CloseNativeFileChecked(file.handle);
+    file.handle = kInvalidFileHandle;
+    if (!set)
+        return Fail(kExitWriteFailed, "The attributes of " + file.path + " cannot be set: " + reason);
+    if (!closed)
+        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + LastSystemError());
+    return true;
+}
+
 bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
                                      const std::function<void(std::size_t, std::size_t)>& onFile,
                                      const ByteProgress& onBytes, std::uint64_t totalBytes)
 {
-    CFile out;
     std::size_t done = 0;
-    std::uint64_t bytesBefore = 0; // stream bytes of the files complete
-    std::uint64_t bytesInFile = 0;
+    std::uint64_t bytesDone = 0; // stream bytes counted; two files may be under way at once
     DecodedBlock block;
     while (queue.Pop(block)) {
         if (!FailIfCancelled())
             return false;
         PlannedFile& file = m_files[block.file];
-        const std::string temp = file.path + kNewFileSuffix;
         if (block.failed)
             return Fail(kExitPackageDamaged, "The installer is damaged or a volume file is missing: " +
                                                  Printable(file.record->target) + ": " + block.error);
-        if (!file.written) {
-            RemoveFile(temp);
-            if (!out.Open(temp, CFile::kCreate))
-                return Fail(kExitWriteFailed, "The file " + temp + " cannot be written: " + out.LastError());
-            file.written = true;
-        }
-        if (!block.bytes.empty() && !out.Write(block.bytes.data(), block.bytes.size()))
-            return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + out.LastError());
-        // Within a file only the decoded bytes are known; they count up to its stream length.
-        bytesInFile = block.last
-                          ? file.record->length
-                          : std::min<std::uint64_t>(bytesInFile + block.bytes.size(), file.record->length);
-        if (onBytes)
-            onBytes(file.path, bytesBefore + bytesInFile, totalBytes);
-        if (!block.last)
-            continue;
-        bytesBefore += bytesInFile;
-        bytesInFile = 0;
-        if (!out.CloseChecked())
+        if (file.handle == kInvalidFileHandle && !CreateTarget(file))
+            return false;
+        if (!block.bytes.empty() && (!Allow(Step::WriteFile, file.path) ||
+                                     !WriteNativeFile(file.handle, block.bytes.data(), block.bytes.size())))
             return Fail(kExitWriteFailed,
                         "The file " + file.path + " cannot be written: " + LastSystemError());
+        // Within a file only the decoded bytes are known; they count up to its stream length.
+        const std::uint64_t counted =
+            block.last ? file.record->length
+                       : std::min<std::uint64_t>(file.counted + block.bytes.size(), file.record->length);
+        bytesDone += counted - file.counted;
+        file.counted = counted;
+        if (onBytes)
+            onBytes(file.path, bytesDone, totalBytes);
+        if (!block.last)
+            continue;
         file.size = block.size;
         file.crc32 = block.crc32;
-        SetFileTimes(temp, file.writeTime, 0);
+        if (!FinishTarget(file))
+            return false;
         if (onFile)
             onFile(++done, m_files.size());
     }
     return true;
 }
 
-bool CPackageInstaller::KeepsNewerShared(PlannedFile& file)
+void CPackageInstaller::KeepNewerShared(PlannedFile& file)
 {
     // Every product shares one uninstaller: an older build never replaces a newer one.
-    if (file.record->flag != kUninstallerFlag || GetFileKind(file.path) != FileKind::Regular)
-        return false;
-    const std::string temp = file.path + kNewFileSuffix;
-    if (ReadFileVersion(file.path) <= ReadFileVersion(temp))
-        return false;
-    RemoveFile(temp);
-    file.written = false;
-    file.newerStays = true;
-    return true;
-}
-
-bool CPackageInstaller::Commit(PlannedFile& file)
-{
-    const std::string temp = file.path + kNewFileSuffix;
+    if (file.record->flag != kUninstallerFlag || !file.replaced)
+        return;
     const std::string old = file.path + kOldFileSuffix;
-    FileKind kind = GetFileKind(file.path);
-    if (kind == FileKind::Folder || kind == FileKind::Other)
-        return Fail(kExitWriteFailed,
-                    "The file " + file.path + " cannot be written: a folder or device has its name");
-    if (kind == FileKind::Regular) {
-        RemoveFile(old);
-        SetFileMarks(file.path, false, false);
-        if (!RenameFile(file.path, old))
-            return Fail(kExitWriteFailed,
-                        "The file " + file.path + " cannot be replaced: " + LastSystemError());
-        file.replaced = true;
-    }
-    if (!RenameFile(temp, file.path))
-        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + LastSystemError());
-    file.written = false;
-    file.committed = true;
-    if ((file.record->hidden || file.record->readOnly) &&
-        !SetFileMarks(file.path, file.record->hidden, file.record->readOnly))
-        return Fail(kExitWriteFailed,
-                    "The attributes of " + file.path + " cannot be set: " + LastSystemError());
-    return true;
+    if (ReadFileVersion(old) <= ReadFileVersion(file.path) || !RemoveFile(file.path))
+        return;
+    file.created = false;
+    if (RenameFileUnflushed(old, file.path))
+        file.replaced = false;
+    file.newerStays = true;
 }
 
 void CPackageInstaller::RollBack()
 {
     for (auto it = m_files.rbegin(); it != m_files.rend(); ++it) {
         PlannedFile& file = *it;
-        if (file.written)
-            RemoveFile(file.path + kNewFileSuffix);
-        if (file.committed)
+        if (file.handle != kInvalidFileHandle)
+            CloseNativeFile(file.handle);
+        file.handle = kInvalidFileHandle;
+        if (file.created)
             RemoveFile(file.path);
         if (file.replaced)
-            RenameFile(file.path + kOldFileSuffix, file.path);
-        file.written = file.committed = file.replaced = false;
+            RenameFileUnflushed(file.path + kOldFileSuffix, file.path);
+        file.created = file.replaced = false;
     }
-    for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it)
+    for (auto it = m_madeFolders.rbegin(); it != m_madeFolders.rend(); ++it) {
+        // The journal lies in the install folder: it goes just before that folder.
+        if (*it == m_installDir)
+            m_journal.Discard();
         RemoveEmptyFolder(*it);
+    }
+    m_journal.Discard();
     m_madeFolders.clear();
 }
 
@@ -428,11 +514,15 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     log.SetProduct(GetProductName());
     log.SetInstallDir(m_installDir);
     m_madeFolders.clear();
+    // An install of this product into this folder that was killed part-way is undone first.
+    const std::string logName = InstallLogFileName(GetProductName());
+    if (!UndoInstallJournal(InstallJournalPath(m_installDir, logName)))
+        return Fail(kExitWriteFailed,
+                    "An interrupted install in " + m_installDir + " cannot be undone: " + LastSystemError());
     if (!MakeFolders(log)) {
         RollBack();
         return false;
     }
-    // One thread decodes (reading the volumes, inflating, checking) while this one writes.
     std::vector<std::size_t> order;
     std::uint64_t totalBytes = 0;
     for (std::size_t i = 0; i < m_files.size(); ++i) {
@@ -443,24 +533,33 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
             totalBytes += file.record->length;
         }
     }
-    CBlockQueue queue(kDecodeAheadBytes);
-    std::thread decoder([this, &order, &queue] { DecodeAhead(order, queue); });
-    // A cancel after the last block still stops here, before any file takes its place.
+    // Decoding threads read the volumes, decode and check, while this one writes. Two solid
+    // blocks are decoded at once, each thread with a reader of its own; the other files are
+    // decoded faster than they are written, by one thread.
+    std::size_t solidUnits = 0;
+    const std::vector<DecodeUnit> units = SplitUnits(order, solidUnits);
+    CPackageReader secondReader;
+    const bool twoThreads = solidUnits >= 2 && secondReader.Open(m_installerPath);
+    CBlockQueue queue(kDecodeAheadBytes, twoThreads ? 2 : 1);
+    std::atomic<std::size_t> nextUnit{0};
+    std::thread first([&] { DecodeUnits(m_reader, order, units, nextUnit, queue); });
+    std::thread second;
+    if (twoThreads)
+        second = std::thread([&] { DecodeUnits(secondReader, order, units, nextUnit, queue); });
+    // A cancel after the last block still stops here, before the install log is written.
     const bool written = WriteDecoded(queue, onFile, onBytes, totalBytes) && FailIfCancelled();
     queue.Stop();
-    decoder.join();
+    first.join();
+    if (second.joinable())
+        second.join();
     if (!written) {
         RollBack();
         return false;
     }
-    for (PlannedFile& file : m_files) {
-        if (!file.skipped && KeepsNewerShared(file))
-            continue;
-        if (!file.skipped && !Commit(file)) {
-            RollBack();
-            return false;
-        }
-    }
+    for (PlannedFile& file : m_files)
+        if (!file.skipped)
+            KeepNewerShared(file);
+    // The log lists the files in record order, whatever order the threads finished them in.
     for (const PlannedFile& file : m_files) {
         if (file.newerStays)
             continue; // counted as a shared file, not logged as one this install wrote
@@ -470,11 +569,13 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
             log.Add({CInstallLog::Kind::File, file.path, file.size, file.crc32, {}});
     }
     std::string reason;
-    const std::string logPath = JoinPath(m_installDir, InstallLogFileName(GetProductName()));
-    if (!WriteFileAtomically(logPath, log.Format(), &reason)) {
+    const std::string logPath = JoinPath(m_installDir, logName);
+    if (!Allow(Step::WriteLog, logPath) || !WriteFileAtomically(logPath, log.Format(), &reason)) {
         RollBack();
         return Fail(kExitWriteFailed, "The install log cannot be written: " + reason);
     }
+    // Complete: the journal goes first, so that nothing after this can be undone by it.
+    m_journal.Discard();
     for (const PlannedFile& file : m_files)
         if (file.replaced)
             RemoveFile(file.path + kOldFileSuffix);

@@ -3,6 +3,7 @@
 
 #include "package/PackageReader.h"
 #include "runtime/BlockQueue.h"
+#include "runtime/InstallJournal.h"
 #include "runtime/InstallLog.h"
 #include "runtime/InstallTargets.h"
 
@@ -47,17 +48,20 @@ public:
     bool Plan(const CInstallTargets& targets);
 
     // Writes the planned folders and files and the product's install log (InstallLogFileName in
-    // the install folder). The shared uninstaller is not replaced by an older build. Every file is first
-    // decoded beside its place under a temporary name; only when all are complete are they moved into place.
-    // On any failure everything this run made is removed and replaced files are put back. `onFile` (may be
-    // empty) is called after each file is decoded, `onBytes` (may be empty) after each decoded block. False
-    // on failure, and with kExitCancelled after Cancel().
+    // the install folder). The shared uninstaller is not replaced by an older build. A file is
+    // decoded straight into its place when nothing is there; an earlier file there is first moved
+    // aside (kOldFileSuffix). On any failure everything this run made is removed and the files
+    // moved aside are put back. Each change is first entered in a journal beside the install log
+    // (InstallJournal.h), and a journal that a killed install left is undone before anything
+    // else. Solid blocks are decoded two at a time. `onFile` (may be empty) is called after each
+    // file is complete, `onBytes` (may be empty) after each decoded block. False on failure, and
+    // with kExitCancelled after Cancel().
     bool Install(CInstallLog& log,
                  const std::function<void(std::size_t done, std::size_t total)>& onFile = {},
                  const ByteProgress& onBytes = {});
 
     // Asks a running (or the next) Install to stop: it stops before its next block or before
-    // the files take their places, and rolls back. Safe to call from any thread.
+    // the install log is written, and rolls back. Safe to call from any thread.
     void Cancel() { m_cancelled.store(true); }
 
     // Decodes the packed file of `record`, one of GetRecords(), into `bytes` (a side file the
@@ -66,6 +70,24 @@ public:
 
     const std::string& LastError() const { return m_error; }
     int LastExitCode() const { return m_exitCode; }
+
+    // The changes Install makes to the disk, in the order it makes them.
+    enum class Step
+    {
+        MakeFolder,
+        OpenJournal,
+        MoveAside,
+        CreateFile,
+        WriteFile,
+        FinishFile, // time, marks and close
+        WriteLog,
+    };
+    // Tests: called before each step with its path; false makes the step fail as a refusal of
+    // the system would.
+    void SetStepHook(std::function<bool(Step step, const std::string& path)> hook)
+    {
+        m_stepHook = std::move(hook);
+    }
 
 private:
     // False, with kExitTargetRefused, when a planned folder or file is longer than Windows
@@ -77,30 +99,44 @@ private:
         std::string path;
         bool kept = false;       // on the kept-files list: left alone when it exists
         bool skipped = false;    // kept and existing
-        bool written = false;    // the temporary file exists
-        bool replaced = false;   // an earlier file was moved aside
-        bool committed = false;  // the new file is in place
+        bool created = false;    // this run made the file at `path`
+        bool replaced = false;   // the earlier file is at `path` + kOldFileSuffix
         bool newerStays = false; // a newer build of the shared uninstaller is there and stays
+        NativeFileHandle handle = kInvalidFileHandle; // while it is written
+        std::uint64_t counted = 0;                    // its stream bytes counted in the progress
         std::uint64_t size = 0;
         std::uint32_t crc32 = 0;
         std::int64_t writeTime = 0; // of the record, seconds since 1970
     };
+    // Files of `order` decoded by one thread in turn: one solid block, or one other file.
+    struct DecodeUnit
+    {
+        std::size_t begin = 0;
+        std::size_t end = 0;
+    };
 
     bool Fail(int exitCode, std::string message);
+    bool Allow(Step step, const std::string& path) { return !m_stepHook || m_stepHook(step, path); }
     bool MakeFolders(CInstallLog& log);
-    // The decoding thread: gives the files of `order` to `queue`, then finishes it.
-    void DecodeAhead(const std::vector<std::size_t>& order, CBlockQueue& queue);
-    // The writing side: each file's blocks into its temporary file. False on the first failure.
+    bool OpenJournal();
+    // The decoding threads: each takes the next unit of `order` and gives its files to `queue`.
+    void DecodeUnits(CPackageReader& reader, const std::vector<std::size_t>& order,
+                     const std::vector<DecodeUnit>& units, std::atomic<std::size_t>& nextUnit,
+                     CBlockQueue& queue);
+    std::vector<DecodeUnit> SplitUnits(const std::vector<std::size_t>& order, std::size_t& solidUnits);
+    // The writing side: each file's blocks into its place. False on the first failure.
     bool WriteDecoded(CBlockQueue& queue, const std::function<void(std::size_t, std::size_t)>& onFile,
                       const ByteProgress& onBytes, std::uint64_t totalBytes);
+    bool CreateTarget(PlannedFile& file);
+    bool MoveAside(PlannedFile& file);
+    bool FinishTarget(PlannedFile& file);
     bool FailIfCancelled();
-    // True (the new file dropped) when `file` is the shared uninstaller and the one installed
-    // has a higher file version.
-    bool KeepsNewerShared(PlannedFile& file);
-    bool Commit(PlannedFile& file);
+    // Puts the earlier shared uninstaller back when its file version is higher than the new one's.
+    void KeepNewerShared(PlannedFile& file);
     void RollBack();
 
     CPackageReader m_reader;
+    std::string m_installerPath; // opened again by the second decoding thread
     std::uint32_t m_password = 0;
     CInstallProject m_script;
     std::vector<FileRecord> m_records;
@@ -112,11 +148,11 @@ private:
     std::string m_error;
     int m_exitCode = 0;
     std::atomic<bool> m_cancelled{false};
+    CInstallJournal m_journal;
+    std::function<bool(Step, const std::string&)> m_stepHook;
 };
 
-// Suffixes of the temporary files beside a target: the new file while it is decoded, the
-// earlier file while the new one takes its place.
-inline constexpr const char* kNewFileSuffix = ".~qbnew";
+// The suffix of an earlier file moved aside while the new one takes its place.
 inline constexpr const char* kOldFileSuffix = ".~qbold";
 
 // The language an install uses: the entry of the package's language list (hexadecimal locale

@@ -8,6 +8,7 @@
 #include "package/X86Filter.h"
 
 #include <gtest/gtest.h>
+#include <lzma.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -218,6 +219,70 @@ TEST(SolidCodecTest, DecoderRefusesBadPackets)
     std::uint8_t out[2] = {};
     EXPECT_TRUE(decoder.DecodePiece(stored, sizeof stored, out, 2, true));
     EXPECT_EQ(out[1], 0x42);
+}
+
+// LZMA2 pieces of `pieceSize` bytes with a dictionary of `dictionarySize`, straight from liblzma.
+std::vector<std::vector<std::uint8_t>> EncodePieces(const std::vector<std::uint8_t>& data,
+                                                    std::size_t pieceSize, std::uint32_t dictionarySize)
+{
+    lzma_options_lzma options;
+    EXPECT_FALSE(lzma_lzma_preset(&options, 0));
+    options.dict_size = dictionarySize;
+    lzma_filter filters[] = {{LZMA_FILTER_LZMA2, &options}, {LZMA_VLI_UNKNOWN, nullptr}};
+    lzma_stream stream = LZMA_STREAM_INIT;
+    EXPECT_EQ(lzma_raw_encoder(&stream, filters), LZMA_OK);
+    std::vector<std::vector<std::uint8_t>> pieces;
+    std::uint8_t buffer[1 << 16];
+    for (std::size_t at = 0; at < data.size(); at += pieceSize) {
+        const std::size_t size = std::min(pieceSize, data.size() - at);
+        const bool last = at + size == data.size();
+        stream.next_in = data.data() + at;
+        stream.avail_in = size;
+        std::vector<std::uint8_t> piece;
+        lzma_ret result;
+        do {
+            stream.next_out = buffer;
+            stream.avail_out = sizeof buffer;
+            result = lzma_code(&stream, last ? LZMA_FINISH : LZMA_SYNC_FLUSH);
+            piece.insert(piece.end(), buffer, stream.next_out);
+        } while (result == LZMA_OK);
+        EXPECT_EQ(result, LZMA_STREAM_END);
+        pieces.push_back(std::move(piece));
+    }
+    lzma_end(&stream);
+    return pieces;
+}
+
+TEST(SolidCodecTest, DecoderServesPiecesFromItsWindowAsItGrowsAndWraps)
+{
+    // The window grows to the dictionary's 4 MiB, then wraps; pieces of 384 KiB straddle its end.
+    constexpr std::uint32_t kDictionary = 4u << 20;
+    constexpr std::size_t kPiece = 384u << 10;
+    const std::vector<std::uint8_t> data = MixedData(11u << 20, 3);
+    const auto pieces = EncodePieces(data, kPiece, kDictionary);
+    CLzma2Decoder decoder(kDictionary);
+    for (int block = 0; block < 2; ++block) { // the second block reuses the grown window
+        SCOPED_TRACE(block);
+        decoder.BeginBlock();
+        std::vector<std::uint8_t> out;
+        int wrapped = 0;
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            const std::size_t size = std::min(kPiece, data.size() - i * kPiece);
+            std::string error;
+            ASSERT_TRUE(
+                decoder.DecodePiece(pieces[i].data(), pieces[i].size(), size, i + 1 == pieces.size(), &error))
+                << i << ": " << error;
+            CLzma2Decoder::Span first, second;
+            decoder.GetOutput(first, second);
+            ASSERT_EQ(first.size + second.size, size);
+            wrapped += second.size > 0;
+            out.insert(out.end(), first.data, first.data + first.size);
+            if (second.size > 0)
+                out.insert(out.end(), second.data, second.data + second.size);
+        }
+        EXPECT_GT(wrapped, 0);
+        EXPECT_TRUE(out == data);
+    }
 }
 
 TEST(SolidCodecTest, TwoEncodersOfTheTopLevelFitTheBuildMemory)

@@ -1,5 +1,6 @@
 // POSIX folder scans, file kinds, copies and times.
 #include "platform/FileSystem.h"
+#include "platform/FileHandleCalls.h"
 
 #include "platform/FileFailure.h"
 
@@ -222,6 +223,11 @@ bool RenameFile(const std::string& source, const std::string& target)
         return false;
     }
     return ::rename(source.c_str(), target.c_str()) == 0;
+}
+
+bool RenameFileUnflushed(const std::string& source, const std::string& target)
+{
+    return RenameFile(source, target);
 }
 
 bool ReplaceFileWith(const std::string& source, const std::string& target)

@@ -1,5 +1,6 @@
 // POSIX file handles.
 #include "platform/NativeFile.h"
+#include "platform/FileHandleCalls.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,6 +122,20 @@ bool GetNativeFileWriteTime(NativeFileHandle handle, std::int64_t& seconds)
         return false;
     seconds = static_cast<std::int64_t>(st.st_mtime);
     return true;
+}
+
+bool SetNativeFileTimeAndMarks(NativeFileHandle handle, std::int64_t seconds, bool /*hidden*/, bool readOnly)
+{
+    timespec times[2];
+    times[0].tv_sec = static_cast<time_t>(seconds);
+    times[0].tv_nsec = 0;
+    times[1] = times[0];
+    if (::futimens(handle, times) != 0)
+        return false;
+    struct stat st
+    {
+    };
+    return !readOnly || (::fstat(handle, &st) == 0 && ::fchmod(handle, st.st_mode & 07555) == 0);
 }
 
 } // namespace qb

@@ -1,5 +1,6 @@
 // Folder scans, file kinds, attributes, copies and times through the Windows API.
 #include "platform/FileSystem.h"
+#include "platform/FileHandleCalls.h"
 
 #include "platform/WideText.h"
 #include "platform/win32/FileTime.h"
@@ -150,6 +151,11 @@ bool CopyFileTo(const std::string& source, const std::string& target, std::strin
 bool RenameFile(const std::string& source, const std::string& target)
 {
     return MoveFileExW(WidenUtf8(source).c_str(), WidenUtf8(target).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+}
+
+bool RenameFileUnflushed(const std::string& source, const std::string& target)
+{
+    return MoveFileExW(WidenUtf8(source).c_str(), WidenUtf8(target).c_str(), 0) != 0;
 }
 
 bool ReplaceFileWith(const std::string& source, const std::string& target)

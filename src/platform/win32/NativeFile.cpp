@@ -1,5 +1,6 @@
 // Windows file handles.
 #include "platform/NativeFile.h"
+#include "platform/FileHandleCalls.h"
 
 #include "platform/WideText.h"
 #include "platform/win32/FileTime.h"
@@ -99,6 +100,16 @@ bool GetNativeFileWriteTime(NativeFileHandle handle, std::int64_t& seconds)
     seconds = FileTimeToUnixSeconds((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) |
                                     written.dwLowDateTime);
     return true;
+}
+
+bool SetNativeFileTimeAndMarks(NativeFileHandle handle, std::int64_t seconds, bool hidden, bool readOnly)
+{
+    // Zero fields are left as they are.
+    FILE_BASIC_INFO info = {};
+    info.LastWriteTime.QuadPart = static_cast<LONGLONG>(UnixSecondsToFileTime(seconds));
+    info.LastAccessTime = info.LastWriteTime;
+    info.FileAttributes = (hidden ? FILE_ATTRIBUTE_HIDDEN : 0) | (readOnly ? FILE_ATTRIBUTE_READONLY : 0);
+    return SetFileInformationByHandle(handle, FileBasicInfo, &info, sizeof info) != 0;
 }
 
 } // namespace qb
