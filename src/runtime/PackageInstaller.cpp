@@ -140,7 +140,7 @@ bool CPackageInstaller::Open(const std::string& installerPath, std::uint32_t pas
     std::string reason, text;
     if (!m_reader.Open(installerPath, &reason) || !m_reader.ReadScript(text, password, &reason) ||
         !ParseBuildScript(text, m_script, m_records, &reason))
-        return Fail(kExitPackageDamaged, "The installer is damaged or incomplete: " + reason);
+        return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {reason}));
     m_shares = ShareRanges(m_records);
     return true;
 }
@@ -164,8 +164,7 @@ bool CPackageInstaller::ChooseInstallDir(CInstallTargets& targets, const std::st
             folder = value;
         else if (setting(ftIsNoFoundStopInstall) == "1") {
             std::string message = setting(ftInstallStopDesc);
-            return Fail(kExitInstallPathStop,
-                        message.empty() ? "The program this installer adds to was not found." : message);
+            return Fail(kExitInstallPathStop, message.empty() ? Text("InstallPathNotFoundDesc") : message);
         }
     }
     if (folder.empty()) {
@@ -174,19 +173,18 @@ bool CPackageInstaller::ChooseInstallDir(CInstallTargets& targets, const std::st
         if (!installPath.empty() && installPath.front() == '[') {
             std::string reason;
             if (!targets.Resolve(installPath, folder, &reason, true))
-                return Fail(kExitTargetRefused, "The install folder cannot be used: " + reason);
+                return Fail(kExitTargetRefused, Text("InstallDirUnusableDesc", {reason}));
         } else
             folder = installPath;
     }
     if (!IsAbsolutePath(folder))
         return Fail(chosen.empty() ? kExitTargetRefused : kExitBadCommandLine,
-                    "The install folder \"" + Printable(folder) + "\" is not a full path.");
+                    Text("InstallDirNotFullDesc", {Printable(folder)}));
     // A drive or share root would mix the product's files with everything else there, and the
     // uninstall could remove nothing of it as a folder.
     if (IsRootPath(folder) || PathRootLength(folder) == 0)
         return Fail(chosen.empty() ? kExitTargetRefused : kExitBadCommandLine,
-                    "The install folder \"" + Printable(folder) +
-                        "\" is the root of a drive or share: choose a folder in it.");
+                    Text("InstallDirRootDesc", {Printable(folder)}));
     m_installDir = WithoutFinalSeparators(folder);
     targets.SetFolder(SpecialFolderToken(sfInstallDir), m_installDir);
     return true;
@@ -215,7 +213,7 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
     for (const std::string& target : GetScriptFolders(m_script)) {
         std::string folder;
         if (!targets.Resolve(target, folder, &reason, true))
-            return Fail(kExitTargetRefused, "The installer holds an unusable folder: " + reason);
+            return Fail(kExitTargetRefused, Text("PackagePlaceRefusedDesc", {reason}));
         addFolderChain(WithoutFinalSeparators(folder));
     }
 
@@ -230,16 +228,14 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
         if (record.flag == std::string(1, kFlagSideFile))
             continue;
         if (!IsKnownFlag(record.flag))
-            return Fail(kExitPackageDamaged,
-                        "The installer holds a record of unknown kind: " + Printable(record.target));
+            return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {Printable(record.target)}));
         PlannedFile file;
         file.record = &record;
         if (!targets.Resolve(record.target, file.path, &reason))
-            return Fail(kExitTargetRefused, "The installer holds an unusable file target: " + reason);
+            return Fail(kExitTargetRefused, Text("PackagePlaceRefusedDesc", {reason}));
         if (!RecordTimeToSeconds(record.time, file.writeTime))
-            return Fail(kExitPackageDamaged,
-                        "The installer holds a file with an impossible time: " + Printable(record.target) +
-                            " (" + Printable(record.time) + ")");
+            return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {Printable(record.target) + " (" +
+                                                                           Printable(record.time) + ")"}));
         file.kept = kept.count(NameUpperCase(record.target)) > 0;
         addFolderChain(ParentFolder(file.path));
         // Names are compared as Windows compares them: a later record for the same place wins.
@@ -257,14 +253,12 @@ bool CPackageInstaller::CheckPathLengths()
     auto tooLong = [](const std::string& path) { return WindowsPathLength(path) > kMaxInstallPathLength; };
     for (const std::string& folder : m_folders)
         if (tooLong(folder))
-            return Fail(kExitTargetRefused, "The folder " + folder + " is longer than " +
-                                                std::to_string(kMaxInstallPathLength) +
-                                                " characters: choose a shorter install folder.");
+            return Fail(kExitTargetRefused,
+                        Text("PathTooLongDesc", {folder, std::to_string(kMaxInstallPathLength)}));
     for (const PlannedFile& file : m_files)
         if (tooLong(file.path))
-            return Fail(kExitTargetRefused, "The file " + file.path + " is longer than " +
-                                                std::to_string(kMaxInstallPathLength) +
-                                                " characters: choose a shorter install folder.");
+            return Fail(kExitTargetRefused,
+                        Text("PathTooLongDesc", {file.path, std::to_string(kMaxInstallPathLength)}));
     return true;
 }
 
@@ -275,7 +269,7 @@ bool CPackageInstaller::MakeFolders(CInstallLog& log)
         if (kind == FileKind::Folder)
             continue;
         if (kind != FileKind::Missing || !CreateFolder(folder))
-            return Fail(kExitWriteFailed, "The folder " + folder + " cannot be made: " + LastSystemError());
+            return Fail(kExitWriteFailed, Text("FolderMakeErrorDesc", {folder, LastSystemError()}));
         m_madeFolders.push_back(folder);
         log.Add(CInstallLog::Kind::Folder, folder);
     }
@@ -314,7 +308,7 @@ void CPackageInstaller::DecodeAhead(const std::vector<std::size_t>& order, CBloc
 
 bool CPackageInstaller::FailIfCancelled()
 {
-    return m_cancelled.load() ? Fail(kExitCancelled, "The install was cancelled.") : true;
+    return m_cancelled.load() ? Fail(kExitCancelled, Text("InstallCancelledDesc")) : true;
 }
 
 bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
@@ -332,16 +326,16 @@ bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
         PlannedFile& file = m_files[block.file];
         const std::string temp = file.path + kNewFileSuffix;
         if (block.failed)
-            return Fail(kExitPackageDamaged, "The installer is damaged or a volume file is missing: " +
-                                                 Printable(file.record->target) + ": " + block.error);
+            return Fail(kExitPackageDamaged,
+                        Text("PackageDamagedReason", {Printable(file.record->target) + ": " + block.error}));
         if (!file.written) {
             RemoveFile(temp);
             if (!out.Open(temp, CFile::kCreate))
-                return Fail(kExitWriteFailed, "The file " + temp + " cannot be written: " + out.LastError());
+                return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {temp, out.LastError()}));
             file.written = true;
         }
         if (!block.bytes.empty() && !out.Write(block.bytes.data(), block.bytes.size()))
-            return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + out.LastError());
+            return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {file.path, out.LastError()}));
         // Within a file only the decoded bytes are known; they count up to its stream length.
         bytesInFile = block.last
                           ? file.record->length
@@ -353,8 +347,7 @@ bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
         bytesBefore += bytesInFile;
         bytesInFile = 0;
         if (!out.CloseChecked())
-            return Fail(kExitWriteFailed,
-                        "The file " + file.path + " cannot be written: " + LastSystemError());
+            return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {file.path, LastSystemError()}));
         file.size = block.size;
         file.crc32 = block.crc32;
         SetFileTimes(temp, file.writeTime, 0);
@@ -384,24 +377,21 @@ bool CPackageInstaller::Commit(PlannedFile& file)
     const std::string old = file.path + kOldFileSuffix;
     FileKind kind = GetFileKind(file.path);
     if (kind == FileKind::Folder || kind == FileKind::Other)
-        return Fail(kExitWriteFailed,
-                    "The file " + file.path + " cannot be written: a folder or device has its name");
+        return Fail(kExitWriteFailed, Text("FileNameTakenDesc", {file.path}));
     if (kind == FileKind::Regular) {
         RemoveFile(old);
         SetFileMarks(file.path, false, false);
         if (!RenameFile(file.path, old))
-            return Fail(kExitWriteFailed,
-                        "The file " + file.path + " cannot be replaced: " + LastSystemError());
+            return Fail(kExitWriteFailed, Text("FileReplaceErrorDesc", {file.path, LastSystemError()}));
         file.replaced = true;
     }
     if (!RenameFile(temp, file.path))
-        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {file.path, LastSystemError()}));
     file.written = false;
     file.committed = true;
     if ((file.record->hidden || file.record->readOnly) &&
         !SetFileMarks(file.path, file.record->hidden, file.record->readOnly))
-        return Fail(kExitWriteFailed,
-                    "The attributes of " + file.path + " cannot be set: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("FileMarksErrorDesc", {file.path, LastSystemError()}));
     return true;
 }
 
@@ -473,7 +463,7 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     const std::string logPath = JoinPath(m_installDir, InstallLogFileName(GetProductName()));
     if (!WriteFileAtomically(logPath, log.Format(), &reason)) {
         RollBack();
-        return Fail(kExitWriteFailed, "The install log cannot be written: " + reason);
+        return Fail(kExitWriteFailed, Text("LogWriteErrorDesc", {reason}));
     }
     for (const PlannedFile& file : m_files)
         if (file.replaced)
@@ -499,7 +489,7 @@ bool CPackageInstaller::ReadRecord(const FileRecord& record, std::string& bytes,
                                  m_password, sink, nullptr, &reason)
                            : m_reader.ReadPackedFile(record, m_password, sink, nullptr, &reason);
     if (!read)
-        return Fail(kExitPackageDamaged, "The packed file " + record.target + " cannot be read: " + reason);
+        return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {record.target + ": " + reason}));
     return true;
 }
 
