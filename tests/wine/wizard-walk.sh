@@ -230,6 +230,10 @@ log="$installed/Quil-Install-Demo.log"
 grep -q "Language=$( [ "$language" = zh ] && echo 804 || echo 409)" "$log" ||
     fail "the install log names another language"
 find "$WINEPREFIX/drive_c/users" -iname 'Demo.lnk' | grep -q . || fail "the optional shortcut was not made"
+# The uninstall shortcut is named in the install's language, without a blank in Chinese.
+uninstall_link=$( [ "$language" = zh ] && echo '卸载Demo.lnk' || echo 'Uninstall Demo.lnk')
+find "$WINEPREFIX/drive_c/ProgramData" -name "$uninstall_link" | grep -q . ||
+    fail "no uninstall shortcut named $uninstall_link"
 snapshot > "$work/wizard-install.txt"
 stop_prefix
 
@@ -239,7 +243,8 @@ stop_prefix
 #   - the log's language line: the wizard's language, not the one a silent install picks;
 #   - the log's digest in the uninstall entry, which follows from those lines.
 use_prefix_copy "$template" "$work/silent"
-timeout 120 wine "$work/out/Demo.exe" /S || fail "the silent install ended with $?"
+# In the same language: the uninstall shortcut is named in it.
+LANG=$locale LC_ALL=$locale timeout 120 wine "$work/out/Demo.exe" /S || fail "the silent install ended with $?"
 snapshot > "$work/silent-install.txt"
 stop_prefix
 allowed='^(users/Public/Desktop/Demo\.lnk |  Language=|  Shortcut=C:\\users\\Public\\Desktop\\Demo\.lnk$| +QuilInstallLogSha256 )'
@@ -264,6 +269,7 @@ done
 [ -n "$window" ] || fail "the uninstaller's window did not appear"
 last=""
 shoot uninstall-confirm; key alt+y
+# The last page names no item left: a complete uninstall.
 shoot uninstall-finished; key Return
 timeout 120 tail --pid="$uninstall_pid" -f /dev/null || fail "the uninstaller did not end"
 rc=0
