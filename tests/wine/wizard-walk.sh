@@ -255,8 +255,10 @@ diff "$work/wizard-compared.txt" "$work/silent-compared.txt" ||
     fail "the wizard's install differs from the silent one (wizard <, silent >)"
 cp "$work/wizard-install.txt" "$work/silent-install.txt" "$shots/" 
 
-# The uninstaller's window on the wizard's install, in the language it was installed in.
+# The uninstaller's window on the wizard's install, in the language it was installed in. A file
+# of the user's own keeps the install folder: the last page lists it and why it stayed.
 export WINEPREFIX="$work/prefix"
+echo "the user's own" > "$installed/mine.txt"
 LANG=$locale LC_ALL=$locale wine 'C:\windows\Quil-UnInstall.exe' 'C:\Program Files\Demo\Quil-Install-Demo.log' \
     > "$work/uninstall.txt" 2>&1 &
 uninstall_pid=$!
@@ -269,13 +271,13 @@ done
 [ -n "$window" ] || fail "the uninstaller's window did not appear"
 last=""
 shoot uninstall-confirm; key alt+y
-# The last page names no item left: a complete uninstall.
 shoot uninstall-finished; key Return
 timeout 120 tail --pid="$uninstall_pid" -f /dev/null || fail "the uninstaller did not end"
 rc=0
 wait "$uninstall_pid" || rc=$?
 [ "$rc" = 0 ] || fail "the uninstaller ended with $rc"
 [ ! -e "$installed/bin/demo.exe" ] || fail "the uninstaller left the program's files"
+[ "$(ls -A "$installed")" = mine.txt ] || fail "the uninstaller left $(ls -A "$installed")"
 [ -z "$(find "$WINEPREFIX/drive_c/users/Public/Desktop" "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs" \
     -iname '*Demo*.lnk' 2>/dev/null)" ] || fail "the uninstaller left shortcuts"
 echo "screenshots in $shots"
