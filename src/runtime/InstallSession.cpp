@@ -469,14 +469,15 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
     m_failedSteps.clear();
     std::size_t before = 0;
     // Each kind of step reports its progress and, at its end, whether it failed, under the name
-    // of its text ("StepFonts").
+    // of its text ("StepFonts"); a kind with nothing to do fails nothing.
     auto report = [&](const char* step, std::size_t done, std::size_t total) {
-        if (done == 0)
-            before = failures.size();
         if (progress)
             progress(step, done, total);
     };
-    auto ended = [&](const char* step) { NoteFailedStep(step, before, failures); };
+    auto ended = [&](const char* step) {
+        NoteFailedStep(step, before, failures);
+        before = failures.size();
+    };
     for (std::size_t i = 0; i < m_steps.registry.size(); ++i) {
         report(kStepRegistry, i, m_steps.registry.size());
         ApplyRegistry(m_steps.registry[i], failures);

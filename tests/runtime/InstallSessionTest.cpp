@@ -286,6 +286,8 @@ TEST_F(InstallSessionTest, FailuresAndTheUninstallShortcutAreInTheTextsLanguage)
     ASSERT_TRUE(chinese.Parse(test::ReadFile(std::string(QB_SOURCE_DIR) + "data/Config/Installer-804.ini")));
     chinese.SetValue("ProjectName", "星光办公软件");
     system.failPrograms = true;
+    // No clean-up list: a kind of step with nothing to do is not named as failed.
+    f.project.FindTask(kTaskCleanUp)->Clear();
     EXPECT_EQ(f.Build(nullptr, buildOptions), BuildOutcome::Succeeded) << f.Messages();
     CInstallSession session(system);
     session.SetTexts(&chinese);
@@ -297,6 +299,7 @@ TEST_F(InstallSessionTest, FailuresAndTheUninstallShortcutAreInTheTextsLanguage)
     EXPECT_FALSE(session.ApplyAfterFileSteps());
     EXPECT_EQ(session.LastExitCode(), kExitStepFailed);
     EXPECT_TRUE(session.LastError().starts_with("无法启动程序")) << session.LastError();
+    EXPECT_EQ(session.GetFailedSteps(), std::vector<std::string>{kStepPrograms});
     // The sentence is the language file's; only the system's reason (the fake's) is inserted.
     EXPECT_EQ(session.LastError().find(" cannot be started"), std::string::npos) << session.LastError();
     std::vector<std::string> names;
