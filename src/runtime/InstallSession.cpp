@@ -17,6 +17,7 @@
 #include "runtime/InstallNames.h"
 #include "runtime/Sha256.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace qb {
@@ -101,20 +102,18 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
     if (chosen.empty())
         chosen = m_installed.installDir;
     else if (IsInstalledElsewhere(chosen))
-        return Fail(kExitBadCommandLine, GetProductName() + " is installed in " + m_installed.installDir +
-                                             " already: install it there again, or uninstall it first.");
+        return Fail(kExitBadCommandLine, Text("AlreadyInstalledDesc", {m_installed.installDir}));
     if (!m_installer.ChooseInstallDir(m_targets, chosen, registry) || !m_installer.Plan(m_targets))
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
     m_installDir = *m_targets.GetFolder(SpecialFolderToken(sfInstallDir));
     std::string reason;
     if (!PlanInstallSteps(GetScript(), m_targets, m_choices, m_steps, &reason))
-        return Fail(kExitTargetRefused, reason);
+        return Fail(kExitTargetRefused, Text("PackagePlaceRefusedDesc", {reason}));
     const std::string product = GetProductName();
     m_logPath = JoinPath(m_installDir, InstallLogFileName(product));
     if (WindowsPathLength(m_logPath) > kMaxInstallPathLength)
-        return Fail(kExitTargetRefused, "The install log " + m_logPath + " is longer than " +
-                                            std::to_string(kMaxInstallPathLength) +
-                                            " characters: choose a shorter install folder.");
+        return Fail(kExitTargetRefused,
+                    Text("PathTooLongDesc", {m_logPath, std::to_string(kMaxInstallPathLength)}));
     bool hasUninstaller = false;
     for (const FileRecord& record : m_installer.GetRecords())
         hasUninstaller = hasUninstaller || record.flag == kUninstallerFlag;
@@ -196,14 +195,14 @@ bool CInstallSession::RunPreInstallProgram()
             found = &record;
     std::string bytes, reason;
     if (!found)
-        return Fail(kExitPackageDamaged, "The package holds no program to run before installing");
+        return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {target}));
     if (!m_installer.ReadRecord(*found, bytes, kMaxPreInstallProgramSize))
         return Fail(m_installer.LastExitCode(), m_installer.LastError());
     // Not the shared temporary folder: a file or link planted under a fixed name there would be
     // written through or started with the installer's rights.
     const std::string path = m_private.WriteNewFile(kPreInstallProgramFile, bytes, &reason);
     if (path.empty())
-        return Fail(kExitWriteFailed, "The program to run before installing cannot be written: " + reason);
+        return Fail(kExitWriteFailed, Text("PreInstallWriteErrorDesc", {reason}));
     std::uint32_t exitCode = 0;
     Trace("Running the program before installing: " + path);
     const bool started = m_system.RunProgram(path, "", FolderOf(path), exitCode, &reason);
@@ -211,10 +210,10 @@ bool CInstallSession::RunPreInstallProgram()
     if (started)
         Trace("It ended with exit code " + std::to_string(exitCode));
     if (!started)
-        return Fail(kExitStepFailed, "The program to run before installing cannot be started: " + reason);
+        return Fail(kExitStepFailed, Text("PreInstallStartErrorDesc", {reason}));
     if (exitCode == 0) {
         std::string message = GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftInstallStopDesc);
-        return Fail(kExitPreInstallStop, message.empty() ? kDefaultPreInstallStopText : message);
+        return Fail(kExitPreInstallStop, message.empty() ? Text("InstallStoppedDesc") : message);
     }
     return true;
 }
@@ -287,7 +286,7 @@ void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::s
                                  ? m_system.DeleteRegistryTree(step.root, step.subKey, &reason)
                                  : m_system.DeleteRegistryValue(step.root, step.subKey, step.name, &reason);
         if (!removed)
-            failures.push_back("The registry entry " + where + " cannot be deleted: " + reason);
+            failures.push_back(Text("RegistryDeleteErrorDesc", {where, reason}));
         return;
     }
     // Keys are made one level at a time, so that the uninstall knows which of them this install made.
@@ -298,7 +297,7 @@ void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::s
         if (m_system.RegistryKeyExists(step.root, key))
             continue;
         if (!m_system.CreateRegistryKey(step.root, key, &reason)) {
-            failures.push_back("The registry key " + step.root + "\\" + key + " cannot be made: " + reason);
+            failures.push_back(Text("RegistryKeyErrorDesc", {step.root + "\\" + key, reason}));
             return;
         }
         // A key right below a root is never removed: the uninstaller would refuse such a log.
@@ -310,8 +309,7 @@ void CInstallSession::ApplyRegistry(const RegistryStep& step, std::vector<std::s
     if (step.onlyToKey)
         return;
     if (!m_system.WriteRegistryValue(step.root, step.subKey, step.name, step.data, &reason)) {
-        failures.push_back("The registry value " + where + "\\" + step.name +
-                           " cannot be written: " + reason);
+        failures.push_back(Text("RegistryValueErrorDesc", {where + "\\" + step.name, reason}));
         return;
     }
     if (step.toDelete && IsSafeLogKey(where, 1))
@@ -330,14 +328,14 @@ bool CInstallSession::MakeShortcut(const ShortcutStep& step, std::vector<std::st
             missing.push_back(folder);
         for (auto folder = missing.rbegin(); folder != missing.rend(); ++folder) {
             if (!CreateFolder(*folder)) {
-                failures.push_back("The folder " + *folder + " cannot be made: " + LastSystemError());
+                failures.push_back(Text("FolderMakeErrorDesc", {*folder, LastSystemError()}));
                 return false;
             }
             m_log.Add(CInstallLog::Kind::Folder, *folder);
         }
         Trace("Shortcut: " + link.linkPath);
         if (!m_system.CreateShortcut(link, &reason)) {
-            failures.push_back("The shortcut " + link.linkPath + " cannot be made: " + reason);
+            failures.push_back(Text("ShortcutErrorDesc", {link.linkPath, reason}));
             made = false;
             continue;
         }
@@ -361,7 +359,7 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
     } else {
         count = 0;
         if (!CopyFileTo(step.source, step.fontsPath, &reason)) {
-            failures.push_back("The font " + step.fontsPath + " cannot be written: " + reason);
+            failures.push_back(Text("FontWriteErrorDesc", {step.fontsPath, reason}));
             return;
         }
     }
@@ -372,7 +370,7 @@ void CInstallSession::InstallFont(const FontStep& step, std::vector<std::string>
     Trace("Font: " + step.fontsPath + " as " + registryName);
     if (!m_system.SetSharedCount(step.fontsPath, count + 1, &reason) ||
         !m_system.AddFont(step.fontsPath, registryName, &reason)) {
-        failures.push_back("The font " + step.fontsPath + " cannot be installed: " + reason);
+        failures.push_back(Text("FontInstallErrorDesc", {step.fontsPath, reason}));
         return;
     }
     m_log.Add(CInstallLog::Kind::Font, step.fontsPath, registryName);
@@ -388,7 +386,7 @@ void CInstallSession::CountUninstaller(std::vector<std::string>& failures)
         if (count < 0 || (m_countedBefore.count(UpperCase(path)) && count > 0))
             --count;
         if (!m_system.SetSharedCount(path, (count < 0 ? 0 : count) + 1, &reason)) {
-            failures.push_back("The use count of " + path + " cannot be written: " + reason);
+            failures.push_back(Text("UseCountErrorDesc", {path, reason}));
             continue;
         }
         m_log.Add(CInstallLog::Kind::SharedFile, path);
@@ -405,11 +403,12 @@ void CInstallSession::WriteUninstallEntry(std::vector<std::string>& failures)
     if (m_steps.uninstallShortcut) {
         ShortcutStep step;
         ShortcutData link;
-        link.linkPath = JoinPath(m_steps.startMenuFolder, kUninstallShortcutPrefix + product + ".lnk");
+        const std::string name = Text("UninstallShortcutName");
+        link.linkPath = JoinPath(m_steps.startMenuFolder, name + ".lnk");
         link.target = m_uninstaller;
         link.arguments = QuoteArgument(logPath);
         link.workingFolder = m_installDir;
-        link.description = kUninstallShortcutPrefix + product;
+        link.description = name;
         step.links.push_back(link);
         MakeShortcut(step, failures);
     }
@@ -418,7 +417,7 @@ void CInstallSession::WriteUninstallEntry(std::vector<std::string>& failures)
     const std::string subKey = UninstallEntryKey(product);
     std::string reason;
     if (!m_system.CreateRegistryKey(kUninstallRoot, subKey, &reason)) {
-        failures.push_back("The uninstall entry cannot be made: " + reason);
+        failures.push_back(Text("UninstallEntryErrorDesc", {reason}));
         return;
     }
     m_log.Add(CInstallLog::Kind::UninstallEntry, std::string(kUninstallRoot) + "\\" + subKey);
@@ -453,41 +452,60 @@ void CInstallSession::WriteUninstallEntry(std::vector<std::string>& failures)
     };
     for (const auto& [name, data] : values)
         if (!m_system.WriteRegistryValue(kUninstallRoot, subKey, name, data, &reason))
-            failures.push_back("The uninstall entry's value " + std::string(name) +
-                               " cannot be written: " + reason);
+            failures.push_back(Text("UninstallValueErrorDesc", {name, reason}));
+}
+
+void CInstallSession::NoteFailedStep(const char* name, std::size_t before,
+                                     const std::vector<std::string>& failures)
+{
+    if (failures.size() > before &&
+        std::find(m_failedSteps.begin(), m_failedSteps.end(), name) == m_failedSteps.end())
+        m_failedSteps.push_back(name);
 }
 
 bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
 {
     std::vector<std::string> failures;
-    auto report = [&](const char* what, std::size_t done, std::size_t total) {
+    m_failedSteps.clear();
+    std::size_t before = 0;
+    // Each kind of step reports its progress and, at its end, whether it failed, under the name
+    // of its text ("StepFonts"); a kind with nothing to do fails nothing.
+    auto report = [&](const char* step, std::size_t done, std::size_t total) {
         if (progress)
-            progress(what, done, total);
+            progress(step, done, total);
+    };
+    auto ended = [&](const char* step) {
+        NoteFailedStep(step, before, failures);
+        before = failures.size();
     };
     for (std::size_t i = 0; i < m_steps.registry.size(); ++i) {
-        report("Registry", i, m_steps.registry.size());
+        report(kStepRegistry, i, m_steps.registry.size());
         ApplyRegistry(m_steps.registry[i], failures);
     }
+    ended(kStepRegistry);
     for (std::size_t i = 0; i < m_steps.fonts.size(); ++i) {
-        report("Fonts", i, m_steps.fonts.size());
+        report(kStepFonts, i, m_steps.fonts.size());
         InstallFont(m_steps.fonts[i], failures);
     }
+    ended(kStepFonts);
     for (std::size_t i = 0; i < m_steps.components.size(); ++i) {
-        report("Components", i, m_steps.components.size());
+        report(kStepComponents, i, m_steps.components.size());
         const ComponentStep& step = m_steps.components[i];
         Trace("Component: " + step.path);
         std::string reason;
         if (!m_system.RegisterComponent(step.path, false, &reason))
-            failures.push_back("The component " + step.path + " cannot be registered: " + reason);
+            failures.push_back(Text("ComponentErrorDesc", {step.path, reason}));
         else if (step.unregisterAtUninstall)
             m_log.Add(CInstallLog::Kind::Component, step.path);
     }
+    ended(kStepComponents);
     for (std::size_t i = 0; i < m_steps.shortcuts.size(); ++i) {
-        report("Shortcuts", i, m_steps.shortcuts.size());
+        report(kStepShortcuts, i, m_steps.shortcuts.size());
         if (!m_steps.shortcuts[i].optional)
             MakeShortcut(m_steps.shortcuts[i], failures);
     }
-    report("Uninstall", 0, 1);
+    ended(kStepShortcuts);
+    report(kStepUninstall, 0, 1);
     Trace("Uninstall entry and install log");
     if (!m_steps.uninstallProgram.empty())
         m_log.Add(CInstallLog::Kind::UninstallProgram, m_steps.uninstallProgram);
@@ -497,26 +515,30 @@ bool CInstallSession::ApplyAfterFileSteps(const InstallProgress& progress)
     // be uninstalled.
     std::string logError;
     if (!WriteLog(&logError))
-        failures.push_back("The install log cannot be written: " + logError);
+        failures.push_back(Text("LogWriteErrorDesc", {logError}));
+    ended(kStepUninstall);
     for (std::size_t i = 0; i < m_steps.programs.size(); ++i) {
-        report("Programs", i, m_steps.programs.size());
+        report(kStepPrograms, i, m_steps.programs.size());
         const ProgramStep& step = m_steps.programs[i];
         std::uint32_t exitCode = 0;
         std::string reason;
         Trace("Program: " + MakeCommandLine(step.program, step.arguments));
         if (!m_system.RunProgram(step.program, step.arguments, step.workingFolder, exitCode, &reason))
-            failures.push_back("The program " + step.program + " cannot be started: " + reason);
+            failures.push_back(Text("ProgramStartErrorDesc", {step.program, reason}));
         else
             Trace("It ended with exit code " + std::to_string(exitCode));
     }
+    ended(kStepPrograms);
     for (std::size_t i = 0; i < m_steps.cleanUp.size(); ++i) {
-        report("Clean-up", i, m_steps.cleanUp.size());
+        report(kStepCleanUp, i, m_steps.cleanUp.size());
         const std::string& path = m_steps.cleanUp[i];
         Trace("Clean-up: " + path);
         if (GetFileKind(path) == FileKind::Regular && !RemoveFile(path))
-            failures.push_back("The file " + path + " cannot be deleted: " + LastSystemError());
+            failures.push_back(Text("CleanUpErrorDesc", {path, LastSystemError()}));
     }
-    report("Done", 1, 1);
+    ended(kStepCleanUp);
+    if (progress)
+        progress({}, 1, 1);
     if (!failures.empty())
         return Fail(kExitStepFailed, JoinFailures(failures));
     Trace("Every step is applied");
@@ -538,9 +560,10 @@ bool CInstallSession::CreateOptionalShortcuts(const std::vector<std::size_t>& ch
     for (const std::size_t index : chosen)
         if (index < m_steps.shortcuts.size() && m_steps.shortcuts[index].optional)
             MakeShortcut(m_steps.shortcuts[index], failures);
+    NoteFailedStep(kStepShortcuts, 0, failures);
     std::string logError;
     if (!WriteLog(&logError))
-        failures.push_back("The install log cannot be written: " + logError);
+        failures.push_back(Text("LogWriteErrorDesc", {logError}));
     if (!failures.empty())
         return Fail(kExitStepFailed, JoinFailures(failures));
     return true;

@@ -21,7 +21,17 @@
 
 namespace qb {
 
-// What a step is doing: a short text, the number of items done and their total.
+// The kinds of step after the files, named as their texts in the language files.
+inline constexpr const char* kStepRegistry = "StepRegistry";
+inline constexpr const char* kStepFonts = "StepFonts";
+inline constexpr const char* kStepComponents = "StepComponents";
+inline constexpr const char* kStepShortcuts = "StepShortcuts";
+inline constexpr const char* kStepUninstall = "StepUninstall";
+inline constexpr const char* kStepPrograms = "StepPrograms";
+inline constexpr const char* kStepCleanUp = "StepCleanUp";
+
+// What a step is doing (the files: the file's place; after them: the kind of step, kStep...;
+// empty at the end), the number of items done and their total.
 using InstallProgress = std::function<void(const std::string& what, std::size_t done, std::size_t total)>;
 
 // A shortcut the user may have made after the install.
@@ -36,6 +46,14 @@ class CInstallSession
 {
 public:
     explicit CInstallSession(ISystemActions& system) : m_system(system) {}
+
+    // The texts failures and names are told in (the uninstall shortcut's); they must live as
+    // long as the session. Without them a failure names its text's key.
+    void SetTexts(const CInstallerTexts* texts)
+    {
+        m_texts = texts;
+        m_installer.SetTexts(texts);
+    }
 
     // Every step and failure from now on also goes to `trace` (the /LOG switch).
     void SetTrace(TraceLine trace) { m_trace = std::move(trace); }
@@ -105,9 +123,18 @@ public:
     const std::string& LastError() const { return m_error; }
     int LastExitCode() const { return m_exitCode; }
     const CInstallLog& GetLog() const { return m_log; }
+    // The kinds of step that failed after the files, as the names of their texts ("StepFonts",
+    // "StepComponents", ...), in the order they ran.
+    const std::vector<std::string>& GetFailedSteps() const { return m_failedSteps; }
 
 private:
     bool Fail(int exitCode, std::string message);
+    std::string Text(const std::string& name, std::initializer_list<std::string_view> inserts = {}) const
+    {
+        return m_texts ? m_texts->Format(name, inserts) : CInstallerTexts().Format(name, inserts);
+    }
+    // Notes the step `name` as failed when `failures` grew past `before`.
+    void NoteFailedStep(const char* name, std::size_t before, const std::vector<std::string>& failures);
     // Starts the log with what the product's earlier install in this folder logged: all of a
     // log this computer's record vouches for; of an older or unvouched log only the files and
     // folders below the install folder.
@@ -123,6 +150,7 @@ private:
     void WriteUninstallEntry(std::vector<std::string>& failures);
 
     ISystemActions& m_system;
+    const CInstallerTexts* m_texts = nullptr;
     TraceLine m_trace;
     CPrivateFolder m_private;
     CPackageInstaller m_installer;
@@ -139,6 +167,7 @@ private:
     // Shared files and fonts that an earlier install into the same folder counted already: an
     // install over it takes over that use instead of adding one.
     std::set<std::string> m_countedBefore;
+    std::vector<std::string> m_failedSteps;
     std::string m_error;
     int m_exitCode = 0;
 };

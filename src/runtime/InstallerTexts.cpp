@@ -145,6 +145,56 @@ std::string CInstallerTexts::Fill(std::string_view text, int depth) const
     return out;
 }
 
+std::string CInstallerTexts::Format(const std::string& name,
+                                    std::initializer_list<std::string_view> inserts) const
+{
+    const std::string* text = Find(name);
+    if (text == nullptr) {
+        std::string out = name;
+        for (std::string_view insert : inserts)
+            out.append(out.size() == name.size() ? ": " : ", ").append(insert);
+        return out;
+    }
+    const std::string filled = Fill(*text, 0);
+    // One pass, so that an insert holding "[2]" stays as it is.
+    std::string out;
+    out.reserve(filled.size());
+    for (std::size_t at = 0; at < filled.size(); ++at) {
+        const std::size_t close = filled[at] == '[' ? filled.find(']', at) : std::string::npos;
+        if (close != std::string::npos && close - at == 2 && filled[at + 1] == 'n') {
+            out += '\n';
+            at = close;
+            continue;
+        }
+        std::size_t index = 0;
+        if (close != std::string::npos && close > at + 1 && close - at <= 3 &&
+            std::from_chars(filled.data() + at + 1, filled.data() + close, index).ptr ==
+                filled.data() + close &&
+            index >= 1 && index <= inserts.size()) {
+            out.append(*(inserts.begin() + (index - 1)));
+            at = close;
+            continue;
+        }
+        out += filled[at];
+    }
+    return out;
+}
+
+void CInstallerTexts::AddMissing(const CInstallerTexts& other)
+{
+    auto fallback = other.m_sections.find(UpperCase(other.m_selected));
+    for (const std::string& code : m_codes) {
+        auto from = other.m_sections.find(UpperCase(code));
+        if (from == other.m_sections.end())
+            from = fallback;
+        if (from == other.m_sections.end())
+            continue;
+        std::map<std::string, std::string>& into = m_sections[UpperCase(code)];
+        for (const auto& [name, text] : from->second)
+            into.emplace(name, text);
+    }
+}
+
 std::string LanguageCode(std::uint32_t languageId)
 {
     char buffer[16];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <string_view>
@@ -38,6 +39,15 @@ public:
     // filled in (also inside the filled texts, to a small depth); unknown references stay as
     // they are written.
     std::string Fill(std::string_view text) const;
+    // The text of `name` filled as Get does, with "[1]", "[2]", ... replaced by `inserts` in
+    // order and "[n]" by a line break. A missing text gives the name and the inserts, so that a
+    // message never comes out empty.
+    std::string Format(const std::string& name, std::initializer_list<std::string_view> inserts = {}) const;
+
+    // Adds to every carried language the texts it lacks from `other`'s section of the same code,
+    // else from `other`'s selected language: a package built with older texts still has every
+    // text the runtime needs.
+    void AddMissing(const CInstallerTexts& other);
 
 private:
     std::string Fill(std::string_view text, int depth) const;

@@ -142,7 +142,7 @@ bool CPackageInstaller::Open(const std::string& installerPath, std::uint32_t pas
     std::string reason, text;
     if (!m_reader.Open(installerPath, &reason) || !m_reader.ReadScript(text, password, &reason) ||
         !ParseBuildScript(text, m_script, m_records, &reason))
-        return Fail(kExitPackageDamaged, "The installer is damaged or incomplete: " + reason);
+        return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {reason}));
     m_shares = ShareRanges(m_records);
     return true;
 }
@@ -166,8 +166,7 @@ bool CPackageInstaller::ChooseInstallDir(CInstallTargets& targets, const std::st
             folder = value;
         else if (setting(ftIsNoFoundStopInstall) == "1") {
             std::string message = setting(ftInstallStopDesc);
-            return Fail(kExitInstallPathStop,
-                        message.empty() ? "The program this installer adds to was not found." : message);
+            return Fail(kExitInstallPathStop, message.empty() ? Text("InstallPathNotFoundDesc") : message);
         }
     }
     if (folder.empty()) {
@@ -176,19 +175,18 @@ bool CPackageInstaller::ChooseInstallDir(CInstallTargets& targets, const std::st
         if (!installPath.empty() && installPath.front() == '[') {
             std::string reason;
             if (!targets.Resolve(installPath, folder, &reason, true))
-                return Fail(kExitTargetRefused, "The install folder cannot be used: " + reason);
+                return Fail(kExitTargetRefused, Text("InstallDirUnusableDesc", {reason}));
         } else
             folder = installPath;
     }
     if (!IsAbsolutePath(folder))
         return Fail(chosen.empty() ? kExitTargetRefused : kExitBadCommandLine,
-                    "The install folder \"" + Printable(folder) + "\" is not a full path.");
+                    Text("InstallDirNotFullDesc", {Printable(folder)}));
     // A drive or share root would mix the product's files with everything else there, and the
     // uninstall could remove nothing of it as a folder.
     if (IsRootPath(folder) || PathRootLength(folder) == 0)
         return Fail(chosen.empty() ? kExitTargetRefused : kExitBadCommandLine,
-                    "The install folder \"" + Printable(folder) +
-                        "\" is the root of a drive or share: choose a folder in it.");
+                    Text("InstallDirRootDesc", {Printable(folder)}));
     m_installDir = WithoutFinalSeparators(folder);
     targets.SetFolder(SpecialFolderToken(sfInstallDir), m_installDir);
     return true;
@@ -217,7 +215,7 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
     for (const std::string& target : GetScriptFolders(m_script)) {
         std::string folder;
         if (!targets.Resolve(target, folder, &reason, true))
-            return Fail(kExitTargetRefused, "The installer holds an unusable folder: " + reason);
+            return Fail(kExitTargetRefused, Text("PackagePlaceRefusedDesc", {reason}));
         addFolderChain(WithoutFinalSeparators(folder));
     }
 
@@ -232,16 +230,14 @@ bool CPackageInstaller::Plan(const CInstallTargets& targets)
         if (record.flag == std::string(1, kFlagSideFile))
             continue;
         if (!IsKnownFlag(record.flag))
-            return Fail(kExitPackageDamaged,
-                        "The installer holds a record of unknown kind: " + Printable(record.target));
+            return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {Printable(record.target)}));
         PlannedFile file;
         file.record = &record;
         if (!targets.Resolve(record.target, file.path, &reason))
-            return Fail(kExitTargetRefused, "The installer holds an unusable file target: " + reason);
+            return Fail(kExitTargetRefused, Text("PackagePlaceRefusedDesc", {reason}));
         if (!RecordTimeToSeconds(record.time, file.writeTime))
-            return Fail(kExitPackageDamaged,
-                        "The installer holds a file with an impossible time: " + Printable(record.target) +
-                            " (" + Printable(record.time) + ")");
+            return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {Printable(record.target) + " (" +
+                                                                           Printable(record.time) + ")"}));
         file.kept = kept.count(NameUpperCase(record.target)) > 0;
         addFolderChain(ParentFolder(file.path));
         // Names are compared as Windows compares them: a later record for the same place wins.
@@ -259,25 +255,28 @@ bool CPackageInstaller::CheckPathLengths()
     auto tooLong = [](const std::string& path) { return WindowsPathLength(path) > kMaxInstallPathLength; };
     for (const std::string& folder : m_folders)
         if (tooLong(folder))
-            return Fail(kExitTargetRefused, "The folder " + folder + " is longer than " +
-                                                std::to_string(kMaxInstallPathLength) +
-                                                " characters: choose a shorter install folder.");
+            return Fail(kExitTargetRefused,
+                        Text("PathTooLongDesc", {folder, std::to_string(kMaxInstallPathLength)}));
     for (const PlannedFile& file : m_files)
         if (tooLong(file.path))
-            return Fail(kExitTargetRefused, "The file " + file.path + " is longer than " +
-                                                std::to_string(kMaxInstallPathLength) +
-                                                " characters: choose a shorter install folder.");
+            return Fail(kExitTargetRefused,
+                        Text("PathTooLongDesc", {file.path, std::to_string(kMaxInstallPathLength)}));
     return true;
+}
+
+std::string CPackageInstaller::JournalPath() const
+{
+    return InstallJournalPath(m_installDir, InstallLogFileName(GetProductName()));
 }
 
 bool CPackageInstaller::OpenJournal()
 {
-    const std::string path = InstallJournalPath(m_installDir, InstallLogFileName(GetProductName()));
+    const std::string path = JournalPath();
     if (!Allow(Step::OpenJournal, path) || !m_journal.Open(path))
-        return Fail(kExitWriteFailed, "The file " + path + " cannot be written: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {path, LastSystemError()}));
     for (const std::string& folder : m_madeFolders)
         if (!m_journal.Add(CInstallJournal::Kind::Folder, folder))
-            return Fail(kExitWriteFailed, "The file " + path + " cannot be written: " + LastSystemError());
+            return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {path, LastSystemError()}));
     return true;
 }
 
@@ -289,12 +288,11 @@ bool CPackageInstaller::MakeFolders(CInstallLog& log)
         FileKind kind = GetFileKind(folder);
         if (kind != FileKind::Folder) {
             if (kind != FileKind::Missing || !Allow(Step::MakeFolder, folder) || !CreateFolder(folder))
-                return Fail(kExitWriteFailed,
-                            "The folder " + folder + " cannot be made: " + LastSystemError());
+                return Fail(kExitWriteFailed, Text("FolderMakeErrorDesc", {folder, LastSystemError()}));
             m_madeFolders.push_back(folder);
             log.Add(CInstallLog::Kind::Folder, folder);
             if (m_journal.IsOpen() && !m_journal.Add(CInstallJournal::Kind::Folder, folder))
-                return Fail(kExitWriteFailed, "The install journal cannot be written: " + LastSystemError());
+                return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {JournalPath(), LastSystemError()}));
         }
         if (!m_journal.IsOpen() && folder == m_installDir && !OpenJournal())
             return false;
@@ -368,7 +366,7 @@ void CPackageInstaller::DecodeUnits(CPackageReader& reader, const std::vector<st
 
 bool CPackageInstaller::FailIfCancelled()
 {
-    return m_cancelled.load() ? Fail(kExitCancelled, "The install was cancelled.") : true;
+    return m_cancelled.load() ? Fail(kExitCancelled, Text("InstallCancelledDesc")) : true;
 }
 
 bool CPackageInstaller::MoveAside(PlannedFile& file)
@@ -376,11 +374,11 @@ bool CPackageInstaller::MoveAside(PlannedFile& file)
     // Entered first: a journal entry whose move never happened finds no moved file and changes nothing.
     const std::string old = file.path + kOldFileSuffix;
     if (!m_journal.Add(CInstallJournal::Kind::MovedAside, file.path))
-        return Fail(kExitWriteFailed, "The install journal cannot be written: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {JournalPath(), LastSystemError()}));
     // No write-through: until the install log is written the journal can undo the move.
     if (!Allow(Step::MoveAside, file.path) ||
         (!RenameFileUnflushed(file.path, old) && !(RemoveFile(old) && RenameFileUnflushed(file.path, old))))
-        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be replaced: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("FileReplaceErrorDesc", {file.path, LastSystemError()}));
     file.replaced = true;
     return true;
 }
@@ -389,29 +387,27 @@ bool CPackageInstaller::CreateTarget(PlannedFile& file)
 {
     // Usually nothing is there: one call makes the file. Only when that fails is the name looked at.
     if (!Allow(Step::CreateFile, file.path))
-        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {file.path, LastSystemError()}));
     NativeFileHandle handle = OpenNativeFile(file.path, FileOpenMode::CreateNew);
     if (handle == kInvalidFileHandle) {
         const std::string reason = LastSystemError();
         const FileKind kind = GetFileKind(file.path);
         if (kind == FileKind::Folder || kind == FileKind::Other)
-            return Fail(kExitWriteFailed,
-                        "The file " + file.path + " cannot be written: a folder or device has its name");
+            return Fail(kExitWriteFailed, Text("FileNameTakenDesc", {file.path}));
         if (kind != FileKind::Regular || file.replaced)
-            return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + reason);
+            return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {file.path, reason}));
         if (!MoveAside(file))
             return false;
         if (Allow(Step::CreateFile, file.path))
             handle = OpenNativeFile(file.path, FileOpenMode::CreateNew);
         if (handle == kInvalidFileHandle)
-            return Fail(kExitWriteFailed,
-                        "The file " + file.path + " cannot be written: " + LastSystemError());
+            return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {file.path, LastSystemError()}));
     }
     file.handle = handle;
     file.created = true;
     // Entered once it exists, so that an undo never removes a file this run did not make.
     if (!m_journal.Add(CInstallJournal::Kind::NewFile, file.path))
-        return Fail(kExitWriteFailed, "The install journal cannot be written: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {JournalPath(), LastSystemError()}));
     return true;
 }
 
@@ -425,9 +421,9 @@ bool CPackageInstaller::FinishTarget(PlannedFile& file)
     const bool closed = CloseNativeFileChecked(file.handle);
     file.handle = kInvalidFileHandle;
     if (!set)
-        return Fail(kExitWriteFailed, "The attributes of " + file.path + " cannot be set: " + reason);
+        return Fail(kExitWriteFailed, Text("FileMarksErrorDesc", {file.path, reason}));
     if (!closed)
-        return Fail(kExitWriteFailed, "The file " + file.path + " cannot be written: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {file.path, LastSystemError()}));
     return true;
 }
 
@@ -443,14 +439,13 @@ bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
             return false;
         PlannedFile& file = m_files[block.file];
         if (block.failed)
-            return Fail(kExitPackageDamaged, "The installer is damaged or a volume file is missing: " +
-                                                 Printable(file.record->target) + ": " + block.error);
+            return Fail(kExitPackageDamaged,
+                        Text("PackageDamagedReason", {Printable(file.record->target) + ": " + block.error}));
         if (file.handle == kInvalidFileHandle && !CreateTarget(file))
             return false;
         if (!block.bytes.empty() && (!Allow(Step::WriteFile, file.path) ||
                                      !WriteNativeFile(file.handle, block.bytes.data(), block.bytes.size())))
-            return Fail(kExitWriteFailed,
-                        "The file " + file.path + " cannot be written: " + LastSystemError());
+            return Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {file.path, LastSystemError()}));
         // Within a file only the decoded bytes are known; they count up to its stream length.
         const std::uint64_t counted =
             block.last ? file.record->length
@@ -572,7 +567,7 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     const std::string logPath = JoinPath(m_installDir, logName);
     if (!Allow(Step::WriteLog, logPath) || !WriteFileAtomically(logPath, log.Format(), &reason)) {
         RollBack();
-        return Fail(kExitWriteFailed, "The install log cannot be written: " + reason);
+        return Fail(kExitWriteFailed, Text("LogWriteErrorDesc", {reason}));
     }
     // Complete: the journal goes first, so that nothing after this can be undone by it.
     m_journal.Discard();
@@ -600,7 +595,7 @@ bool CPackageInstaller::ReadRecord(const FileRecord& record, std::string& bytes,
                                  m_password, sink, nullptr, &reason)
                            : m_reader.ReadPackedFile(record, m_password, sink, nullptr, &reason);
     if (!read)
-        return Fail(kExitPackageDamaged, "The packed file " + record.target + " cannot be read: " + reason);
+        return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {record.target + ": " + reason}));
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "runtime/InstallJournal.h"
 #include "runtime/InstallLog.h"
 #include "runtime/InstallTargets.h"
+#include "runtime/InstallerTexts.h"
 
 #include <atomic>
 #include <cstdint>
@@ -68,6 +69,8 @@ public:
     // installer runs), from a solid block too. False when it is damaged or larger than `maxSize`.
     bool ReadRecord(const FileRecord& record, std::string& bytes, std::uint64_t maxSize);
 
+    // The texts failures are told in; without them a failure names its text's key.
+    void SetTexts(const CInstallerTexts* texts) { m_texts = texts; }
     const std::string& LastError() const { return m_error; }
     int LastExitCode() const { return m_exitCode; }
 
@@ -119,6 +122,7 @@ private:
     bool Allow(Step step, const std::string& path) { return !m_stepHook || m_stepHook(step, path); }
     bool MakeFolders(CInstallLog& log);
     bool OpenJournal();
+    std::string JournalPath() const;
     // The decoding threads: each takes the next unit of `order` and gives its files to `queue`.
     void DecodeUnits(CPackageReader& reader, const std::vector<std::size_t>& order,
                      const std::vector<DecodeUnit>& units, std::atomic<std::size_t>& nextUnit,
@@ -145,6 +149,11 @@ private:
     std::vector<std::string> m_folders;     // to exist after the install, parents first
     std::vector<std::string> m_madeFolders; // made by this run, in order
     std::vector<PlannedFile> m_files;
+    std::string Text(const std::string& name, std::initializer_list<std::string_view> inserts = {}) const
+    {
+        return m_texts ? m_texts->Format(name, inserts) : CInstallerTexts().Format(name, inserts);
+    }
+    const CInstallerTexts* m_texts = nullptr;
     std::string m_error;
     int m_exitCode = 0;
     std::atomic<bool> m_cancelled{false};

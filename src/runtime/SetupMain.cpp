@@ -5,6 +5,7 @@
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
+#include "runtime/BuiltInTexts.h"
 #include "runtime/ComApartment.h"
 #include "runtime/DllSearch.h"
 #include "runtime/ExitCodes.h"
@@ -19,7 +20,6 @@
 #include "runtime/SystemFolders.h"
 #include "runtime/WindowsActions.h"
 #include "runtime/WizardPlan.h"
-#include "xml/TextReplace.h"
 
 #include <windows.h>
 
@@ -28,15 +28,8 @@
 namespace qb {
 namespace {
 
-constexpr const char* kCaption = "Setup";
 // The most of the package's language file that is read.
 constexpr std::uint64_t kMaxLanguageFile = 64u << 20;
-// The switches when the package's own texts cannot be read.
-constexpr const char* kSwitchesText =
-    "Setup accepts these switches:[n]/S or /VERYSILENT: install silently, with the defaults[n]"
-    "/D=folder or /DIR=folder: the install folder (must come last)[n]"
-    "/LOG or /LOG=file: write a trace of the run to the file, or to a new file in the temporary "
-    "folder[n]/NORESTART: accepted; Setup does not restart the computer[n]/?: show this list";
 
 std::string TemporaryFolder()
 {
@@ -58,7 +51,14 @@ std::string Today()
 class CSetup
 {
 public:
-    explicit CSetup(bool silent) : m_silent(silent) {}
+    // Every message is told in the user's language: the built-in texts until the package's own
+    // are read.
+    explicit CSetup(bool silent) : m_silent(silent)
+    {
+        LoadBuiltInTexts(LanguageCode(GetUserDefaultUILanguage()), m_builtIn);
+        m_texts = m_builtIn;
+    }
+    const CInstallerTexts& Texts() const { return m_texts; }
 
     // Starts the trace /LOG asks for. False, with the reason as a failure, when its file cannot
     // be made: the administrator asked for it.
@@ -75,37 +75,32 @@ public:
     }
     void Trace(const std::string& line) { m_trace.Write(line); }
 
-    // `shown`, when not empty, is the message box's text instead of `message`.
-    int Fail(int exitCode, const std::string& message, const std::string& shown = {})
+    int Fail(int exitCode, const std::string& message)
     {
         m_trace.Write("Setup failed: " + message);
-        WriteStandardError(kCaption, message);
+        const std::string caption = m_texts.Get("InstallDesc");
+        WriteStandardError(caption, message);
         if (!m_silent)
-            ShowMessage({nullptr, shown.empty() ? message : shown, kCaption, MessageIcon::Error,
-                         MessageButtons::Ok, MessageAnswer::Ok});
+            ShowMessage(
+                {nullptr, message, caption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
         return exitCode;
     }
 
-    // The package's texts in the user's language; false when the package has none.
-    static bool ReadTexts(CInstallSession& session, CInstallerTexts& texts)
+    // Takes the package's texts in the user's language, completed from the built-in ones, with
+    // the project's values; false (the built-in texts stay) when the package has none.
+    bool ReadTexts(CInstallSession& session)
     {
         std::string bytes;
+        CInstallerTexts texts;
         if (!session.ReadSideFile(kSideLanguage, bytes, kMaxLanguageFile) || !texts.Parse(bytes))
             return false;
+        texts.AddMissing(m_builtIn);
         const int match = MatchLanguage(texts.GetLanguages(), GetUserDefaultUILanguage());
         if (match >= 0)
             texts.SelectLanguage(texts.GetLanguages()[static_cast<std::size_t>(match)]);
         SetProjectValues(session.GetScript(), texts);
+        m_texts = std::move(texts);
         return true;
-    }
-
-    // The refusal of another folder in the user's language; empty when the package has no texts.
-    static std::string InstalledElsewhereText(CInstallSession& session)
-    {
-        CInstallerTexts texts;
-        if (!ReadTexts(session, texts))
-            return {};
-        return ReplaceAll(texts.Get("AlreadyInstalledDesc"), "[1]", session.GetInstalledDir());
     }
 
     // /?: the switches, in the package's language when it can be read; in a message box, or on
@@ -114,16 +109,14 @@ public:
     {
         CWindowsActions system;
         CInstallSession session(system);
-        CInstallerTexts texts;
-        std::string text;
-        if (session.Open(installerPath, StubPassword()) && ReadTexts(session, texts))
-            text = texts.Get("SetupSwitchesDesc");
-        text = ReplaceAll(text.empty() ? kSwitchesText : text, "[n]", "\n");
+        if (session.Open(installerPath, StubPassword()))
+            ReadTexts(session);
+        const std::string text = m_texts.Format("SetupSwitchesDesc"), caption = m_texts.Get("InstallDesc");
         if (m_silent)
-            WriteStandardError(kCaption, text);
+            WriteStandardError(caption, text);
         else
             ShowMessage(
-                {nullptr, text, kCaption, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
+                {nullptr, text, caption, MessageIcon::Information, MessageButtons::Ok, MessageAnswer::Ok});
         return kExitInstalled;
     }
 
@@ -136,26 +129,27 @@ public:
         CWindowsActions system;
         CInstallSession session(system);
         session.SetTrace(m_trace.Sink());
+        session.SetTexts(&m_texts);
         if (!session.Open(NarrowToUtf8(module), StubPassword()))
             return Fail(session.LastExitCode(), session.LastError());
+        // The wizard cannot show its pages without the package's texts.
+        if (!ReadTexts(session) && !m_silent)
+            return Fail(kExitPackageDamaged, m_texts.Get("PackageDamagedDesc"));
 
         CInstallTargets targets;
         std::string reason;
         if (!SetSystemFolders(targets, TemporaryFolder(), &reason))
-            return Fail(kExitTargetRefused, "The folders of this computer cannot be found: " + reason);
+            return Fail(kExitTargetRefused, m_texts.Format("SystemFoldersErrorDesc", {reason}));
         InstallChoices choices;
         choices.silent = m_silent;
         choices.installDir = options.installDir;
         choices.language =
             ChooseInstallLanguage(session.GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage),
                                   GetUserDefaultUILanguage());
-        if (!session.Plan(choices, targets, ReadRegistryString)) {
-            if (!m_silent && session.IsInstalledElsewhere(options.installDir))
-                return Fail(session.LastExitCode(), InstalledElsewhereText(session), session.LastError());
+        if (!session.Plan(choices, targets, ReadRegistryString))
             return Fail(session.LastExitCode(), session.LastError());
-        }
         if (!m_silent)
-            return RunSetupWizard(session, targets, choices);
+            return RunSetupWizard(session, targets, choices, m_texts);
         if (!session.RunPreInstallProgram() || !session.InstallFiles())
             return Fail(session.LastExitCode(), session.LastError());
         // A silent install makes none of the optional shortcuts: nobody is there to choose.
@@ -166,6 +160,7 @@ public:
 
 private:
     bool m_silent;
+    CInstallerTexts m_builtIn, m_texts;
     CRunTrace m_trace;
 };
 
@@ -184,15 +179,17 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
     int exitCode = 0;
     if (!qb::ParseSetupCommandLine(tail, options, &error)) {
         const bool silent = tail.find("/S") != std::string::npos || tail.find("/s") != std::string::npos;
-        exitCode = qb::CSetup(silent).Fail(qb::kExitBadCommandLine,
-                                           "Usage: Setup [/S] [/D=folder] [/LOG[=file]] [/?]: " + error);
+        qb::CSetup setup(silent);
+        exitCode =
+            setup.Fail(qb::kExitBadCommandLine, setup.Texts().Format("CommandLineErrorDesc", {error}) +
+                                                    "\n\n" + setup.Texts().Format("SetupSwitchesDesc"));
     } else {
         qb::CSetup setup(options.silent);
         if (!setup.StartTrace(options, tail))
             return setup.Fail(qb::kExitBadCommandLine,
-                              "The trace file cannot be made: " + (options.traceFile.empty()
-                                                                       ? "in the temporary folder"
-                                                                       : options.traceFile));
+                              setup.Texts().Format(
+                                  "TraceFileErrorDesc",
+                                  {options.traceFile.empty() ? qb::TemporaryFolder() : options.traceFile}));
         exitCode = setup.Run(options);
         setup.Trace("Exit code: " + std::to_string(exitCode));
     }

@@ -95,7 +95,7 @@ bool ParseSetupCommandLine(std::string_view tail, SetupOptions& options, std::st
             else if (folder.size() >= 2 && folder.front() == '"' && folder.back() == '"')
                 folder = folder.substr(1, folder.size() - 2);
             if (folder.empty())
-                return SetError(error, "/D= names no folder");
+                return SetError(error, std::string(rest.substr(0, length)));
             options.installDir = std::string(folder);
             return true;
         }
@@ -113,9 +113,9 @@ bool ParseSetupCommandLine(std::string_view tail, SetupOptions& options, std::st
             options.trace = true;
             options.traceFile = word.substr(5);
             if (options.traceFile.empty())
-                return SetError(error, "/LOG= names no file");
+                return SetError(error, word);
         } else
-            return SetError(error, "unknown switch " + word);
+            return SetError(error, word);
         at = end;
     }
 }

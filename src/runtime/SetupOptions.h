@@ -20,7 +20,8 @@ struct SetupOptions
 // Reads the command-line tail (without the program name). Switches are case-insensitive and
 // separated by blanks; "/D=" (or "/DIR=") must come last and takes the rest of the line, blanks
 // included (quotes around the folder or around the whole switch are dropped). "/LOG=" takes one
-// word, or a quoted file name. Gives false, with `error` set, for an unknown switch, an empty
+// word, or a quoted file name. Gives false, with `error` set to the word not understood (the
+// message around it is the caller's, in the user's language), for an unknown switch, an empty
 // /D= folder or an empty /LOG= file.
 bool ParseSetupCommandLine(std::string_view tail, SetupOptions& options, std::string* error = nullptr);
 

@@ -16,6 +16,7 @@
 #include "runtime/InstallFolder.h"
 #include "runtime/InstallerTexts.h"
 #include "runtime/SystemFolders.h"
+#include "runtime/WizardFrame.h"
 #include "runtime/WizardPlan.h"
 #include "xml/TextReplace.h"
 
@@ -49,11 +50,11 @@ constexpr int kIdLink = 15;
 constexpr int kIdLanguageList = 16;
 
 // Layout in device-independent pixels (96 per inch).
-constexpr int kClientWidth = 540;
-constexpr int kClientHeight = 392;
-constexpr int kBandHeight = 62;
-constexpr int kBottomHeight = 50;
-constexpr int kMargin = 22;
+constexpr int kClientWidth = kWizardClientWidth;
+constexpr int kClientHeight = kWizardClientHeight;
+constexpr int kBandHeight = kWizardBandHeight;
+constexpr int kBottomHeight = kWizardBottomHeight;
+constexpr int kMargin = kWizardMargin;
 constexpr int kWelcomePictureWidth = 164;
 
 // The folder browser opens at the install folder typed so far, or the nearest folder of it
@@ -89,8 +90,9 @@ struct PageControls
 class CSetupWizard
 {
 public:
-    CSetupWizard(CInstallSession& session, const CInstallTargets& targets, InstallChoices choices)
-        : m_session(session), m_systemTargets(targets), m_choices(std::move(choices))
+    CSetupWizard(CInstallSession& session, const CInstallTargets& targets, InstallChoices choices,
+                 CInstallerTexts& texts)
+        : m_session(session), m_systemTargets(targets), m_choices(std::move(choices)), m_texts(texts)
     {
     }
     ~CSetupWizard();
@@ -101,7 +103,7 @@ private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
 
-    bool LoadPackageTexts(std::string& error);
+    void LoadPackageFiles();
     void CreateControls();
     HWND Make(const wchar_t* cls, DWORD style, int id = 0, DWORD exStyle = 0);
     HWND Label(PageControls& page, int height = 0, int gapAfter = 8);
@@ -136,7 +138,7 @@ private:
     CInstallSession& m_session;
     CInstallTargets m_systemTargets;
     InstallChoices m_choices;
-    CInstallerTexts m_texts;
+    CInstallerTexts& m_texts;
     std::vector<WizardPage> m_pages;
     std::size_t m_current = 0;
     std::string m_licenceBytes, m_readmeBytes;
@@ -194,22 +196,10 @@ CSetupWizard::~CSetupWizard()
             DeleteObject(object);
 }
 
-bool CSetupWizard::LoadPackageTexts(std::string& error)
+void CSetupWizard::LoadPackageFiles()
 {
-    std::string bytes;
-    if (!m_session.ReadSideFile(kSideLanguage, bytes, kMaxSideFile) || !m_texts.Parse(bytes)) {
-        error = "The package holds no installer texts.";
-        return false;
-    }
-    const std::vector<std::string>& codes = m_texts.GetLanguages();
-    const std::uint32_t user = GetUserDefaultUILanguage();
-    const int match = MatchLanguage(codes, user);
-    if (match >= 0)
-        m_texts.SelectLanguage(codes[static_cast<std::size_t>(match)]);
-    SetProjectValues(m_session.GetScript(), m_texts);
-
     WizardInputs inputs;
-    inputs.chooseLanguage = NeedsLanguageChoice(codes, user);
+    inputs.chooseLanguage = NeedsLanguageChoice(m_texts.GetLanguages(), GetUserDefaultUILanguage());
     const std::string softDoc = kSideSoftDoc, readme = kSideSoftReadme;
     m_licenceIsMht = m_session.ReadSideFile(softDoc + ".MHT", m_licenceBytes, kMaxSideFile);
     inputs.hasLicence =
@@ -225,7 +215,6 @@ bool CSetupWizard::LoadPackageTexts(std::string& error)
         m_topFrame.Load(picture);
     if (m_session.ReadSideFile(kSideAdPicture, picture, kMaxSideFile))
         m_advert.Load(picture);
-    return true;
 }
 
 HWND CSetupWizard::Make(const wchar_t* cls, DWORD style, int id, DWORD exStyle)
@@ -323,15 +312,17 @@ void CSetupWizard::CreateControls()
             m_finishOneLines.push_back(Label(page, 0, 0));
             break;
         case WizardPage::FinishTwo:
-            m_finishTwoIntro = Label(page, 0, 12);
             m_actions = ListFinishActions(m_session.GetScript(), m_texts);
+            m_shortcuts = m_session.ListOptionalShortcuts();
+            // With nothing to choose the page does not ask, and keeps no room for the question.
+            if (!m_actions.empty() || !m_shortcuts.empty())
+                m_finishTwoIntro = Label(page, 0, 12);
             for (std::size_t a = 0; a < m_actions.size(); ++a) {
                 HWND box = Make(WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX);
                 SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
                 m_actionBoxes.push_back(box);
                 page.items.push_back({box, 20, 4});
             }
-            m_shortcuts = m_session.ListOptionalShortcuts();
             for (std::size_t s = 0; s < m_shortcuts.size(); ++s) {
                 HWND box = Make(WC_BUTTONW, WS_TABSTOP | BS_AUTOCHECKBOX);
                 SendMessageW(box, BM_SETCHECK, BST_CHECKED, 0);
@@ -417,8 +408,8 @@ void CSetupWizard::ApplyTexts()
     if (m_finishOneLines.size() > 1)
         set(m_finishOneLines[1], one.lines.size() > 3 ? one.lines[3] : std::string());
     const PageTexts two = GetPageTexts(script, kTaskFinish2, m_texts);
-    set(m_finishTwoIntro, two.lines.empty() ? std::string() : two.lines[0]);
     m_actions = ListFinishActions(script, m_texts);
+    set(m_finishTwoIntro, FinishTwoIntro(two, m_actions.size() + m_shortcuts.size()));
     for (std::size_t i = 0; i < m_actionBoxes.size() && i < m_actions.size(); ++i)
         set(m_actionBoxes[i], m_actions[i].label);
     for (std::size_t i = 0; i < m_shortcutBoxes.size() && i < m_shortcuts.size(); ++i)
@@ -478,20 +469,10 @@ int CSetupWizard::MeasureText(HWND window, int width, HFONT font) const
 void CSetupWizard::Layout()
 {
     const int width = Scale(kClientWidth), height = Scale(kClientHeight);
-    const int buttonWidth = Scale(88), buttonHeight = Scale(26);
-    const int buttonTop = height - Scale(kBottomHeight) + (Scale(kBottomHeight) - buttonHeight) / 2;
-    SetWindowPos(m_cancel, nullptr, width - Scale(12) - buttonWidth, buttonTop, buttonWidth, buttonHeight,
-                 SWP_NOZORDER);
-    SetWindowPos(m_next, nullptr, width - Scale(24) - 2 * buttonWidth, buttonTop, buttonWidth, buttonHeight,
-                 SWP_NOZORDER);
-    SetWindowPos(m_back, nullptr, width - Scale(24) - 3 * buttonWidth, buttonTop, buttonWidth, buttonHeight,
-                 SWP_NOZORDER);
+    const int buttonWidth = Scale(kWizardButtonWidth);
+    PlaceWizardButtons(m_back, m_next, m_cancel, width, height, m_dpi);
     // The band: subject and description left of the top-frame picture.
-    const int textLeft = Scale(kMargin), bandTextWidth = width - Scale(kMargin) - Scale(kBandHeight + 24);
-    const int subjectHeight = std::max(Scale(16), MeasureText(m_subject, bandTextWidth, m_bold));
-    SetWindowPos(m_subject, nullptr, textLeft, Scale(10), bandTextWidth, subjectHeight, SWP_NOZORDER);
-    SetWindowPos(m_description, nullptr, textLeft + Scale(12), Scale(12) + subjectHeight,
-                 bandTextWidth - Scale(12), Scale(kBandHeight) - Scale(14) - subjectHeight, SWP_NOZORDER);
+    PlaceBandTexts(m_subject, m_description, m_bold, width, m_dpi);
 
     for (std::size_t i = 0; i < m_pages.size(); ++i) {
         const bool band = HasBand(m_pages[i]);
@@ -851,9 +832,13 @@ void CSetupWizard::OnFinished(bool installed)
         Message(m_session.LastError(), MB_OK | MB_ICONWARNING);
     // The progress page stays, full, until the user goes on: the result is seen, not flashed.
     SendMessageW(m_progress, PBM_SETPOS, kProgressRange, 0);
-    SetWindowTextW(m_status, W(m_texts.Get("ShowFinishOneDesc")).c_str());
-    SetWindowTextW(m_subject, W(m_texts.Get("ShowFinishOneSubject")).c_str());
+    // Says which kinds of step failed rather than that all went well.
+    const InstallOutcome outcome = DescribeInstallOutcome(
+        m_exitCode == kExitStepFailed ? m_session.GetFailedSteps() : std::vector<std::string>(), m_texts);
+    SetWindowTextW(m_status, W(outcome.status).c_str());
+    SetWindowTextW(m_subject, W(outcome.subject).c_str());
     SetWindowTextW(m_description, W(m_texts.Get("InstallDesc")).c_str());
+    Layout(); // the outcome may take more lines than the status it replaces
     UpdateButtons();
     SetFocus(m_next);
 }
@@ -1067,11 +1052,7 @@ LRESULT CALLBACK CSetupWizard::WindowProc(HWND window, UINT message, WPARAM wPar
 
 int CSetupWizard::Run()
 {
-    std::string error;
-    if (!LoadPackageTexts(error)) {
-        MessageBoxW(nullptr, W(error).c_str(), L"Setup", MB_OK | MB_ICONERROR);
-        return kExitPackageDamaged;
-    }
+    LoadPackageFiles();
     INITCOMMONCONTROLSEX controls{sizeof controls,
                                   ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
     InitCommonControlsEx(&controls);
@@ -1119,9 +1100,10 @@ int CSetupWizard::Run()
 
 } // namespace
 
-int RunSetupWizard(CInstallSession& session, const CInstallTargets& targets, InstallChoices choices)
+int RunSetupWizard(CInstallSession& session, const CInstallTargets& targets, InstallChoices choices,
+                   CInstallerTexts& texts)
 {
-    CSetupWizard wizard(session, targets, std::move(choices));
+    CSetupWizard wizard(session, targets, std::move(choices), texts);
     return wizard.Run();
 }
 

@@ -1,6 +1,7 @@
 // The uninstaller: removes the product whose install log its command line names. One copy in
-// the Windows folder serves every product; silent (/S), or with a small window of its own.
+// the Windows folder serves every product; silent (/S), or with a window framed as the wizard.
 #include "platform/WideText.h"
+#include "runtime/BuiltInTexts.h"
 #include "runtime/ComApartment.h"
 #include "runtime/DllSearch.h"
 #include "runtime/ExitCodes.h"
@@ -12,7 +13,6 @@
 #include "runtime/UnInstallWindow.h"
 #include "runtime/UnInstaller.h"
 #include "runtime/WindowsActions.h"
-#include "xml/TextReplace.h"
 
 #include <windows.h>
 
@@ -21,42 +21,37 @@
 namespace qb {
 namespace {
 
-constexpr const char* kCaption = "Uninstall";
-
-int Run(const UnInstallOptions& options)
+int Run(const UnInstallOptions& options, CInstallerTexts& texts)
 {
     auto fail = [&](int exitCode, const std::string& message) {
-        WriteStandardError(kCaption, message);
+        const std::string caption = texts.Get("UninstallTitle");
+        WriteStandardError(caption, message);
         if (!options.silent)
             ShowMessage(
-                {nullptr, message, kCaption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
+                {nullptr, message, caption, MessageIcon::Error, MessageButtons::Ok, MessageAnswer::Ok});
         return exitCode;
     };
     CWindowsActions system;
     CUnInstaller uninstaller(system);
+    uninstaller.SetTexts(&texts);
     uninstaller.SetProtectedFolders(ProtectedFolders());
+    // Until the log is read, and when it cannot be trusted, in the user's language: the log's
+    // own language line may be anything then.
     if (!uninstaller.Open(options.logPath)) {
-        if (uninstaller.LastExitCode() != kUnInstallUntrusted)
-            return fail(uninstaller.LastExitCode(), uninstaller.LastError());
-        // Told in the user's language: the log's own language line may be anything.
-        WriteStandardError(kCaption, uninstaller.LastError());
-        CInstallerTexts texts;
         texts.SetValue("ProjectName", uninstaller.GetProductName());
-        if (!options.silent && LoadUnInstallerTexts(LanguageCode(GetUserDefaultUILanguage()), texts))
-            ShowMessage({nullptr,
-                         ReplaceAll(texts.Get("UninstallLogUntrusted"), "[1]", options.logPath) + "\n\n" +
-                             uninstaller.LastError(),
-                         texts.Get("UninstallTitle"), MessageIcon::Error, MessageButtons::Ok,
-                         MessageAnswer::Ok});
-        return kUnInstallUntrusted;
+        return fail(uninstaller.LastExitCode(), uninstaller.LastError());
     }
+    // Then in the language the product was installed in.
+    LoadBuiltInTexts(uninstaller.GetLog().GetLanguage(), texts);
+    texts.SetValue("ProjectName", uninstaller.GetProductName());
     if (!options.silent)
-        return RunUnInstallWindow(uninstaller);
+        return RunUnInstallWindow(uninstaller, texts);
     const bool removed = uninstaller.Run();
     std::string left;
     for (const LeftBehind& item : uninstaller.GetLeftBehind()) {
-        WriteStandardError(kCaption, "left " + item.path + ": " + item.reason);
-        left += "\n" + item.path + ": " + item.reason;
+        const std::string line = texts.Format("UninstallLeftLine", {item.path, item.reason});
+        WriteStandardError(texts.Get("UninstallTitle"), line);
+        left += "\n" + line;
     }
     if (!removed)
         return fail(uninstaller.LastExitCode(), uninstaller.LastError() + left);
@@ -71,6 +66,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     qb::RestrictDllSearch();
     qb::CMessageBoxSink sink;
     qb::SetMessageSink(&sink);
+    qb::CInstallerTexts texts;
+    qb::LoadBuiltInTexts(qb::LanguageCode(GetUserDefaultUILanguage()), texts);
     int count = 0;
     LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
     std::vector<std::string> arguments;
@@ -82,12 +79,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     if (!qb::ParseUnInstallArguments(arguments, options, &error)) {
         for (const std::string& argument : arguments)
             options.silent = options.silent || argument == "/S" || argument == "/s";
-        qb::WriteStandardError("Uninstall", "Usage: Quil-UnInstall [/S] install-log: " + error);
+        const std::string message = texts.Format("UninstallUsageDesc", {error});
+        qb::WriteStandardError(texts.Get("UninstallTitle"), message);
         if (!options.silent)
-            qb::ShowMessage({nullptr, "Usage: Quil-UnInstall [/S] install-log: " + error, "Uninstall",
-                             qb::MessageIcon::Error, qb::MessageButtons::Ok, qb::MessageAnswer::Ok});
+            qb::ShowMessage({nullptr, message, texts.Get("UninstallTitle"), qb::MessageIcon::Error,
+                             qb::MessageButtons::Ok, qb::MessageAnswer::Ok});
         return qb::kUnInstallBadCommandLine;
     }
     qb::CComApartment apartment;
-    return qb::Run(options);
+    return qb::Run(options, texts);
 }

@@ -16,14 +16,14 @@ bool ParseUnInstallArguments(const std::vector<std::string>& arguments, UnInstal
         if (argument == "/S" || argument == "/s")
             options.silent = true;
         else if (!argument.empty() && argument[0] == '/')
-            return fail("unknown switch " + argument);
+            return fail(argument);
         else if (!options.logPath.empty())
-            return fail("more than one install log named");
+            return fail(argument);
         else
             options.logPath = argument;
     }
     if (options.logPath.empty())
-        return fail("no install log named");
+        return fail({});
     return true;
 }
 

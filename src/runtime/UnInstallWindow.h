@@ -1,5 +1,6 @@
-// The uninstaller's window: a confirmation, a progress bar while the product is removed, and a
-// last page that names what stayed, in the language the product was installed in.
+// The uninstaller's window, framed as the installer's wizard: a confirmation, a progress bar with
+// the item being removed, and a last page that lists what stayed and why, in the language the
+// product was installed in.
 #pragma once
 
 #include "runtime/InstallerTexts.h"
@@ -7,11 +8,8 @@
 
 namespace qb {
 
-// The uninstaller's built-in texts of `language` (hexadecimal, "804"), else of English. False
-// when neither can be read.
-bool LoadUnInstallerTexts(const std::string& language, CInstallerTexts& texts);
-
-// Asks, removes and reports; gives the uninstaller's exit code (runtime/ExitCodes.h).
-int RunUnInstallWindow(CUnInstaller& uninstaller);
+// Asks, removes and reports in `texts`, which the uninstaller tells its failures in too; gives
+// the uninstaller's exit code (runtime/ExitCodes.h).
+int RunUnInstallWindow(CUnInstaller& uninstaller, const CInstallerTexts& texts);
 
 } // namespace qb

@@ -58,12 +58,12 @@ bool CUnInstaller::Open(const std::string& logPath)
     m_logPath = logPath;
     if (!ReadWholeFile(logPath, text, kMaxLogSize, &reason)) {
         m_exitCode = kUnInstallNoLog;
-        m_error = "The install log " + logPath + " cannot be read: " + reason;
+        m_error = Text("UninstallLogReadErrorDesc", {logPath, reason});
         return false;
     }
     if (!m_log.Parse(text)) {
         m_exitCode = kUnInstallNoLog;
-        m_error = logPath + " is not an install log of this uninstaller";
+        m_error = Text("UninstallNotLogDesc", {logPath});
         return false;
     }
     // Anyone who can write the install folder can write the log; only an administrator can
@@ -72,14 +72,12 @@ bool CUnInstaller::Open(const std::string& logPath)
     if (!FindProductRecord(m_system, m_log.GetProduct(), m_record) || m_record.digest.empty() ||
         Sha256Hex(text) != m_record.digest) {
         m_exitCode = kUnInstallUntrusted;
-        m_error = "The install log " + logPath + " is not the one the install of " + m_log.GetProduct() +
-                  " wrote: it was changed, or this computer keeps no record of it. Nothing was removed.";
+        m_error = Text("UninstallLogUntrusted", {logPath});
         return false;
     }
     if (!CheckLogEntries(m_log, m_protectedFolders, &bad)) {
         m_exitCode = kUnInstallUntrusted;
-        m_error = "The install log " + logPath + " names " + bad +
-                  ", which no uninstall may remove. Nothing was removed.";
+        m_error = Text("UninstallLogPlaceDesc", {logPath, bad});
         return false;
     }
     return true;
@@ -120,7 +118,9 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
             progress(what, done, total);
         ++done;
     };
-    auto leave = [&](const std::string& path, const char* reason) { m_leftBehind.push_back({path, reason}); };
+    auto leave = [&](const std::string& path, const char* reason) {
+        m_leftBehind.push_back({path, Text(reason)});
+    };
 
     // Files that another product in the same folder installed too stay for it.
     const std::set<std::string> otherProducts = NamedByOtherLogs();
@@ -136,12 +136,12 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
             std::uint32_t exitCode = 0;
             const std::size_t separator = entry.path.find_last_of("\\/");
             if (!m_system.RunProgram(entry.path, "", entry.path.substr(0, separator), exitCode, &reason))
-                failures.push_back("The program " + entry.path + " cannot be started: " + reason);
+                failures.push_back(Text("ProgramStartErrorDesc", {entry.path, reason}));
         }
         if (entry.kind == Kind::Component) {
             report(entry.path);
             if (!m_system.RegisterComponent(entry.path, true, &reason))
-                failures.push_back("The component " + entry.path + " cannot be unregistered: " + reason);
+                failures.push_back(Text("ComponentUnregisterErrorDesc", {entry.path, reason}));
         }
     }
 
@@ -155,18 +155,18 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
                 break;
             report(entry->path);
             if (otherProducts.count(UpperCase(entry->path))) {
-                leave(entry->path, "still used by another product");
+                leave(entry->path, "LeftSharedDesc");
                 break;
             }
             if (!IsUnchanged(*entry)) {
-                leave(entry->path, "changed since the install");
+                leave(entry->path, "LeftChangedDesc");
                 break;
             }
             SetFileMarks(entry->path, false, false);
             removed = RemoveFile(entry->path);
             break;
         case Kind::Kept:
-            leave(entry->path, "kept: it was there before the install");
+            leave(entry->path, "LeftKeptDesc");
             break;
         case Kind::Shortcut:
             report(entry->path);
@@ -177,7 +177,7 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
             const std::int64_t count = m_system.GetSharedCount(entry->path) - 1;
             if (count > 0) {
                 removed = m_system.SetSharedCount(entry->path, count, &reason);
-                leave(entry->path, "still used by another product");
+                leave(entry->path, "LeftSharedDesc");
                 break;
             }
             removed = m_system.RemoveFont(entry->path, entry->detail, &reason) &&
@@ -200,7 +200,7 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
             report(entry->path);
             SplitKey(entry->path, root, subKey);
             if (m_system.RegistryKeyExists(root, subKey) && !m_system.DeleteEmptyRegistryKey(root, subKey))
-                leave(entry->path, "the registry key is not empty");
+                leave(entry->path, "LeftKeyNotEmptyDesc");
             break;
         case Kind::Folder:
         case Kind::Component:
@@ -209,17 +209,18 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
             break;
         }
         if (!removed)
-            failures.push_back(entry->path + " cannot be removed" + (reason.empty() ? "" : ": " + reason));
+            failures.push_back(reason.empty() ? Text("RemoveFailedDesc", {entry->path})
+                                              : Text("RemoveErrorDesc", {entry->path, reason}));
     }
 
     report(m_logPath);
     if (!RemoveFile(m_logPath) && GetFileKind(m_logPath) != FileKind::Missing)
-        failures.push_back("The install log " + m_logPath + " cannot be removed");
+        failures.push_back(Text("RemoveFailedDesc", {m_logPath}));
     for (auto entry = entries.rbegin(); entry != entries.rend(); ++entry) {
         if (entry->kind != Kind::Folder || GetFileKind(entry->path) == FileKind::Missing)
             continue;
         if (!RemoveEmptyFolder(entry->path))
-            leave(entry->path, "the folder is not empty");
+            leave(entry->path, "LeftFolderNotEmptyDesc");
     }
     // The uninstaller serves every product: it goes with the last one.
     for (const CInstallLog::Entry& entry : entries) {
@@ -229,21 +230,21 @@ bool CUnInstaller::Run(const std::function<void(const std::string&, std::size_t,
         const std::int64_t count = m_system.GetSharedCount(entry.path) - 1;
         if (count > 0) {
             if (!m_system.SetSharedCount(entry.path, count, &reason))
-                failures.push_back("The use count of " + entry.path + " cannot be written: " + reason);
+                failures.push_back(Text("UseCountErrorDesc", {entry.path, reason}));
             continue;
         }
         if (!m_system.SetSharedCount(entry.path, 0, &reason) ||
             (GetFileKind(entry.path) != FileKind::Missing && !m_system.RemoveFileInUse(entry.path, &reason)))
-            failures.push_back(entry.path + " cannot be removed: " + reason);
+            failures.push_back(Text("RemoveErrorDesc", {entry.path, reason}));
     }
     // The record goes with the product (an uninstall entry took it with it already).
     std::string reason;
     if (m_record.subKey == RuntimeRecordKey(m_log.GetProduct()))
         RemoveRuntimeRecord(m_system, m_log.GetProduct());
     else if (!m_system.DeleteRegistryTree(kUninstallRoot, m_record.subKey, &reason))
-        failures.push_back("The record " + m_record.subKey + " cannot be removed: " + reason);
+        failures.push_back(Text("RemoveErrorDesc", {m_record.subKey, reason}));
     if (progress)
-        progress("Done", total, total);
+        progress({}, total, total);
     if (!failures.empty()) {
         m_exitCode = kUnInstallIncomplete;
         for (const std::string& failure : failures)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "runtime/InstallLog.h"
+#include "runtime/InstallerTexts.h"
 #include "runtime/ProductRecord.h"
 #include "runtime/SystemActions.h"
 
@@ -19,13 +20,17 @@ namespace qb {
 struct LeftBehind
 {
     std::string path;
-    std::string reason;
+    std::string reason; // a text of the language files
 };
 
 class CUnInstaller
 {
 public:
     explicit CUnInstaller(ISystemActions& system) : m_system(system) {}
+
+    // The texts failures and reasons are told in; they must live as long as the uninstaller.
+    // Without them a failure names its text's key.
+    void SetTexts(const CInstallerTexts* texts) { m_texts = texts; }
 
     // Folders that no log entry may name itself (the Windows, system, program and profile
     // folders of this computer); set before Open.
@@ -54,8 +59,13 @@ public:
 private:
     // The files that the logs of other products in the install folder name (upper case).
     std::set<std::string> NamedByOtherLogs() const;
+    std::string Text(const std::string& name, std::initializer_list<std::string_view> inserts = {}) const
+    {
+        return m_texts ? m_texts->Format(name, inserts) : CInstallerTexts().Format(name, inserts);
+    }
 
     ISystemActions& m_system;
+    const CInstallerTexts* m_texts = nullptr;
     std::string m_logPath;
     CInstallLog m_log;
     ProductRecord m_record;

@@ -179,7 +179,7 @@ bool CWindowsActions::WriteRegistryValue(const std::string& root, const std::str
     case RegistryData::Type::Binary:
         return SetValue(key.Get(), wideName, REG_BINARY, data.bytes.data(), data.bytes.size(), error);
     }
-    return Fail(error, "unknown data type");
+    return Fail(error, SystemMessage(ERROR_INVALID_DATATYPE));
 }
 
 bool CWindowsActions::DeleteRegistryValue(const std::string& root, const std::string& subKey,
@@ -201,7 +201,7 @@ bool CWindowsActions::DeleteRegistryTree(const std::string& root, const std::str
     HKEY rootKey = RootKey(root);
     const std::wstring wide = WidenUtf8(subKey);
     if (!rootKey || wide.empty())
-        return Fail(error, "no key named");
+        return Fail(error, SystemMessage(ERROR_INVALID_PARAMETER));
     LSTATUS code = RegDeleteTreeW(rootKey, wide.c_str());
     if (code != ERROR_SUCCESS && !IsMissing(code))
         return FailCode(error, code);
@@ -232,8 +232,7 @@ bool CWindowsActions::CreateShortcut(const ShortcutData& shortcut, std::string* 
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                       reinterpret_cast<void**>(link.Address()));
     if (FAILED(result))
-        return Fail(error,
-                    "the shell's link object is not available: " + SystemMessage(static_cast<DWORD>(result)));
+        return Fail(error, SystemMessage(static_cast<DWORD>(result)));
     link->SetPath(WidenUtf8(shortcut.target).c_str());
     link->SetArguments(WidenUtf8(shortcut.arguments).c_str());
     link->SetWorkingDirectory(WidenUtf8(shortcut.workingFolder).c_str());
@@ -252,7 +251,7 @@ bool CWindowsActions::AddFont(const std::string& fontPath, const std::string& re
 {
     const std::wstring widePath = WidenUtf8(fontPath);
     if (AddFontResourceW(widePath.c_str()) == 0)
-        return Fail(error, "Windows does not take it as a font");
+        return Fail(error, SystemMessage(ERROR_INVALID_DATA));
     BroadcastFontChange();
     CKey key;
     const LSTATUS code = key.Create(HKEY_LOCAL_MACHINE, kFontsKey, KEY_WRITE);
@@ -306,19 +305,19 @@ bool CWindowsActions::RegisterComponent(const std::string& path, bool unregister
     HMODULE module = LoadLibraryExW(WidenUtf8(path).c_str(), nullptr,
                                     LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
     if (!module)
-        return Fail(error, "it cannot be loaded: " + SystemMessage(GetLastError()));
+        return Fail(error, SystemMessage(GetLastError()));
     const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
     FARPROC address = GetProcAddress(module, entryName);
     bool done = false;
     if (!address)
-        Fail(error, std::string("it has no ") + entryName);
+        Fail(error, SystemMessage(ERROR_PROC_NOT_FOUND) + " (" + entryName + ")");
     else {
         HRESULT(WINAPI * entry)() = nullptr;
         static_assert(sizeof entry == sizeof address);
         std::memcpy(&entry, &address, sizeof entry);
         const HRESULT result = entry();
         done = SUCCEEDED(result) ||
-               Fail(error, std::string(entryName) + " failed: " + SystemMessage(static_cast<DWORD>(result)));
+               Fail(error, SystemMessage(static_cast<DWORD>(result)) + " (" + entryName + ")");
     }
     FreeLibrary(module);
     return done;

@@ -118,6 +118,23 @@ PageTexts GetPageTexts(const CInstallProject& script, const char* taskId, const 
     return page;
 }
 
+std::string FinishTwoIntro(const PageTexts& page, std::size_t choices)
+{
+    return choices == 0 || page.lines.empty() ? std::string() : page.lines[0];
+}
+
+InstallOutcome DescribeInstallOutcome(const std::vector<std::string>& failedSteps,
+                                      const CInstallerTexts& texts)
+{
+    if (failedSteps.empty())
+        return {texts.Get("ShowFinishOneSubject"), texts.Get("ShowFinishOneDesc")};
+    std::string list;
+    const std::string separator = texts.Get("ListSeparator");
+    for (const std::string& step : failedSteps)
+        list += (list.empty() ? "" : separator) + texts.Get(step);
+    return {texts.Get("StepsFailedSubject"), texts.Format("StepsFailedDesc", {list})};
+}
+
 void SetProjectValues(const CInstallProject& script, CInstallerTexts& texts)
 {
     texts.SetValue("ProjectName", script.GetFieldValue(kTaskProperties, stGetAllVar, ftProjectName));

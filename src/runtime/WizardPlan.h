@@ -71,6 +71,22 @@ struct PageTexts
 };
 PageTexts GetPageTexts(const CInstallProject& script, const char* taskId, const CInstallerTexts& texts);
 
+// The first line of the last page, which asks what to do when Setup closes: empty when the page
+// offers nothing to choose (`choices`: its actions and optional shortcuts), so that the page
+// does not ask above nothing.
+std::string FinishTwoIntro(const PageTexts& page, std::size_t choices);
+
+// What the progress page says once the install has ended: that the product is installed, or,
+// when steps after the files failed (`failedSteps`, the names of their texts, "StepFonts"),
+// which kinds of step failed.
+struct InstallOutcome
+{
+    std::string subject;
+    std::string status;
+};
+InstallOutcome DescribeInstallOutcome(const std::vector<std::string>& failedSteps,
+                                      const CInstallerTexts& texts);
+
 // Sets the project values that |name| references give: ProjectName, CompanyDesc, ProductVersion.
 void SetProjectValues(const CInstallProject& script, CInstallerTexts& texts);
 

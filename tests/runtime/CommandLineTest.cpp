@@ -41,15 +41,16 @@ TEST(CommandLineTest, ReadsTheUninstallerArguments)
         bool ok;
         bool silent;
         const char* log;
+        const char* error; // the argument not understood; the message around it is the caller's
     };
     const Case kCases[] = {
-        {{"C:\\A B\\Quil-Install.log"}, true, false, "C:\\A B\\Quil-Install.log"},
-        {{"/S", "C:\\a.log"}, true, true, "C:\\a.log"},
-        {{"C:\\a.log", "/s"}, true, true, "C:\\a.log"},
-        {{"/S"}, false, true, ""},
-        {{}, false, false, ""},
-        {{"/X", "C:\\a.log"}, false, false, ""},
-        {{"C:\\a.log", "C:\\b.log"}, false, false, ""},
+        {{"C:\\A B\\Quil-Install.log"}, true, false, "C:\\A B\\Quil-Install.log", ""},
+        {{"/S", "C:\\a.log"}, true, true, "C:\\a.log", ""},
+        {{"C:\\a.log", "/s"}, true, true, "C:\\a.log", ""},
+        {{"/S"}, false, true, "", ""},
+        {{}, false, false, "", ""},
+        {{"/X", "C:\\a.log"}, false, false, "", "/X"},
+        {{"C:\\a.log", "C:\\b.log"}, false, false, "", "C:\\b.log"},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.arguments.empty() ? "none" : c.arguments[0]);
@@ -60,7 +61,7 @@ TEST(CommandLineTest, ReadsTheUninstallerArguments)
             EXPECT_EQ(options.silent, c.silent);
             EXPECT_EQ(options.logPath, c.log);
         } else
-            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(error, c.error);
     }
 }
 

@@ -106,6 +106,7 @@ bool InstallSessionFixture::Install(CInstallSession& session, const std::string&
     choices.silent = true;
     choices.language = "409";
     choices.installDir = folder;
+    session.SetTexts(&EnglishTexts());
     if (session.Open(f.Installer(), kDefaultCompressPassword) && session.Plan(choices, targets, {}) &&
         session.RunPreInstallProgram() && session.InstallFiles() && session.ApplyAfterFileSteps())
         return true;

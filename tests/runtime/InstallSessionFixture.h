@@ -2,6 +2,7 @@
 // the builder, the recording system actions and a folder tree standing for the system folders.
 #pragma once
 
+#include "EnglishTexts.h"
 #include "FakeSystemActions.h"
 #include "PackageFixture.h"
 #include "platform/Path.h"

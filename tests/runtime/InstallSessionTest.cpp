@@ -99,6 +99,7 @@ TEST_F(InstallSessionTest, UninstallRemovesWhatWasMadeAndKeepsChangedFiles)
     test::WriteFile(In("bin/post.exe"), "POST-install program"); // the same size
     test::WriteFile(In("bin/mine.txt"), "made by the user");
     CUnInstaller uninstaller(system);
+    uninstaller.SetTexts(&test::EnglishTexts());
     ASSERT_TRUE(uninstaller.Open(LogPath())) << uninstaller.LastError();
     ASSERT_TRUE(uninstaller.Run()) << uninstaller.LastError();
 
@@ -273,6 +274,38 @@ TEST_F(InstallSessionTest, FailedStepsAreReportedAndTheRestApplied)
     EXPECT_NE(error.find("post.exe cannot be started"), std::string::npos) << error;
     EXPECT_FALSE(fs::exists(In("temp.txt"))); // the clean-up list still ran
     EXPECT_TRUE(fs::exists(LogPath()));       // and the product can be uninstalled
+    // The wizard names what failed: only the programs did.
+    EXPECT_EQ(session.GetFailedSteps(), std::vector<std::string>{kStepPrograms});
+}
+
+// Failures and the uninstall shortcut's name are in the language of the texts the session is
+// given, not in English.
+TEST_F(InstallSessionTest, FailuresAndTheUninstallShortcutAreInTheTextsLanguage)
+{
+    CInstallerTexts chinese;
+    ASSERT_TRUE(chinese.Parse(test::ReadFile(std::string(QB_SOURCE_DIR) + "data/Config/Installer-804.ini")));
+    chinese.SetValue("ProjectName", "星光办公软件");
+    system.failPrograms = true;
+    // No clean-up list: a kind of step with nothing to do is not named as failed.
+    f.project.FindTask(kTaskCleanUp)->Clear();
+    EXPECT_EQ(f.Build(nullptr, buildOptions), BuildOutcome::Succeeded) << f.Messages();
+    CInstallSession session(system);
+    session.SetTexts(&chinese);
+    InstallChoices choices;
+    choices.silent = true;
+    ASSERT_TRUE(session.Open(f.Installer(), kDefaultCompressPassword) && session.Plan(choices, targets, {}) &&
+                session.InstallFiles())
+        << session.LastError();
+    EXPECT_FALSE(session.ApplyAfterFileSteps());
+    EXPECT_EQ(session.LastExitCode(), kExitStepFailed);
+    EXPECT_TRUE(session.LastError().starts_with("无法启动程序")) << session.LastError();
+    EXPECT_EQ(session.GetFailedSteps(), std::vector<std::string>{kStepPrograms});
+    // The sentence is the language file's; only the system's reason (the fake's) is inserted.
+    EXPECT_EQ(session.LastError().find(" cannot be started"), std::string::npos) << session.LastError();
+    std::vector<std::string> names;
+    for (const ShortcutData& link : system.shortcuts)
+        names.push_back(fs::path(link.linkPath).filename().string());
+    EXPECT_NE(std::find(names.begin(), names.end(), "卸载星光办公软件.lnk"), names.end());
 }
 
 TEST_F(InstallSessionTest, TraceNamesEveryStepAndTheFailure)

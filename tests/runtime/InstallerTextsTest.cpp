@@ -109,6 +109,70 @@ TEST(InstallerTextsTest, MatchesTheInterfaceLanguageAmongTheCarriedOnes)
     EXPECT_EQ(LanguageCode(0x40C), "40c");
 }
 
+TEST(InstallerTextsTest, FormatsInsertsAndLineBreaks)
+{
+    CInstallerTexts texts;
+    ASSERT_TRUE(texts.Parse("[409]\r\n"
+                            "Two=The file [1] cannot be written: [2]\r\n"
+                            "Lines=|ProjectName| failed:[n][1]\r\n"
+                            "Wide=[10] [0] [x] [3]\r\n"));
+    texts.SetValue("ProjectName", "Demo");
+    struct Case
+    {
+        const char* name;
+        std::vector<std::string> inserts;
+        const char* formatted;
+    };
+    const Case kCases[] = {
+        {"Two", {"C:\\a.txt", "denied"}, "The file C:\\a.txt cannot be written: denied"},
+        // An insert that holds an insert mark stays as it is.
+        {"Two", {"C:\\[2].txt", "denied"}, "The file C:\\[2].txt cannot be written: denied"},
+        {"Two", {"only one"}, "The file only one cannot be written: [2]"},
+        {"Lines", {"x"}, "Demo failed:\nx"},
+        {"Wide", {"a", "b", "c"}, "[10] [0] [x] c"},
+        // A missing text still says what happened.
+        {"Missing", {"C:\\a.txt", "denied"}, "Missing: C:\\a.txt, denied"},
+        {"Missing", {}, "Missing"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.formatted);
+        std::string formatted;
+        switch (c.inserts.size()) {
+        case 0:
+            formatted = texts.Format(c.name);
+            break;
+        case 1:
+            formatted = texts.Format(c.name, {c.inserts[0]});
+            break;
+        case 2:
+            formatted = texts.Format(c.name, {c.inserts[0], c.inserts[1]});
+            break;
+        default:
+            formatted = texts.Format(c.name, {c.inserts[0], c.inserts[1], c.inserts[2]});
+        }
+        EXPECT_EQ(formatted, c.formatted);
+    }
+}
+
+// A package built with older texts gets the texts it lacks from the built-in ones, of its own
+// language where there are some, else of the built-in selected language; its own texts stay.
+TEST(InstallerTextsTest, AddsMissingTextsFromAnotherSet)
+{
+    CInstallerTexts package;
+    ASSERT_TRUE(package.Parse("[804]\r\nOld=旧的\r\nShared=包的\r\n[40c]\r\nOld=ancien\r\n"));
+    CInstallerTexts builtIn;
+    ASSERT_TRUE(builtIn.Parse("[409]\r\nNew=new\r\nShared=built in\r\n[804]\r\nNew=新的\r\nShared=内置\r\n"));
+    builtIn.SelectLanguage("409");
+    package.AddMissing(builtIn);
+    EXPECT_EQ(package.GetLanguages(), (std::vector<std::string>{"804", "40c"}));
+    EXPECT_EQ(package.Get("Old"), "旧的");
+    EXPECT_EQ(package.Get("New"), "新的");
+    EXPECT_EQ(package.Get("Shared"), "包的");
+    ASSERT_TRUE(package.SelectLanguage("40c"));
+    EXPECT_EQ(package.Get("Old"), "ancien");
+    EXPECT_EQ(package.Get("New"), "new");
+}
+
 // Every installer language file the program carries names the same texts, so no page of the
 // wizard is blank in one language.
 TEST(InstallerTextsTest, TheProgramsLanguageFilesAreComplete)

@@ -3,6 +3,7 @@
 #include "runtime/PackageInstaller.h"
 #include "runtime/ProductRecord.h"
 
+#include "EnglishTexts.h"
 #include "PackageEditing.h"
 #include "PackageFixture.h"
 #include "package/CompressSettings.h"
@@ -71,6 +72,7 @@ protected:
     int Install(CInstallLog& log, const std::string& chosen = {}, const RegistryValueReader& registry = {})
     {
         CPackageInstaller installer;
+        installer.SetTexts(&test::EnglishTexts());
         if (!installer.Open(f.Installer(), kDefaultCompressPassword) ||
             !installer.ChooseInstallDir(targets, chosen, registry) || !installer.Plan(targets) ||
             !installer.Install(log)) {

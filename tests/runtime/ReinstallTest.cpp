@@ -42,6 +42,7 @@ protected:
     bool Uninstall(const std::string& logPath)
     {
         CUnInstaller uninstaller(system);
+        uninstaller.SetTexts(&test::EnglishTexts());
         if (uninstaller.Open(logPath) && uninstaller.Run()) {
             left = uninstaller.GetLeftBehind();
             return true;

@@ -49,6 +49,7 @@ protected:
     {
         const auto values = system.values;
         CUnInstaller uninstaller(system);
+        uninstaller.SetTexts(&test::EnglishTexts());
         uninstaller.SetProtectedFolders({root + "/Windows", root + "/Program Files"});
         EXPECT_FALSE(uninstaller.Open(logPath));
         EXPECT_EQ(uninstaller.LastExitCode(), kUnInstallUntrusted);
@@ -88,7 +89,7 @@ TEST_F(UninstallTrustTest, RefusesAChangedLogWithNothingDone)
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         test::WriteFile(LogPath(), c.log);
-        ExpectRefused(LogPath(), "is not the one the install of Demo wrote");
+        ExpectRefused(LogPath(), "cannot be trusted");
     }
     EXPECT_EQ(system.values.count("HKEY_LOCAL_MACHINE\\Software\\VictimVendor|Data"), 1u);
 
@@ -97,7 +98,7 @@ TEST_F(UninstallTrustTest, RefusesAChangedLogWithNothingDone)
     const std::string entry = "HKEY_LOCAL_MACHINE\\" + UninstallEntryKey("Demo") + "|";
     const RegistryData digest = system.values[entry + kRecordLogDigest];
     system.values.erase(entry + kRecordLogDigest);
-    ExpectRefused(LogPath(), "no record");
+    ExpectRefused(LogPath(), "cannot be trusted");
     system.values[entry + kRecordLogDigest] = digest;
 
     CUnInstaller uninstaller(system);

@@ -1,6 +1,8 @@
 // The wizard's pages and the texts of their tasks.
 #include "runtime/WizardPlan.h"
 
+#include "support/TestSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace qb {
@@ -141,6 +143,57 @@ TEST(WizardPlanTest, FillsThePageTextsOfATask)
     EXPECT_EQ(ToMegabytes(1), 1u);
     EXPECT_EQ(ToMegabytes(1024 * 1024), 1u);
     EXPECT_EQ(ToMegabytes(1024 * 1024 + 1), 2u);
+}
+
+// The last page asks what to do when Setup closes only when it offers something to choose.
+TEST(WizardPlanTest, TheLastPageAsksOnlyAboveChoices)
+{
+    PageTexts page;
+    page.lines = {"Choose what to do when Setup closes, then click Finish."};
+    EXPECT_EQ(FinishTwoIntro(page, 0), "");
+    EXPECT_EQ(FinishTwoIntro(page, 1), page.lines[0]);
+    EXPECT_EQ(FinishTwoIntro(PageTexts(), 2), "");
+}
+
+// After failed steps the progress page names them, in the language, instead of saying that all
+// went well.
+TEST(WizardPlanTest, TheOutcomeNamesTheStepsThatFailed)
+{
+    struct Case
+    {
+        const char* code;
+        std::vector<std::string> failed;
+        const char* subject;
+        const char* status;
+    };
+    const Case kCases[] = {
+        {"409", {}, "Setup Complete", "Demo has been installed on your computer."},
+        {"409",
+         {"StepComponents"},
+         "Setup Finished with Errors",
+         "Demo has been installed, but some steps failed: components. You can uninstall it, or run Setup "
+         "again."},
+        {"409",
+         {"StepShortcuts", "StepFonts"},
+         "Setup Finished with Errors",
+         "Demo has been installed, but some steps failed: shortcuts, fonts. You can uninstall it, or run "
+         "Setup "
+         "again."},
+        {"804",
+         {"StepRegistry", "StepComponents"},
+         "安装已完成，但有错误",
+         "Demo已安装，但以下步骤失败：注册表项、组件。您可以卸载它，或重新运行安装程序。"},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.status);
+        CInstallerTexts texts;
+        ASSERT_TRUE(texts.Parse(
+            test::ReadFile(std::string(QB_SOURCE_DIR) + "data/Config/Installer-" + c.code + ".ini")));
+        texts.SetValue("ProjectName", "Demo");
+        const InstallOutcome outcome = DescribeInstallOutcome(c.failed, texts);
+        EXPECT_EQ(outcome.subject, c.subject);
+        EXPECT_EQ(outcome.status, c.status);
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The message-text check passes on the tree, and fails on an English message planted in a copy
-# and on an allow-list entry that matches nothing.
+# (in the core or the installer runtime, but not in a runtime trace line) and on an allow-list
+# entry that matches nothing.
 set -euo pipefail
 repo="$1"
 check="$repo/scripts/check-message-texts"
@@ -39,6 +40,16 @@ fresh_copy
 printf '%s\n' '// A comment may say "cannot open the file" and a static_assert may explain itself.' \
     'static_assert(true, "this is no message");' >>"$work/tree/src/project/Task.cpp"
 python3 "$check" "$work/tree" >/dev/null || { echo "comments or static_assert refused" >&2; exit 1; }
+
+fresh_copy
+printf '%s\n' 'bool Planted() { return Fail(kExitWriteFailed, "The shortcut cannot be made: " + reason); }' \
+    >>"$work/tree/src/runtime/InstallSession.cpp"
+expect_refused "a failure message in the installer runtime" 'src/runtime/InstallSession.cpp'
+
+fresh_copy
+printf '%s\n' 'void Planted() { Trace("Installing the planted files: " +' '    path + " of the package"); }' \
+    >>"$work/tree/src/runtime/InstallSession.cpp"
+python3 "$check" "$work/tree" >/dev/null || { echo "a trace line refused" >&2; exit 1; }
 
 fresh_copy
 printf '%s\n' 'src/project/Task.cpp: a text that is gone  # stale' >>"$work/tree/scripts/message-texts-allow.txt"

@@ -224,7 +224,7 @@ printf 'File=C:\\victim\\abs.txt|14|%s\r\nRegKey=HKEY_LOCAL_MACHINE\\Software\\V
     "$(python3 -c 'import zlib,sys; print("%08X" % zlib.crc32(open(sys.argv[1],"rb").read()))' "$drive_c/victim/abs.txt")" >> "$alpha_log"
 rc=0; run_wine 'C:\windows\Quil-UnInstall.exe' /S 'C:\Alpha\Quil-Install-Alpha.log' 2> "$work/err.txt" || rc=$?
 [ "$rc" = "$UNINSTALL_UNTRUSTED" ] || fail "a changed log gave exit code $rc: $(cat "$work/err.txt")"
-grep -q 'is not the one the install of Alpha wrote' "$work/err.txt" || fail "no clear message: $(cat "$work/err.txt")"
+grep -q 'cannot be trusted' "$work/err.txt" || fail "no clear message: $(cat "$work/err.txt")"
 [ -f "$drive_c/victim/abs.txt" ] || fail "a changed log deleted a file outside the product"
 expect_value 'HKLM\Software\VictimVendor' Data here
 [ -f "$drive_c/Alpha/app.exe" ] || fail "a refused uninstall removed the product's files"

@@ -230,6 +230,10 @@ log="$installed/Quil-Install-Demo.log"
 grep -q "Language=$( [ "$language" = zh ] && echo 804 || echo 409)" "$log" ||
     fail "the install log names another language"
 find "$WINEPREFIX/drive_c/users" -iname 'Demo.lnk' | grep -q . || fail "the optional shortcut was not made"
+# The uninstall shortcut is named in the install's language, without a blank in Chinese.
+uninstall_link=$( [ "$language" = zh ] && echo '卸载Demo.lnk' || echo 'Uninstall Demo.lnk')
+find "$WINEPREFIX/drive_c/ProgramData" -name "$uninstall_link" | grep -q . ||
+    fail "no uninstall shortcut named $uninstall_link"
 snapshot > "$work/wizard-install.txt"
 stop_prefix
 
@@ -239,7 +243,8 @@ stop_prefix
 #   - the log's language line: the wizard's language, not the one a silent install picks;
 #   - the log's digest in the uninstall entry, which follows from those lines.
 use_prefix_copy "$template" "$work/silent"
-timeout 120 wine "$work/out/Demo.exe" /S || fail "the silent install ended with $?"
+# In the same language: the uninstall shortcut is named in it.
+LANG=$locale LC_ALL=$locale timeout 120 wine "$work/out/Demo.exe" /S || fail "the silent install ended with $?"
 snapshot > "$work/silent-install.txt"
 stop_prefix
 allowed='^(users/Public/Desktop/Demo\.lnk |  Language=|  Shortcut=C:\\users\\Public\\Desktop\\Demo\.lnk$| +QuilInstallLogSha256 )'
@@ -250,8 +255,10 @@ diff "$work/wizard-compared.txt" "$work/silent-compared.txt" ||
     fail "the wizard's install differs from the silent one (wizard <, silent >)"
 cp "$work/wizard-install.txt" "$work/silent-install.txt" "$shots/" 
 
-# The uninstaller's window on the wizard's install, in the language it was installed in.
+# The uninstaller's window on the wizard's install, in the language it was installed in. A file
+# of the user's own keeps the install folder: the last page lists it and why it stayed.
 export WINEPREFIX="$work/prefix"
+echo "the user's own" > "$installed/mine.txt"
 LANG=$locale LC_ALL=$locale wine 'C:\windows\Quil-UnInstall.exe' 'C:\Program Files\Demo\Quil-Install-Demo.log' \
     > "$work/uninstall.txt" 2>&1 &
 uninstall_pid=$!
@@ -270,6 +277,7 @@ rc=0
 wait "$uninstall_pid" || rc=$?
 [ "$rc" = 0 ] || fail "the uninstaller ended with $rc"
 [ ! -e "$installed/bin/demo.exe" ] || fail "the uninstaller left the program's files"
+[ "$(ls -A "$installed")" = mine.txt ] || fail "the uninstaller left $(ls -A "$installed")"
 [ -z "$(find "$WINEPREFIX/drive_c/users/Public/Desktop" "$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs" \
     -iname '*Demo*.lnk' 2>/dev/null)" ] || fail "the uninstaller left shortcuts"
 echo "screenshots in $shots"
