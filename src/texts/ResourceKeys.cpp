@@ -324,6 +324,8 @@ constexpr ResourceKey kKeys[] = {
     {Message, "TargetOfComponent"},
     {Message, "TargetOfUninstallEx"},
     {Message, "TargetOfStartMenu"},
+    {Message, "ExclusionHint"},
+    {Message, "DanglingLinkError"},
     {Message, "PasswordFileError"},
     {Message, "SignerNotStarted"},
     {Message, "SignerFailed"},
