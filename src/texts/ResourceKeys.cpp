@@ -81,6 +81,13 @@ constexpr ResourceKey kKeys[] = {
     {Dialog, "FolderNameTooShort"},
     {Dialog, "NewFolderTarget"},
     {Dialog, "InvalidTargetHint"},
+    // The file filter page's patterns.
+    {Dialog, "FilterFiles"},
+    {Dialog, "FilterPatterns"},
+    {Dialog, "FilterPattern"},
+    {Dialog, "AddPattern"},
+    {Dialog, "DeletePattern"},
+    {Dialog, "FilterPatternHint"},
     // Shared dialog buttons.
     {Dialog, "SaveSetting"},
     {Dialog, "CloseWindow"},
@@ -326,6 +333,7 @@ constexpr ResourceKey kKeys[] = {
     {Message, "TargetOfStartMenu"},
     {Message, "ExclusionHint"},
     {Message, "DanglingLinkError"},
+    {Message, "NotAFilterPattern"},
     {Message, "PasswordFileError"},
     {Message, "SignerNotStarted"},
     {Message, "SignerFailed"},
