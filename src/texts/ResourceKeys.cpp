@@ -334,6 +334,7 @@ constexpr ResourceKey kKeys[] = {
     {Message, "ExclusionHint"},
     {Message, "DanglingLinkError"},
     {Message, "NotAFilterPattern"},
+    {Message, "DroppedFileOutside"},
     {Message, "PasswordFileError"},
     {Message, "SignerNotStarted"},
     {Message, "SignerFailed"},
