@@ -79,6 +79,10 @@ constexpr Fallback kFallbacks[] = {
     {kMsgTargetOfStartMenu, "the Start-menu folder (shortcuts)"},
     {kMsgExclusionHint,
      "It lies in the bound folder [1]. To build without it, add [2] to the file filter list."},
+    {kMsgExclusionHintBoth,
+     "It lies in the bound folder [1]. Adding [2] to the file filter list leaves out both "
+     "spellings, since letter case does not count there; to keep one, rename or remove "
+     "the other."},
     {kMsgDanglingLink, "[1] is a link that leads nowhere, so it cannot be packed."},
     {kMsgPasswordFileError, "The password file [1] is not a readable file."},
     {kMsgSignerNotStarted, "[1] cannot be signed: the signing program could not be run."},

@@ -57,6 +57,7 @@ inline constexpr const char* kMsgTargetOfStartMenu = "TargetOfStartMenu";
 // The second line of a failure caused by one file or folder of a bound folder: the filter entry
 // that would leave it out.
 inline constexpr const char* kMsgExclusionHint = "ExclusionHint";
+inline constexpr const char* kMsgExclusionHintBoth = "ExclusionHintBoth";
 inline constexpr const char* kMsgDanglingLink = "DanglingLinkError";
 // Signing failures, put into kMsgSignError.
 inline constexpr const char* kMsgPasswordFileError = "PasswordFileError";

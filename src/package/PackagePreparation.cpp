@@ -82,10 +82,12 @@ std::string BoundFolderText(const std::string& target, const std::string& source
 }
 
 // The second line of a message about a file or folder that stops the build: where it comes from
-// and the filter entry that would leave it out (a folder's ends with "\").
-std::string ExclusionHint(const std::string& boundFolder, const std::string& target, bool isFolder)
+// and the filter entry that would leave it out (a folder's ends with "\"). Two names that differ
+// only in letter case are both matched by that entry, which `key` then says.
+std::string ExclusionHint(const std::string& boundFolder, const std::string& target, bool isFolder,
+                          const char* key = kMsgExclusionHint)
 {
-    return "\r\n" + BuildText(kMsgExclusionHint, boundFolder, isFolder ? target + "\\" : target);
+    return "\r\n" + BuildText(key, boundFolder, isFolder ? target + "\\" : target);
 }
 
 // Scans `folder` (its files go under `target`) recursively.
@@ -288,7 +290,7 @@ std::vector<BoundSource> BoundSourcesOf(const CInstallProject& buildCopy, const 
     return bound;
 }
 
-// The exclusion hint for a file whose source lies in a bound folder; empty for another file
+// The exclusion hint of a clash for a file whose source lies in a bound folder; empty for another file
 // (a component's, a side file), which the filter list cannot leave out.
 std::string FileHint(const std::vector<BoundSource>& bound, const std::string& source,
                      const std::string& target)
@@ -298,12 +300,13 @@ std::string FileHint(const std::vector<BoundSource>& bound, const std::string& s
         const bool root = folder == "/";
         if (source.size() > folder.size() && source.compare(0, folder.size(), folder) == 0 &&
             (root || source[folder.size()] == '/' || source[folder.size()] == kPathSeparator))
-            return ExclusionHint(BoundFolderText(entry.target, entry.source), target, false);
+            return ExclusionHint(BoundFolderText(entry.target, entry.source), target, false,
+                                 kMsgExclusionHintBoth);
     }
     return {};
 }
 
-// The exclusion hint for a folder below the target of a bound folder (the longest such target).
+// The exclusion hint of a clash for a folder below the target of a bound folder (the longest such target).
 std::string FolderHint(const std::vector<BoundSource>& bound, const std::string& folder)
 {
     const std::string upper = NameUpperCase(folder);
@@ -314,7 +317,9 @@ std::string FolderHint(const std::vector<BoundSource>& bound, const std::string&
             upper[target.size()] == '\\' && (!best || entry.target.size() > best->target.size()))
             best = &entry;
     }
-    return best ? ExclusionHint(BoundFolderText(best->target, best->source), folder, true) : std::string();
+    return best ? ExclusionHint(BoundFolderText(best->target, best->source), folder, true,
+                                kMsgExclusionHintBoth)
+                : std::string();
 }
 
 } // namespace

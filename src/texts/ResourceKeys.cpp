@@ -332,6 +332,7 @@ constexpr ResourceKey kKeys[] = {
     {Message, "TargetOfUninstallEx"},
     {Message, "TargetOfStartMenu"},
     {Message, "ExclusionHint"},
+    {Message, "ExclusionHintBoth"},
     {Message, "DanglingLinkError"},
     {Message, "NotAFilterPattern"},
     {Message, "DroppedFileOutside"},

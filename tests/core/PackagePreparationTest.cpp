@@ -416,49 +416,53 @@ TEST_F(PackagePreparationTest, FailuresOfOneFileNameTheBoundFolderAndAnEntryThat
         const char* name;
         std::function<void(BuildFixture&)> make;
         const char* entry; // the filter entry the message offers
+        bool both;         // two spellings of one name, which the entry leaves out together
     };
     const Case kCases[] = {
         {"name Windows cannot hold",
          [](BuildFixture& b) { b.WritePayload("man/Algorithm::Diff.3pm.gz", "pod"); },
-         "[InstallDir]\\man\\Algorithm::Diff.3pm.gz"},
+         "[InstallDir]\\man\\Algorithm::Diff.3pm.gz", false},
         {"folder name Windows cannot hold",
-         [](BuildFixture& b) { b.WritePayload("\u4E34\u65F6./x.txt", "x"); },
-         "[InstallDir]\\\u4E34\u65F6.\\"},
+         [](BuildFixture& b) { b.WritePayload("\u4E34\u65F6./x.txt", "x"); }, "[InstallDir]\\\u4E34\u65F6.\\",
+         false},
         {"link that leads nowhere",
          [](BuildFixture& b) {
              std::filesystem::create_directories(b.PayloadPath("bin"));
              std::filesystem::create_symlink("nowhere", b.PayloadPath("bin/broken.dll"));
          },
-         "[InstallDir]\\bin\\broken.dll"},
+         "[InstallDir]\\bin\\broken.dll", false},
         {"files differing in case",
          [](BuildFixture& b) {
              b.WritePayload("A.txt", "one");
              b.WritePayload("a.txt", "two");
          },
-         "[InstallDir]\\a.txt"},
+         "[InstallDir]\\a.txt", true},
         {"folders differing in case",
          [](BuildFixture& b) {
              b.WritePayload("Sub/x.txt", "x");
              b.WritePayload("sub/y.txt", "y");
          },
-         "[InstallDir]\\sub\\"},
+         "[InstallDir]\\sub\\", true},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(f.payload);
         std::filesystem::create_directories(f.payload);
         f.project.FindTask(kTaskFileFilter)->Clear();
+        f.WritePayload("keep.txt", "kept");
         c.make(f);
         std::string error;
         if (Gather(&error) == GatherResult::Gathered) {
             EXPECT_FALSE(MergeSameTargets(f.project, Folders().projectFolder, &error));
         }
-        const std::string hint = BuildText(kMsgExclusionHint, "[InstallDir] (payload)", c.entry);
+        const std::string hint =
+            BuildText(c.both ? kMsgExclusionHintBoth : kMsgExclusionHint, "[InstallDir] (payload)", c.entry);
         EXPECT_NE(error.find("\r\n" + hint), std::string::npos) << error;
         // The entry offered is one that works.
         AddListValue(f.project, kTaskFileFilter, c.entry);
         ASSERT_EQ(Gather(&error), GatherResult::Gathered) << error;
         EXPECT_TRUE(MergeSameTargets(f.project, Folders().projectFolder, &error)) << error;
+        EXPECT_EQ(f.project.BuildTargets, std::vector<std::string>{"[InstallDir]\\keep.txt"});
     }
 }
 
