@@ -67,9 +67,9 @@ void TFilterPage::ApplyTexts()
 
 void TFilterPage::LoadFromProject(CInstallProject& project, int& subTaskCounter)
 {
-    if (!project.FindTask(PageConfig().taskId))
-        return;
     TFileListPage::LoadFromProject(project, subTaskCounter);
+    if (!project.FindTask(PageConfig().taskId))
+        return; // both lists stay as they are
     m_patterns->ClearRows();
     TReportList* files = List();
     for (int row = 0; row < files->RowCount();) {
