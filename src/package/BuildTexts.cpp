@@ -77,6 +77,13 @@ constexpr Fallback kFallbacks[] = {
     {kMsgTargetOfComponent, "the component [1]"},
     {kMsgTargetOfUninstallEx, "the uninstall extension program (UnInstallEx)"},
     {kMsgTargetOfStartMenu, "the Start-menu folder (shortcuts)"},
+    {kMsgExclusionHint,
+     "It lies in the bound folder [1]. To build without it, add [2] to the file filter list."},
+    {kMsgExclusionHintBoth,
+     "It lies in the bound folder [1]. Adding [2] to the file filter list leaves out both "
+     "spellings, since letter case does not count there; to keep one, rename or remove "
+     "the other."},
+    {kMsgDanglingLink, "[1] is a link that leads nowhere, so it cannot be packed."},
     {kMsgPasswordFileError, "The password file [1] is not a readable file."},
     {kMsgSignerNotStarted, "[1] cannot be signed: the signing program could not be run."},
     {kMsgSignerFailed, "[1] cannot be signed: the signing program ended with exit code [2]."},
@@ -101,10 +108,10 @@ constexpr std::string_view kStatusKeys[] = {kMsgStartBuild,   kMsgCancelBuild,  
                                             kMsgErrorCaption, kMsgDefaultTitle, kMsgSignPassword};
 // Messages whose "[1]" is the path of the file they concern.
 constexpr std::string_view kFileKeys[] = {
-    kMsgReadFileError1,     kMsgInvalidSourceName,     kMsgSourceKindError,     kMsgSourceFolderError,
-    kMsgFolderLoopError,    kMsgSourceIsFolder,        kMsgOwnOutputLeftOut,    kMsgSizeChanged,
-    kMsgSourceChanged,      kMsgNameTooLong,           kMsgOutputFolderBusy,    kMsgOutputLeftoverError,
-    kMsgCertificateExpired, kMsgCertificateNotForCode, kMsgPasswordFileReadable};
+    kMsgReadFileError1,     kMsgInvalidSourceName,     kMsgSourceKindError,      kMsgSourceFolderError,
+    kMsgFolderLoopError,    kMsgSourceIsFolder,        kMsgOwnOutputLeftOut,     kMsgSizeChanged,
+    kMsgSourceChanged,      kMsgNameTooLong,           kMsgOutputFolderBusy,     kMsgOutputLeftoverError,
+    kMsgCertificateExpired, kMsgCertificateNotForCode, kMsgPasswordFileReadable, kMsgDanglingLink};
 
 // Whether `text` is `pattern` with any text for each "[1]" and "[2]"; the text of the first
 // "[1]" goes to `first`.

@@ -54,6 +54,11 @@ inline constexpr const char* kMsgTargetOfBoundFolder = "TargetOfBoundFolder";
 inline constexpr const char* kMsgTargetOfComponent = "TargetOfComponent";
 inline constexpr const char* kMsgTargetOfUninstallEx = "TargetOfUninstallEx";
 inline constexpr const char* kMsgTargetOfStartMenu = "TargetOfStartMenu";
+// The second line of a failure caused by one file or folder of a bound folder: the filter entry
+// that would leave it out.
+inline constexpr const char* kMsgExclusionHint = "ExclusionHint";
+inline constexpr const char* kMsgExclusionHintBoth = "ExclusionHintBoth";
+inline constexpr const char* kMsgDanglingLink = "DanglingLinkError";
 // Signing failures, put into kMsgSignError.
 inline constexpr const char* kMsgPasswordFileError = "PasswordFileError";
 inline constexpr const char* kMsgSignerNotStarted = "SignerNotStarted";

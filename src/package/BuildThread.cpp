@@ -707,7 +707,7 @@ BuildOutcome CBuildRun::Execute()
     if (!PrepareSideFiles(m_buildCopy, m_edited, folders, &reason))
         return Fail(reason);
     // Targets that Windows takes for one file or folder.
-    if (!MergeSameTargets(m_buildCopy, &reason))
+    if (!MergeSameTargets(m_buildCopy, folders.projectFolder, &reason))
         return Fail(reason);
     // The build tag tells this package from any other by what it packs, so a volume of another
     // build never passes for one of this. A package that would need more volume files than

@@ -16,6 +16,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"
+#include "project/FilterPatterns.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
 #include "xml/XmlFile.h"
@@ -50,6 +51,8 @@ struct Scan
     std::string installerName;
     std::vector<FileIdentity> ownFolders; // the temporary folder and the work folder
     std::vector<std::string>* leftOut = nullptr;
+    CFilterPatterns patterns;
+    std::string boundFolder; // the one being scanned, as a hint names it
 };
 
 void LeaveOut(Scan& scan, const std::string& path)
@@ -70,6 +73,21 @@ std::string InvalidNameText(const std::string& name, const std::string& path)
 {
     return BuildText(WindowsNameUnits(name) > kMaxWindowsNameUnits ? kMsgNameTooLong : kMsgInvalidSourceName,
                      path);
+}
+
+// "[InstallDir] (/home/me/app)", how a hint names a bound folder.
+std::string BoundFolderText(const std::string& target, const std::string& source)
+{
+    return target + " (" + source + ")";
+}
+
+// The second line of a message about a file or folder that stops the build: where it comes from
+// and the filter entry that would leave it out (a folder's ends with "\"). Two names that differ
+// only in letter case are both matched by that entry, which `key` then says.
+std::string ExclusionHint(const std::string& boundFolder, const std::string& target, bool isFolder,
+                          const char* key = kMsgExclusionHint)
+{
+    return "\r\n" + BuildText(key, boundFolder, isFolder ? target + "\\" : target);
 }
 
 // Scans `folder` (its files go under `target`) recursively.
@@ -104,6 +122,8 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
         targetName += name;
         FileKind kind = GetFileKind(path);
         if (kind == FileKind::Folder) {
+            if (scan.patterns.Excludes(targetName, true))
+                continue;
             FileIdentity child;
             if (!scan.ownFolders.empty() && GetFileIdentity(path, child) &&
                 std::find(scan.ownFolders.begin(), scan.ownFolders.end(), child) != scan.ownFolders.end()) {
@@ -111,7 +131,7 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
                 continue;
             }
             if (!IsWindowsFileName(name)) {
-                scan.error = InvalidNameText(name, path);
+                scan.error = InvalidNameText(name, path) + ExclusionHint(scan.boundFolder, targetName, true);
                 return false;
             }
             project.BuildFolders.push_back(targetName);
@@ -121,17 +141,24 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
         }
         // The author's filter comes first: a file left out needs no usable name.
         std::string upper = NameUpperCase(targetName);
-        if (ListHoldsName(project.FilterNames, upper))
+        if (ListHoldsName(project.FilterNames, upper) || scan.patterns.Excludes(targetName, false))
             continue;
         if (!IsWindowsFileName(name)) {
-            scan.error = InvalidNameText(name, path);
+            scan.error = InvalidNameText(name, path) + ExclusionHint(scan.boundFolder, targetName, false);
             return false;
         }
         if (kind == FileKind::Other) {
-            scan.error = BuildText(kMsgSourceKindError, path);
+            scan.error =
+                BuildText(kMsgSourceKindError, path) + ExclusionHint(scan.boundFolder, targetName, false);
             return false;
         }
-        // A link that leads nowhere stays in the list and fails, with its name, when it is packed.
+        // A link that leads nowhere could never be packed; a file gone since the folder was
+        // listed fails, with its name, when it is packed.
+        if (kind == FileKind::Missing && IsSymbolicLink(path)) {
+            scan.error =
+                BuildText(kMsgDanglingLink, path) + ExclusionHint(scan.boundFolder, targetName, false);
+            return false;
+        }
         AddFile(project, path, targetName,
                 ListHoldsName(project.NoCompressNames, upper) ? kFlagStored : kFlagFile);
     }
@@ -239,6 +266,62 @@ bool SameBytes(const std::string& first, const std::string& second)
            a.GetOpenSize() == b.GetOpenSize() && CDuplicateFinder::SameBytes(a.GetHandle(), b.GetHandle());
 }
 
+// A bound folder with a source, for naming where a file of the lists comes from.
+struct BoundSource
+{
+    std::string target;
+    std::string source; // as the project holds it
+    std::string folder; // as the build scans it
+};
+
+std::vector<BoundSource> BoundSourcesOf(const CInstallProject& buildCopy, const std::string& projectFolder)
+{
+    std::vector<BoundSource> bound;
+    std::vector<std::string> lines;
+    buildCopy.GetBoundFolders(lines, false);
+    for (const std::string& line : lines) {
+        BoundSource entry;
+        entry.source = SplitNameValue(line, &entry.target);
+        if (entry.source.empty())
+            continue;
+        entry.folder = ResolveSourceFolder(projectFolder, entry.source);
+        bound.push_back(std::move(entry));
+    }
+    return bound;
+}
+
+// The exclusion hint of a clash for a file whose source lies in a bound folder; empty for another file
+// (a component's, a side file), which the filter list cannot leave out.
+std::string FileHint(const std::vector<BoundSource>& bound, const std::string& source,
+                     const std::string& target)
+{
+    for (const BoundSource& entry : bound) {
+        const std::string& folder = entry.folder;
+        const bool root = folder == "/";
+        if (source.size() > folder.size() && source.compare(0, folder.size(), folder) == 0 &&
+            (root || source[folder.size()] == '/' || source[folder.size()] == kPathSeparator))
+            return ExclusionHint(BoundFolderText(entry.target, entry.source), target, false,
+                                 kMsgExclusionHintBoth);
+    }
+    return {};
+}
+
+// The exclusion hint of a clash for a folder below the target of a bound folder (the longest such target).
+std::string FolderHint(const std::vector<BoundSource>& bound, const std::string& folder)
+{
+    const std::string upper = NameUpperCase(folder);
+    const BoundSource* best = nullptr;
+    for (const BoundSource& entry : bound) {
+        const std::string target = NameUpperCase(entry.target);
+        if (upper.size() > target.size() && upper.compare(0, target.size(), target) == 0 &&
+            upper[target.size()] == '\\' && (!best || entry.target.size() > best->target.size()))
+            best = &entry;
+    }
+    return best ? ExclusionHint(BoundFolderText(best->target, best->source), folder, true,
+                                kMsgExclusionHintBoth)
+                : std::string();
+}
+
 } // namespace
 
 bool IsUsableTarget(std::string_view target, bool isFolder)
@@ -274,15 +357,16 @@ bool IsUsableTarget(std::string_view target, bool isFolder)
     return false;
 }
 
-bool MergeSameTargets(CInstallProject& buildCopy, std::string* error)
+bool MergeSameTargets(CInstallProject& buildCopy, const std::string& projectFolder, std::string* error)
 {
+    const std::vector<BoundSource> bound = BoundSourcesOf(buildCopy, projectFolder);
     // Folders: one spelling per Windows folder.
     std::map<std::string, std::string> folders; // upper-cased -> first spelling
     for (const std::string& folder : buildCopy.BuildFolders) {
         auto [at, added] = folders.emplace(NameUpperCase(folder), folder);
         if (!added && at->second != folder) {
             if (error)
-                *error = BuildText(kMsgSameFolder, at->second, folder);
+                *error = BuildText(kMsgSameFolder, at->second, folder) + FolderHint(bound, folder);
             return false;
         }
     }
@@ -294,7 +378,8 @@ bool MergeSameTargets(CInstallProject& buildCopy, std::string* error)
         std::string upper = NameUpperCase(target);
         if (auto folder = folders.find(upper); folder != folders.end()) {
             if (error)
-                *error = BuildText(kMsgSameFolder, folder->second, SourceAndTarget(source, target));
+                *error = BuildText(kMsgSameFolder, folder->second, SourceAndTarget(source, target)) +
+                         FileHint(bound, source, target);
             return false;
         }
         auto [at, added] = files.emplace(upper, j);
@@ -303,10 +388,17 @@ bool MergeSameTargets(CInstallProject& buildCopy, std::string* error)
         const size_t first = at->second;
         const std::string& firstSource = buildCopy.BuildSources[first];
         if (!SameBytes(firstSource, source)) {
-            if (error)
+            if (error) {
+                // The hint offers to leave out the later one, or the first when only it was found
+                // in a bound folder.
+                std::string hint = FileHint(bound, source, target);
+                if (hint.empty())
+                    hint = FileHint(bound, firstSource, buildCopy.BuildTargets[first]);
                 *error =
                     BuildText(kMsgSameTarget, SourceAndTarget(firstSource, buildCopy.BuildTargets[first]),
-                              SourceAndTarget(source, target));
+                              SourceAndTarget(source, target)) +
+                    hint;
+            }
             return false;
         }
         dropped[j] = true;
@@ -360,6 +452,7 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
     buildCopy.NoCompressNames = NameUpperCase(JoinLines(values));
     buildCopy.GetFieldValues(kTaskFileFilter, stGetValue, ftFile, values);
     buildCopy.FilterNames = NameUpperCase(JoinLines(values));
+    CFilterPatterns patterns(values);
 
     std::vector<std::string> bound;
     buildCopy.GetBoundFolders(bound, false);
@@ -375,6 +468,7 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
             scan.ownFolders.push_back(identity);
     }
     scan.leftOut = leftOut;
+    scan.patterns = std::move(patterns);
     for (const std::string& line : bound) {
         std::string target;
         std::string source = SplitNameValue(line, &target);
@@ -387,6 +481,7 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
             return GatherResult::Failed;
         }
         buildCopy.BuildFolders.push_back(target);
+        scan.boundFolder = BoundFolderText(target, source);
         std::string folder = ResolveSourceFolder(folders.projectFolder, source);
         if (GetFileKind(folder) != FileKind::Folder) {
             if (error)

@@ -52,10 +52,13 @@ bool ListHoldsName(std::string_view upperList, std::string_view upperName);
 
 // Empties the file lists and fills them, and BuildFolders, from the bound folders of
 // `buildCopy`; also fills NoCompressNames and FilterNames. Folder entries are scanned in byte
-// order of their names; a file on the filter list is skipped before its name is checked. The
+// order of their names; a file or folder left out by the filter list (a plain entry naming the
+// file, or a pattern, CFilterPatterns) is skipped before its name is checked. The
 // build's own output (see SourceFolders) is left out and its paths appended to `leftOut` (may
 // be null). On Failed, `error` holds the message to show: a bound folder whose target is not
-// usable (IsUsableTarget), a source that cannot be read or a name Windows cannot hold.
+// usable (IsUsableTarget), a source that cannot be read, a link that leads nowhere or a name
+// Windows cannot hold; for the last two, a second line names the bound folder and the filter
+// entry that would leave the file or folder out.
 GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders& folders, std::string* error,
                                 std::vector<std::string>* leftOut = nullptr);
 
@@ -75,8 +78,10 @@ bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const
 // Checks that no two entries of the lists land on one Windows file or folder, whose names are
 // compared without regard to case. A file target reached twice from sources of identical bytes
 // keeps its first entry only; different bytes, or two spellings of one folder or of a file and
-// a folder, give false with `error` naming both.
-bool MergeSameTargets(CInstallProject& buildCopy, std::string* error);
+// a folder, give false with `error` naming both and, on its second line, the bound folder of one
+// of them with the filter entry that would leave it out (bound sources resolved from
+// `projectFolder`, as the gathering did).
+bool MergeSameTargets(CInstallProject& buildCopy, const std::string& projectFolder, std::string* error);
 
 // The packed files that are not side files: the flags minus the run of "K" at their start.
 std::size_t CountPackedFiles(const CInstallProject& buildCopy);

@@ -364,7 +364,7 @@ TEST(BuildTest, FailuresReportAndRemoveThePackage)
          [](BuildFixture& b, RecordingObserver&) {
              std::filesystem::create_symlink("nowhere", b.PayloadPath("bin/broken.dll"));
          },
-         "bin/broken.dll could not be read"},
+         "bin/broken.dll is a link that leads nowhere"},
         {"file vanished after it was found",
          [](BuildFixture& b, RecordingObserver& o) {
              // The last poll before the files are packed (files may be opened ahead of their turn).

@@ -373,6 +373,99 @@ TEST_F(PackagePreparationTest, FilteredFilesNeedNoUsableName)
     EXPECT_EQ(f.project.BuildTargets, std::vector<std::string>{"[InstallDir]\\keep.txt"});
 }
 
+TEST_F(PackagePreparationTest, PatternsLeaveOutFilesAndFoldersBeforeTheirNamesAreChecked)
+{
+    for (const char* name :
+         {"app.exe", "app.pdb", "sub/x.PDB", "sub/keep.txt", ".git/config", "sub/.git/HEAD", "notes.txt~",
+          "\u6587\u6863/\u8BF4\u660E.txt", "\u6587\u6863/\u4E34\u65F6/x.txt", "man/Algorithm::Diff.3pm.gz",
+          "man/ls.1", "bad./a.txt", "Thumbs.db", "sub/thumbs.DB"})
+        f.WritePayload(name, name);
+    for (const char* entry : {"*.pdb", ".git\\", "*~", "[InstallDir]\\\u6587\u6863\\\u4E34\u65F6\\",
+                              "[InstallDir]\\man\\*.gz", "[InstallDir]\\BAD.\\", "**\\thumbs.d?"})
+        AddListValue(f.project, kTaskFileFilter, entry);
+    std::string error;
+    ASSERT_EQ(Gather(&error), GatherResult::Gathered) << error;
+    EXPECT_EQ(f.project.BuildFolders,
+              (std::vector<std::string>{"[InstallDir]", "[InstallDir]\\man", "[InstallDir]\\sub",
+                                        "[InstallDir]\\\u6587\u6863"}));
+    EXPECT_EQ(f.project.BuildTargets,
+              (std::vector<std::string>{"[InstallDir]\\app.exe", "[InstallDir]\\man\\ls.1",
+                                        "[InstallDir]\\sub\\keep.txt",
+                                        "[InstallDir]\\\u6587\u6863\\\u8BF4\u660E.txt"}));
+}
+
+TEST_F(PackagePreparationTest, AListWithoutPatternsMatchesWholeNamesOnly)
+{
+    // Entries that look like other tools' patterns but hold no "*", "?" or final "\" name one
+    // file each, as they always did.
+    for (const char* name : {"[x].txt", "a.txt", "sub/a.txt", "{b}.txt"})
+        f.WritePayload(name, name);
+    for (const char* entry : {"[InstallDir]\\[x].txt", "a.txt", "[InstallDir]\\{b}", "[InstallDir]\\sub"})
+        AddListValue(f.project, kTaskFileFilter, entry);
+    ASSERT_EQ(Gather(), GatherResult::Gathered);
+    EXPECT_EQ(f.project.BuildFolders, (std::vector<std::string>{"[InstallDir]", "[InstallDir]\\sub"}));
+    EXPECT_EQ(f.project.BuildTargets,
+              (std::vector<std::string>{"[InstallDir]\\a.txt", "[InstallDir]\\sub\\a.txt",
+                                        "[InstallDir]\\{b}.txt"}));
+}
+
+TEST_F(PackagePreparationTest, FailuresOfOneFileNameTheBoundFolderAndAnEntryThatLeavesItOut)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(BuildFixture&)> make;
+        const char* entry; // the filter entry the message offers
+        bool both;         // two spellings of one name, which the entry leaves out together
+    };
+    const Case kCases[] = {
+        {"name Windows cannot hold",
+         [](BuildFixture& b) { b.WritePayload("man/Algorithm::Diff.3pm.gz", "pod"); },
+         "[InstallDir]\\man\\Algorithm::Diff.3pm.gz", false},
+        {"folder name Windows cannot hold",
+         [](BuildFixture& b) { b.WritePayload("\u4E34\u65F6./x.txt", "x"); }, "[InstallDir]\\\u4E34\u65F6.\\",
+         false},
+        {"link that leads nowhere",
+         [](BuildFixture& b) {
+             std::filesystem::create_directories(b.PayloadPath("bin"));
+             std::filesystem::create_symlink("nowhere", b.PayloadPath("bin/broken.dll"));
+         },
+         "[InstallDir]\\bin\\broken.dll", false},
+        {"files differing in case",
+         [](BuildFixture& b) {
+             b.WritePayload("A.txt", "one");
+             b.WritePayload("a.txt", "two");
+         },
+         "[InstallDir]\\a.txt", true},
+        {"folders differing in case",
+         [](BuildFixture& b) {
+             b.WritePayload("Sub/x.txt", "x");
+             b.WritePayload("sub/y.txt", "y");
+         },
+         "[InstallDir]\\sub\\", true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(f.payload);
+        std::filesystem::create_directories(f.payload);
+        f.project.FindTask(kTaskFileFilter)->Clear();
+        f.WritePayload("keep.txt", "kept");
+        c.make(f);
+        std::string error;
+        if (Gather(&error) == GatherResult::Gathered) {
+            EXPECT_FALSE(MergeSameTargets(f.project, Folders().projectFolder, &error));
+        }
+        const std::string hint =
+            BuildText(c.both ? kMsgExclusionHintBoth : kMsgExclusionHint, "[InstallDir] (payload)", c.entry);
+        EXPECT_NE(error.find("\r\n" + hint), std::string::npos) << error;
+        // The entry offered is one that works.
+        AddListValue(f.project, kTaskFileFilter, c.entry);
+        ASSERT_EQ(Gather(&error), GatherResult::Gathered) << error;
+        EXPECT_TRUE(MergeSameTargets(f.project, Folders().projectFolder, &error)) << error;
+        EXPECT_EQ(f.project.BuildTargets, std::vector<std::string>{"[InstallDir]\\keep.txt"});
+    }
+}
+
 TEST_F(PackagePreparationTest, SameWindowsTargetsMergeOrFail)
 {
     struct Case
@@ -444,7 +537,7 @@ TEST_F(PackagePreparationTest, SameWindowsTargetsMergeOrFail)
         for (const std::string& folder : c.extraFolders)
             f.project.BuildFolders.push_back(folder);
         std::string error;
-        EXPECT_EQ(MergeSameTargets(f.project, &error), c.ok) << error;
+        EXPECT_EQ(MergeSameTargets(f.project, Folders().projectFolder, &error), c.ok) << error;
         if (c.ok) {
             EXPECT_EQ(f.project.BuildTargets, c.targets);
             EXPECT_EQ(f.project.BuildSources.size(), c.targets.size());
@@ -465,7 +558,7 @@ TEST_F(PackagePreparationTest, ATargetReachedTwiceKeepsItsFirstEntry)
     ASSERT_EQ(Gather(), GatherResult::Gathered);
     std::string error;
     ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(), &error)) << error;
-    ASSERT_TRUE(MergeSameTargets(f.project, &error)) << error;
+    ASSERT_TRUE(MergeSameTargets(f.project, Folders().projectFolder, &error)) << error;
     EXPECT_EQ(
         std::count(f.project.BuildTargets.begin(), f.project.BuildTargets.end(), "[InstallDir]\\unx.exe"), 1);
     EXPECT_EQ(f.project.BuildFlags.back(), "E");
@@ -473,7 +566,7 @@ TEST_F(PackagePreparationTest, ATargetReachedTwiceKeepsItsFirstEntry)
     WriteFile(f.dir.File("project/unx.exe"), "another extension");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
     ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(), &error)) << error;
-    EXPECT_FALSE(MergeSameTargets(f.project, &error));
+    EXPECT_FALSE(MergeSameTargets(f.project, Folders().projectFolder, &error));
     EXPECT_NE(error.find(f.dir.File("project/unx.exe")), std::string::npos) << error;
     EXPECT_NE(error.find(f.PayloadPath("unx.exe")), std::string::npos) << error;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # End-to-end package tests: build projects with quillbundle-cli, then inspect, verify and extract them.
-# Usage: package-e2e.sh SCENARIO CLI SOURCE_DIR   (SCENARIO: demo, volumes, failures, interrupt, solid)
+# Usage: package-e2e.sh SCENARIO CLI SOURCE_DIR   (SCENARIO: demo, volumes, failures, interrupt, solid, patterns)
 set -euo pipefail
 
 scenario=$1
@@ -39,6 +39,25 @@ for i, line in enumerate(lines):
         open(path, "wb").write("\r\n".join(lines).encode("ascii"))
         sys.exit(0)
 sys.exit("no field %s in task %s" % (field, task))
+PY
+}
+
+# Appends File entries to the file filter list (task 2414) of a project file, in its code page.
+add_filter() {
+    python3 - "$@" <<'PY'
+import sys
+path, entries = sys.argv[1], sys.argv[2:]
+lines = open(path, "rb").read().decode("gb18030").split("\r\n")
+start = next(i for i, line in enumerate(lines) if line.startswith('<Task ID="2414"'))
+end = lines.index("</Task>", start)
+sub = next((i for i in range(start, end) if lines[i].startswith("<SubTask") and 'Type="GetValue"' in lines[i]), None)
+new = ["<File>%s</File>" % entry for entry in entries]
+if sub is None:
+    lines[end:end] = ['<SubTask ID="10001" Type="GetValue">'] + new + ["</SubTask>"]
+else:
+    close = lines.index("</SubTask>", sub)
+    lines[close:close] = new
+open(path, "wb").write("\r\n".join(lines).encode("gb18030"))
 PY
 }
 
@@ -216,6 +235,37 @@ PY
         fail "a damaged solid block was extracted"
     fi
     [ ! -e "$work/y/InstallDir" ] || fail "files were extracted from a damaged package"
+    ;;
+patterns)
+    # Exclusion patterns leave files and folders out, before their names are checked; without
+    # them a name Windows cannot hold stops the build with a message that offers the entry.
+    make_runtime
+    make_project 671088640
+    p="$work/project/payload"
+    mkdir -p "$p/sub/.git" "$p/man" "$p/文档/临时" "$p/Cache"
+    for f in app.exe app.pdb sub/x.PDB sub/keep.txt sub/.git/HEAD notes.txt~ 文档/说明.txt 文档/临时/x.txt \
+        man/ls.1 "man/Algorithm::Diff.3pm.gz" Cache/a.bin; do
+        echo "$f" > "$p/$f"
+    done
+    if build "$work/project/Sample.QBS" -o "$work/out" 2> "$work/err.txt" > /dev/null; then
+        fail "built with a name Windows cannot hold"
+    fi
+    grep -qF 'bound folder [InstallDir] (payload)' "$work/err.txt" || fail "the bound folder is not named: $(cat "$work/err.txt")"
+    grep -qF 'add [InstallDir]\man\Algorithm::Diff.3pm.gz to the file filter list' "$work/err.txt" ||
+        fail "no filter entry is offered: $(cat "$work/err.txt")"
+    add_filter "$work/project/Sample.QBS" '*.pdb' '.git\' '*~' '[InstallDir]\文档\临时\' \
+        '[InstallDir]\man\*.gz' '[installdir]\cache\'
+    "$cli" show "$work/project/Sample.QBS" > /dev/null
+    build "$work/project/Sample.QBS" -o "$work/out" > /dev/null
+    "$cli" verify "$work/out/Sample.exe" > /dev/null
+    "$cli" extract "$work/out/Sample.exe" "$work/x" > /dev/null
+    (cd "$work/x/InstallDir" && find . -type f | sort) > "$work/files.txt"
+    printf '%s\n' ./app.exe ./man/ls.1 ./sub/keep.txt ./文档/说明.txt > "$work/expected.txt"
+    diff "$work/expected.txt" "$work/files.txt" || fail "the packed files are not those the patterns leave"
+    [ ! -e "$work/x/InstallDir/Cache" ] && [ ! -e "$work/x/InstallDir/sub/.git" ] || fail "a left-out folder was made"
+    # The patterns travel in the build script.
+    "$cli" inspect "$work/out/Sample.exe" > "$work/inspect.txt"
+    grep -qF '[InstallDir]\man\*.gz' "$work/inspect.txt" || fail "the build script lacks the patterns"
     ;;
 interrupt)
     make_runtime

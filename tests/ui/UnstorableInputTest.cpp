@@ -68,9 +68,9 @@ private slots:
                 ++edits;
             }
         }
-        // FileLinkGroupDesc, UnInstallEx; three file edits; PosX, PosY; four in the action
-        // editor; five in the shortcut editor.
-        QCOMPARE(edits, 16);
+        // FileLinkGroupDesc, UnInstallEx, FilterPatternEdit; three file edits; PosX, PosY; four in
+        // the action editor; five in the shortcut editor.
+        QCOMPARE(edits, 17);
         for (size_t i = 11; i < forms.size(); ++i)
             delete forms[i];
     }

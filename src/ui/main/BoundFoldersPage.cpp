@@ -11,12 +11,18 @@
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/CreateNewDir.h"
 #include "ui/dialogs/DialogControls.h"
+#include "ui/dialogs/StorableInput.h"
 #include "ui/main/DesktopLauncher.h"
+#include "ui/main/DroppedFiles.h"
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
 #include "ui/widgets/ValueListEditor.h"
 #include "xml/TextReplace.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +33,15 @@
 namespace qb::ui {
 namespace {
 const QColor kUnusableTargetColour(192, 0, 0);
+
+QStringList DroppedFolders(const QMimeData* mime)
+{
+    QStringList folders;
+    for (const QString& path : DroppedLocalPaths(mime))
+        if (QFileInfo(path).isDir())
+            folders << path;
+    return folders;
+}
 } // namespace
 
 TBoundFoldersPage::TBoundFoldersPage(QWidget* parent) : TProjectPage(kBoundFoldersPage, parent)
@@ -58,6 +73,7 @@ TBoundFoldersPage::TBoundFoldersPage(QWidget* parent) : TProjectPage(kBoundFolde
     connect(m_btnNewFolder, &QToolButton::clicked, this, [this] { btnNewFolderClick(); });
     connect(m_btnDeleteFolder, &QToolButton::clicked, this, [this] { btnDeleteFolderClick(); });
     connect(m_btnFolderBrowse, &QToolButton::clicked, this, [this] { btnFolderBrowseClick(); });
+    setAcceptDrops(true);
 }
 
 void TBoundFoldersPage::ApplyTexts()
@@ -186,6 +202,63 @@ void TBoundFoldersPage::btnFolderBrowseClick()
         return;
     // The folder goes to the desktop's file manager as a location, never through a shell.
     GetDesktopLauncher().OpenUrl(QUrl::fromLocalFile(SourceFolderPath(source)));
+}
+
+void TBoundFoldersPage::DropFolders(const QStringList& paths)
+{
+    for (const QString& path : paths)
+        DropFolder(QDir::cleanPath(path));
+}
+
+void TBoundFoldersPage::DropFolder(const QString& path)
+{
+    if (!IsStorableText(path)) {
+        ShowInputError(this);
+        return;
+    }
+    const QString installDir = ToQt(SpecialFolderToken(sfInstallDir));
+    const int installRow = m_dirList->FindKey(installDir);
+    if (installRow >= 0 && m_dirList->Value(installRow).isEmpty()) {
+        m_dirList->SetValue(installRow, path);
+        return;
+    }
+    const QString target = installDir + QLatin1Char('\\') + QFileInfo(path).fileName();
+    if (!IsUsableTarget(FromQt(target), true) || !IsStorableText(target)) {
+        std::string text = GetResourceText(ResourceSection::Message, "InvalidTargetError");
+        text = ReplaceAll(text, "[2]", GetResourceText(ResourceSection::Dialog, "NewFolderTarget"));
+        ShowMessageBox(static_cast<QWidget*>(window()), ReplaceAll(text, "[1]", FromQt(target)), {}, false);
+        return;
+    }
+    const int row = m_dirList->FindKey(target);
+    if (row < 0) {
+        m_dirList->AppendRow(target, path);
+        return;
+    }
+    if (m_dirList->Value(row).isEmpty()) {
+        m_dirList->SetValue(row, path);
+        return;
+    }
+    if (m_dirList->Value(row) == path)
+        return;
+    ShowMessageBox(static_cast<QWidget*>(window()), GetResourceText(ResourceSection::Dialog, "FolderExist"),
+                   {}, false);
+}
+
+void TBoundFoldersPage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppedFolders(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TBoundFoldersPage::dropEvent(QDropEvent* event)
+{
+    const QStringList folders = DroppedFolders(event->mimeData());
+    if (folders.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Once the drop has ended, since a refusal shows a message.
+    QMetaObject::invokeMethod(
+        this, [this, folders] { DropFolders(folders); }, Qt::QueuedConnection);
 }
 
 } // namespace qb::ui

@@ -36,9 +36,20 @@ public:
     // Opens the current row's source folder in the desktop's file manager.
     void btnFolderBrowseClick();
 
+    // Folders dropped from a file manager become bound folders: the install folder's row when it
+    // is still unbound, else a new row "[InstallDir]\" + the folder's name (or that row, when it
+    // is there unbound). A folder whose name cannot be a target, or whose row is bound already,
+    // is refused with a message.
+    void DropFolders(const QStringList& paths);
+
     TValueListEditor* DirList() const { return m_dirList; }
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    void DropFolder(const QString& path);
     bool HasCurrentRow() const;
     void MarkUnusableTargets();
     QString SourceFolderPath(const QString& source) const;

@@ -1,16 +1,24 @@
 // The file-list pages.
 #include "ui/main/FileListPage.h"
 
+#include "package/BuildPreparation.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "texts/TextHelpers.h"
 #include "ui/dialogs/FileBrowserLink.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/StorableInput.h"
 #include "ui/dialogs/TaskRecipe.h"
+#include "ui/main/DroppedFiles.h"
 #include "ui/widgets/QtText.h"
+#include "xml/TextReplace.h"
 
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +72,7 @@ TFileListPage::TFileListPage(const Config& config, QWidget* parent)
     connect(m_addButton, &QToolButton::clicked, this, [this] { AddClick(); });
     connect(m_deleteButton, &QToolButton::clicked, this, [this] { DeleteSelectClick(); });
     connect(m_clearButton, &QToolButton::clicked, this, [this] { DeleteAllClick(); });
+    setAcceptDrops(true);
     ApplyTexts();
 }
 
@@ -92,6 +101,8 @@ QStringList TFileListPage::RowOfBrowsedFile(const QString& path) const
 
 void TFileListPage::LoadFromProject(CInstallProject& project, int&)
 {
+    project.GetBoundFolders(m_boundFolders, false);
+    m_projectFolder = ProjectFolderOf(project);
     const CTask* task = project.FindTask(m_config.taskId);
     if (!task)
         return;
@@ -121,9 +132,16 @@ void TFileListPage::AddBrowsedFiles(const QStringList& names, const QStringList&
 {
     if (listKind != m_config.listKind)
         return;
+    QStringList targets;
+    for (int i = 0; i < names.size() && i < folders.size(); ++i)
+        targets << folders[i] + QLatin1Char('\\') + names[i];
+    AddTargetRows(targets);
+}
+
+void TFileListPage::AddTargetRows(const QStringList& targets)
+{
     bool refused = false;
-    for (int i = 0; i < names.size() && i < folders.size(); ++i) {
-        const QString path = folders[i] + QLatin1Char('\\') + names[i];
+    for (const QString& path : targets) {
         if (!IsStorableText(path)) {
             refused = true;
             continue;
@@ -132,6 +150,51 @@ void TFileListPage::AddBrowsedFiles(const QStringList& names, const QStringList&
     }
     if (refused)
         ShowInputError(this);
+}
+
+void TFileListPage::DropFiles(const QStringList& paths)
+{
+    QStringList targets;
+    QStringList outside;
+    for (const QString& path : paths) {
+        const QString target = BoundTargetOfFile(m_boundFolders, m_projectFolder, path);
+        if (target.isEmpty())
+            outside << QDir::toNativeSeparators(path);
+        else
+            targets << target;
+    }
+    AddTargetRows(targets);
+    if (outside.isEmpty())
+        return;
+    const std::string text = ReplaceAll(GetResourceText(ResourceSection::Message, "DroppedFileOutside"),
+                                        "[1]", FromQt(outside.join(QStringLiteral(", "))));
+    ShowMessageBox(static_cast<QWidget*>(window()), text, {}, false);
+}
+
+QStringList TFileListPage::DroppableFiles(const QMimeData* mime) const
+{
+    QStringList files;
+    for (const QString& path : DroppedLocalPaths(mime))
+        if (!IsProjectFilePath(path) && !QFileInfo(path).isDir())
+            files << path;
+    return files;
+}
+
+void TFileListPage::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!DroppableFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TFileListPage::dropEvent(QDropEvent* event)
+{
+    const QStringList files = DroppableFiles(event->mimeData());
+    if (files.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // Once the drop has ended, since a refusal shows a message.
+    QMetaObject::invokeMethod(
+        this, [this, files] { DropFiles(files); }, Qt::QueuedConnection);
 }
 
 void TFileListPage::AddClick()

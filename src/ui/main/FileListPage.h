@@ -6,8 +6,10 @@
 #include "ui/main/ProjectPage.h"
 
 #include <string>
+#include <vector>
 
 class QHBoxLayout;
+class QMimeData;
 class QToolButton;
 
 namespace qb::ui {
@@ -48,6 +50,11 @@ public:
     // listed twice. Paths the project file could not hold are left out with "InputError".
     void AddBrowsedFiles(const QStringList& names, const QStringList& folders, int listKind) override;
 
+    // Files dropped from a file manager: each one inside a bound folder (as they were when the
+    // page was loaded) becomes a row as if chosen in the browser; the others are refused with
+    // one message ("DroppedFileOutside") naming them.
+    void DropFiles(const QStringList& paths);
+
     void AddClick();          // opens the file browser
     void DeleteSelectClick(); // removes the selected rows
     void DeleteAllClick();    // removes every row
@@ -64,13 +71,24 @@ protected:
 
     QHBoxLayout* ButtonRow() const { return m_buttonRow; }
 
+    // Files (not folders, not project files, which open in the window) are taken.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
 private:
+    // Appends one row per target path; paths the project file could not hold are left out
+    // with "InputError".
+    void AddTargetRows(const QStringList& targets);
+    QStringList DroppableFiles(const QMimeData* mime) const;
+
     Config m_config;
     TReportList* m_list = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
     QToolButton* m_addButton = nullptr;
     QToolButton* m_deleteButton = nullptr;
     QToolButton* m_clearButton = nullptr;
+    std::vector<std::string> m_boundFolders; // "target=source" lines at the last load
+    std::string m_projectFolder;
 };
 
 } // namespace qb::ui

@@ -32,6 +32,7 @@ TMain::TMain(const std::string& commandLinePath, QWidget* parent)
     : QMainWindow(parent), m_commandLinePath(commandLinePath)
 {
     setObjectName(QStringLiteral("Main"));
+    setAcceptDrops(true);
     CreateControls();
     TBaseForm::SetDialogAnchor(m_scPanel1);
 

@@ -6,6 +6,7 @@
 #include "ui/main/ComponentsPage.h"
 #include "ui/main/DialogListPage.h"
 #include "ui/main/FileListPage.h"
+#include "ui/main/FilterPage.h"
 #include "ui/main/PropertiesPage.h"
 #include "ui/main/RegisterComponentsPage.h"
 #include "ui/main/RegistryPage.h"
@@ -92,8 +93,9 @@ std::unique_ptr<TProjectPage> CreateProjectPage(int pageIndex)
         return std::make_unique<TRegisterComponentsPage>();
     case kUninstallPage:
         return std::make_unique<TUninstallPage>();
-    case kFontsPage:
     case kFileFilterPage:
+        return std::make_unique<TFilterPage>();
+    case kFontsPage:
     case kKeptFilesPage:
     case kNoCompressPage:
     case kCleanUpPage:
