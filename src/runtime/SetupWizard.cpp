@@ -10,6 +10,7 @@
 #include "project/TaskTypes.h"
 #include "runtime/BitmapPicture.h"
 #include "runtime/ComApartment.h"
+#include "runtime/CommonControls.h"
 #include "runtime/DocumentText.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallFolder.h"
@@ -1073,9 +1074,7 @@ int CSetupWizard::Run()
         MessageBoxW(nullptr, W(error).c_str(), L"Setup", MB_OK | MB_ICONERROR);
         return kExitPackageDamaged;
     }
-    INITCOMMONCONTROLSEX controls{sizeof controls,
-                                  ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
-    InitCommonControlsEx(&controls);
+    InitCommonControlClasses(ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS);
     m_white = CreateSolidBrush(RGB(255, 255, 255));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

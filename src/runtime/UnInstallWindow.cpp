@@ -5,6 +5,7 @@
 
 #include "platform/WideText.h"
 #include "runtime/ComApartment.h"
+#include "runtime/CommonControls.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallerTexts.h"
 #include "xml/TextReplace.h"
@@ -200,8 +201,7 @@ int CUnInstallWindow::Run()
     if (!LoadUnInstallerTexts(m_uninstaller.GetLog().GetLanguage(), m_texts))
         return kUnInstallCancelled;
     m_texts.SetValue("ProjectName", m_uninstaller.GetProductName());
-    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
-    InitCommonControlsEx(&controls);
+    InitCommonControlClasses(ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
