@@ -5,6 +5,7 @@
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
+#include "runtime/BuiltInTexts.h"
 #include "runtime/ComApartment.h"
 #include "runtime/DllSearch.h"
 #include "runtime/ExitCodes.h"
@@ -53,6 +54,16 @@ std::string Today()
     if (ToLocalCalendarTime(CurrentTimeSeconds(), now))
         std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.year, now.month, now.day);
     return text;
+}
+
+// The message box's text when the package cannot be opened: for a damaged package the stub's
+// own texts, since the package's language file is part of what is damaged. Empty otherwise.
+std::string OpenFailureText(const CInstallSession& session)
+{
+    CInstallerTexts texts;
+    if (session.LastExitCode() != kExitPackageDamaged || !LoadBuiltInTexts(GetUserDefaultUILanguage(), texts))
+        return {};
+    return texts.Get("PackageDamagedDesc") + "\n\n" + session.LastError();
 }
 
 class CSetup
@@ -137,7 +148,7 @@ public:
         CInstallSession session(system);
         session.SetTrace(m_trace.Sink());
         if (!session.Open(NarrowToUtf8(module), StubPassword()))
-            return Fail(session.LastExitCode(), session.LastError());
+            return Fail(session.LastExitCode(), session.LastError(), OpenFailureText(session));
 
         CInstallTargets targets;
         std::string reason;
