@@ -127,7 +127,8 @@ TEST_F(PackageStructureTest, DamagedPackagesAreRefusedWhenOpenedBeforeAnythingIs
         {"a volume of another build",
          [this] {
              const std::string volume = f.output + "/Setup3.Cab";
-             Patch(volume, fs::file_size(volume) - kTrailerSize, "9");
+             // The tag is digits: a letter is never the byte that was there.
+             Patch(volume, fs::file_size(volume) - kTrailerSize, "x");
          },
          "belongs to another build"},
         {"a missing volume", [this] { fs::remove(f.output + "/Setup3.Cab"); }, "Setup3.Cab"},
