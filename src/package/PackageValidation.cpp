@@ -60,7 +60,27 @@ void AddParentFolders(const std::string& relative, std::set<std::string>& parent
         parents.insert(NameUpperCase(relative.substr(0, slash)));
 }
 
-void CheckRecords(CPackageReader& reader, ValidatedPackage& package, std::vector<std::string>& problems)
+// A record's target: a known token and a place Windows can hold, no second record for it.
+void CheckTarget(std::size_t i, ValidatedPackage& package, std::map<std::string, std::size_t>& targets,
+                 std::set<std::string>& parents, std::vector<std::string>& problems)
+{
+    const FileRecord& record = package.records[i];
+    const std::string name = RecordName(i, record);
+    std::string reason;
+    if (!TargetToRelativePath(record.target, package.recordPaths[i], &reason)) {
+        problems.push_back(name + reason);
+    } else if (!IsKnownFolderToken(record.target.substr(0, record.target.find(']') + 1))) {
+        problems.push_back(name + "unknown folder token");
+    } else {
+        auto [at, added] = targets.emplace(NameUpperCase(package.recordPaths[i]), i);
+        if (!added)
+            problems.push_back(name + "the same target as record " + std::to_string(at->second + 1));
+        AddParentFolders(package.recordPaths[i], parents);
+    }
+}
+
+void CheckRecords(CPackageReader& reader, ValidatedPackage& package, std::vector<std::string>& problems,
+                  bool withTargets)
 {
     const std::vector<FileRecord>& records = package.records;
     std::map<std::string, std::size_t> targets; // target upper-cased as Windows does -> first record
@@ -71,17 +91,8 @@ void CheckRecords(CPackageReader& reader, ValidatedPackage& package, std::vector
         const std::string name = RecordName(i, record);
         if (!IsKnownFlag(record.flag))
             problems.push_back(name + "unknown flag \"" + Printable(record.flag) + "\"");
-        std::string reason;
-        if (!TargetToRelativePath(record.target, package.recordPaths[i], &reason)) {
-            problems.push_back(name + reason);
-        } else if (!IsKnownFolderToken(record.target.substr(0, record.target.find(']') + 1))) {
-            problems.push_back(name + "unknown folder token");
-        } else {
-            auto [at, added] = targets.emplace(NameUpperCase(package.recordPaths[i]), i);
-            if (!added)
-                problems.push_back(name + "the same target as record " + std::to_string(at->second + 1));
-            AddParentFolders(package.recordPaths[i], parents);
-        }
+        if (withTargets)
+            CheckTarget(i, package, targets, parents, problems);
         if (!IsRecordTimeText(record.time))
             problems.push_back(name + "the time \"" + Printable(record.time) + "\" is not a time");
         if (record.position > reader.GetStreamEnd() ||
@@ -245,11 +256,12 @@ bool ValidatePackageScript(CPackageReader& reader, std::uint32_t password, CInst
 }
 
 bool ValidateParsedScript(CPackageReader& reader, const CInstallProject& script, ValidatedPackage& package,
-                          std::vector<std::string>& problems)
+                          std::vector<std::string>& problems, bool withTargets)
 {
     const std::size_t before = problems.size();
-    CheckFolders(script, package, problems);
-    CheckRecords(reader, package, problems);
+    if (withTargets)
+        CheckFolders(script, package, problems);
+    CheckRecords(reader, package, problems, withTargets);
     CheckCoverage(reader, package, problems);
     CheckChecksums(script, package, problems);
     CheckTotals(script, package, problems);

@@ -41,9 +41,10 @@ bool ValidatePackageScript(CPackageReader& reader, std::uint32_t password, CInst
                            ValidatedPackage& package, std::vector<std::string>& problems);
 
 // The checks of ValidatePackageScript on a script already read: `package.records` holds its
-// records; the rest of `package` is filled.
+// records; the rest of `package` is filled. Without `withTargets` the file and folder targets
+// are not checked (nor `recordPaths` and `folderPaths` filled).
 bool ValidateParsedScript(CPackageReader& reader, const CInstallProject& script, ValidatedPackage& package,
-                          std::vector<std::string>& problems);
+                          std::vector<std::string>& problems, bool withTargets = true);
 
 // Reads the packed data once per distinct stream range (records of identical files share one):
 // every chunk's CRC-32, every stored file's checksum, and SoftwareSize against the sizes found.

@@ -19,6 +19,8 @@ set(QB_PACKAGE_READER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/SolidBlockReader.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PackageValidation.h
     ${CMAKE_CURRENT_LIST_DIR}/PackageValidation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PackageStructure.h
+    ${CMAKE_CURRENT_LIST_DIR}/PackageStructure.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowsNames.h
     ${CMAKE_CURRENT_LIST_DIR}/WindowsNames.cpp
     ${CMAKE_CURRENT_LIST_DIR}/X86Filter.h

@@ -3,6 +3,7 @@
 
 #include "common/NameCase.h"
 #include "package/File.h"
+#include "package/PackageStructure.h"
 #include "package/PackageValidation.h"
 #include "package/RawInflater.h"
 #include "platform/Clock.h"
@@ -143,6 +144,10 @@ bool CPackageInstaller::Open(const std::string& installerPath, std::uint32_t pas
     if (!m_reader.Open(installerPath, &reason) || !m_reader.ReadScript(text, password, &reason) ||
         !ParseBuildScript(text, m_script, m_records, &reason))
         return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {reason}));
+    // Found now, a damaged package stops the install before any question or any write.
+    std::vector<std::string> problems;
+    if (!CheckPackageStructure(m_reader, m_script, m_records, problems))
+        return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {problems.front()}));
     m_shares = ShareRanges(m_records);
     return true;
 }

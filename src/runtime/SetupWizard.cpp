@@ -10,6 +10,7 @@
 #include "project/TaskTypes.h"
 #include "runtime/BitmapPicture.h"
 #include "runtime/ComApartment.h"
+#include "runtime/CommonControls.h"
 #include "runtime/DesktopShell.h"
 #include "runtime/DocumentText.h"
 #include "runtime/ExitCodes.h"
@@ -1053,9 +1054,7 @@ LRESULT CALLBACK CSetupWizard::WindowProc(HWND window, UINT message, WPARAM wPar
 int CSetupWizard::Run()
 {
     LoadPackageFiles();
-    INITCOMMONCONTROLSEX controls{sizeof controls,
-                                  ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS};
-    InitCommonControlsEx(&controls);
+    InitCommonControlClasses(ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LINK_CLASS);
     m_white = CreateSolidBrush(RGB(255, 255, 255));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

@@ -4,6 +4,7 @@
 
 #include "platform/WideText.h"
 #include "runtime/ComApartment.h"
+#include "runtime/CommonControls.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/WizardFrame.h"
 
@@ -313,9 +314,7 @@ LRESULT CALLBACK CUnInstallWindow::WindowProc(HWND window, UINT message, WPARAM 
 
 int CUnInstallWindow::Run()
 {
-    INITCOMMONCONTROLSEX controls{sizeof controls,
-                                  ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES};
-    InitCommonControlsEx(&controls);
+    InitCommonControlClasses(ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES);
     m_white = CreateSolidBrush(RGB(255, 255, 255));
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

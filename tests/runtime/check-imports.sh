@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # The static half of the DLL-planting defence: the installer stub and the uninstaller import
-# only KnownDLLs, which Windows maps from System32 whatever lies beside the program, and
-# COMCTL32, which their manifest binds to the Common Controls 6 assembly of WinSxS. Any other
+# only KnownDLLs, which Windows maps from System32 whatever lies beside the program. Any other
 # import would be looked up in the program's folder (a downloads folder) before main runs, where
-# SetDefaultDllDirectories cannot help yet: such a DLL must be loaded at run time instead.
-# (Wine has no real KnownDLLs, so this is checked here, not under wine.)
+# SetDefaultDllDirectories cannot help yet: such a DLL must be loaded at run time instead, as
+# COMCTL32 is (src/runtime/CommonControls.h). (Wine has no real KnownDLLs, so this is checked
+# here; tests/wine/dll-search.sh plants the others.)
 # Usage: check-imports.sh OBJDUMP PROGRAM...
 set -euo pipefail
 objdump=$1
@@ -20,12 +20,9 @@ for program in "$@"; do
     [ -n "$imports" ] || { echo "FAIL: no import table read from $program" >&2; exit 1; }
     for dll in $imports; do
         case "$known" in *" $dll "* | *" $dll"$'\n'*) continue ;; esac
-        if [ "$dll" = comctl32 ] && grep -qa "Microsoft.Windows.Common-Controls" "$program"; then
-            continue
-        fi
         echo "FAIL: $(basename "$program") imports $dll.dll, which Windows would look for beside it" >&2
         status=1
     done
 done
-[ "$status" = 0 ] && echo "PASS: only KnownDLLs and the manifest's COMCTL32 are imported"
+[ "$status" = 0 ] && echo "PASS: only KnownDLLs are imported"
 exit $status
