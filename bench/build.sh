@@ -225,12 +225,13 @@ NSI
 }
 
 # CPU seconds the wine server of $WINEPREFIX has used so far (0 when none runs). The server
-# works in the folder named after the prefix's device and inode.
+# works in a folder named after the prefix's device and inode (below /tmp/.wine-UID, or a
+# folder of its own choosing on some systems).
 wineserver_cpu() {
     local dir pid
-    dir=$(printf '/tmp/.wine-%s/server-%x-%x' "$(id -u)" $(stat -c '%d %i' "$WINEPREFIX"))
+    dir=$(printf 'server-%x-%x' $(stat -c '%d %i' "$WINEPREFIX"))
     for pid in $(pgrep wineserver); do
-        [ "$(readlink "/proc/$pid/cwd" 2>/dev/null)" = "$dir" ] || continue
+        [ "$(basename "$(readlink "/proc/$pid/cwd" 2>/dev/null)")" = "$dir" ] || continue
         awk -v hz="$(getconf CLK_TCK)" '{ printf "%.2f", ($14 + $15) / hz }' "/proc/$pid/stat"
         return
     done
