@@ -517,8 +517,7 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     // An install of this product into this folder that was killed part-way is undone first.
     const std::string logName = InstallLogFileName(GetProductName());
     if (!UndoInstallJournal(InstallJournalPath(m_installDir, logName)))
-        return Fail(kExitWriteFailed,
-                    "An interrupted install in " + m_installDir + " cannot be undone: " + LastSystemError());
+        return Fail(kExitWriteFailed, Text("InterruptedInstallDesc", {m_installDir, LastSystemError()}));
     if (!MakeFolders(log)) {
         RollBack();
         return false;
