@@ -92,8 +92,10 @@ for _ in $(seq 1 90); do
     sleep 1
 done
 [ -n "$window" ] || fail "no window appeared"
-# The stub's message box (caption "Setup"), not the wizard ("Sample Setup", "Sample 安装程序").
-[ "$(xdotool getwindowname "$window")" = Setup ] || fail "the wizard opened: $(xdotool getwindowname "$window")"
+# The stub's message box, captioned from its built-in texts without the package's product name
+# (the package is what is damaged), not the wizard ("Sample Setup", "Sample 安装程序").
+caption=$(xdotool getwindowname "$window")
+case "$caption" in *Sample*) fail "the wizard opened: $caption" ;; esac
 mkdir -p "$artefacts"
 sleep 1
 xwd -silent -id "$window" | convert xwd:- "$artefacts/damaged-package-zh.png" 2> /dev/null || true
