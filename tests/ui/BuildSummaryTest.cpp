@@ -137,6 +137,10 @@ private slots:
         QVERIFY(progress->SummaryLabel()->isVisibleTo(progress));
         QVERIFY(progress->OpenFolderButton()->isVisibleTo(progress));
         QVERIFY(progress->SummaryLabel()->geometry().bottom() < progress->Button()->geometry().top());
+        QVERIFY(progress->SummaryLabel()->height() >= progress->SummaryLabel()->sizeHint().height());
+        // The window widened for the summary: the title strip and the bottom line follow it.
+        for (const char* line : {"TitleLine", "BottomLine"})
+            QCOMPARE(progress->findChild<QWidget*>(QLatin1String(line))->width(), progress->width() - 6);
     }
 
     void theButtonsOpenTheFolderAndCopyThePath()

@@ -165,17 +165,19 @@ void TBuildingFileProcessWnd::ShowSummary(const BuildSummary& summary)
     m_hasSummary = true;
     const QStringList lines = SummaryLines();
     const int width = kSummaryWidth - 48;
-    const int summaryHeight = static_cast<int>(lines.size()) * kSummaryLineHeight;
-    const int height = kSummaryTop + summaryHeight + 10 + kBottomLine;
-    resize(kSummaryWidth, height);
-    ShowBottomLine(kBottomLine);
-    m_label->setGeometry(24, 56, width, 16);
-    m_progress->setGeometry(24, 76, width, 12);
     // A long path is cut in the middle on screen; the tooltip and the copy button have it whole.
     QStringList shown = lines;
     shown.front() = m_summaryLabel->fontMetrics().elidedText(lines.front(), Qt::ElideMiddle, width);
     m_summaryLabel->setText(shown.join(QLatin1Char('\n')));
     m_summaryLabel->setToolTip(ToQt(summary.installerPath));
+    // The label's own measure: Chinese lines, drawn partly in a fallback face, are taller.
+    const int summaryHeight =
+        std::max(m_summaryLabel->sizeHint().height(), static_cast<int>(lines.size()) * kSummaryLineHeight);
+    const int height = kSummaryTop + summaryHeight + 10 + kBottomLine;
+    resize(kSummaryWidth, height);
+    ShowBottomLine(kBottomLine);
+    m_label->setGeometry(24, 56, width, 16);
+    m_progress->setGeometry(24, 76, width, 12);
     m_summaryLabel->setGeometry(24, kSummaryTop, width, summaryHeight);
     m_summaryLabel->show();
     const int buttonTop = height - 28;
