@@ -9,6 +9,7 @@
 #include "common/ProgramDir.h"
 #include "package/BuildPreparation.h"
 #include "package/BuildState.h"
+#include "package/BuildSummary.h"
 #include "package/BuildThread.h"
 #include "package/CodeSigning.h"
 #include "package/CompressSettings.h"
@@ -320,27 +321,24 @@ int RunBuildCommand(const Args& args)
         if (g_interrupted.load())
             std::fprintf(stderr, "quillbundle-cli: the interrupt came after the package was complete; the "
                                  "installer is kept\n");
-        std::string folder = installer.substr(0, installer.find_last_of('/') + 1);
-        std::int64_t output = GetFileSize(installer);
-        std::uint32_t volumes = 0;
-        for (std::int64_t size; (size = GetFileSize(folder + VolumeFileName(volumes + 2))) >= 0; ++volumes)
-            output += size;
-        const std::string inputBytes = buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize);
+        // The same figures as the window's summary.
+        BuildSummary summary;
+        SummarizeBuild(buildCopy, installer, summary);
         if (json) {
-            std::uint64_t input = 0;
-            ParseDecimal(inputBytes, input);
             JsonEndFields()
                 .Add("installer", installer)
-                .Add("files", static_cast<std::uint64_t>(buildCopy.BuildSources.size()))
-                .Add("input_bytes", input)
-                .Add("output_bytes", static_cast<std::uint64_t>(output))
-                .Add("volumes", static_cast<std::uint64_t>(volumes));
+                .Add("files", summary.files)
+                .Add("input_bytes", summary.inputBytes)
+                .Add("output_bytes", summary.totalBytes)
+                .Add("volumes", static_cast<std::uint64_t>(summary.volumes));
             return 0;
         }
-        std::printf("%s: %zu files, %s bytes packed into %lld bytes", EscapeControls(installer).c_str(),
-                    buildCopy.BuildSources.size(), inputBytes.c_str(), static_cast<long long>(output));
-        if (volumes > 0)
-            std::printf(" (the installer and %u volume files)", volumes);
+        std::printf("%s: %llu files, %llu bytes packed into %llu bytes", EscapeControls(installer).c_str(),
+                    static_cast<unsigned long long>(summary.files),
+                    static_cast<unsigned long long>(summary.inputBytes),
+                    static_cast<unsigned long long>(summary.totalBytes));
+        if (summary.volumes > 0)
+            std::printf(" (the installer and %u volume files)", summary.volumes);
         std::printf("\n");
         return 0;
     }

@@ -58,6 +58,18 @@ void FreeCertificates(STACK_OF(X509) * certificates)
     sk_X509_pop_free(certificates, X509_free);
 }
 
+// The subject as one line, "CN=Example, O=Example Ltd", in UTF-8.
+std::string SubjectText(X509* certificate)
+{
+    std::unique_ptr<BIO, Freer<BIO, BIO_free_all>> out(BIO_new(BIO_s_mem()));
+    if (!out || X509_NAME_print_ex(out.get(), X509_get_subject_name(certificate), 0,
+                                   XN_FLAG_RFC2253 & ~ASN1_STRFLGS_ESC_MSB) < 0)
+        return {};
+    char* data = nullptr;
+    const long size = BIO_get_mem_data(out.get(), &data);
+    return size > 0 ? std::string(data, static_cast<std::size_t>(size)) : std::string();
+}
+
 } // namespace
 
 bool ReadSigningCertificate(const SigningOptions& options, std::int64_t now, CertificateFacts& facts,
@@ -97,6 +109,7 @@ bool ReadSigningCertificate(const SigningOptions& options, std::int64_t now, Cer
     std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", end.tm_year + 1900, end.tm_mon + 1,
                   end.tm_mday, end.tm_hour, end.tm_min, end.tm_sec);
     facts.notAfter = text;
+    facts.subject = SubjectText(certificate.get());
     facts.expired = ASN1_TIME_cmp_time_t(notAfter, static_cast<time_t>(now)) < 0;
     // Without the extension any use is allowed; with it, code signing or any use must be named.
     const std::uint32_t flags = X509_get_extension_flags(certificate.get());

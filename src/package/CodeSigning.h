@@ -38,6 +38,7 @@ bool ReadPasswordFile(const std::string& path, std::string& password, std::strin
 // What the certificate of a PKCS#12 file says about its use for signing.
 struct CertificateFacts
 {
+    std::string subject;     // its subject name, "CN=..., O=..." (RFC 2253), UTF-8
     std::string notAfter;    // the end of its validity, "YYYY-MM-DD hh:mm:ss" in UTC
     bool expired = false;    // at the time asked about
     bool codeSigning = true; // false: its extended key usage names neither code signing nor any use

@@ -15,4 +15,6 @@ target_sources(qbcore PRIVATE
     ProjectCopy.h ProjectCopy.cpp
     BuildThread.h BuildThread.cpp
     CodeSigning.h CodeSigning.cpp
+    SigningTrial.h SigningTrial.cpp
+    BuildSummary.h BuildSummary.cpp
 )

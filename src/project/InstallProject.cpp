@@ -103,7 +103,7 @@ bool CInstallProject::ReplaceTask(const CTask& task)
     if (!existing)
         return false;
     existing->CopyFrom(task);
-    m_saved = false;
+    SetSaved(false);
     return true;
 }
 
@@ -175,12 +175,19 @@ void CInstallProject::SetProjectName(const std::string& name)
         m_view->SetWindowCaption(std::string(kApplicationTitle) + " - " + name);
 }
 
+void CInstallProject::SetSaved(bool saved)
+{
+    m_saved = saved;
+    if (!m_isBuildCopy && m_view)
+        m_view->SavedStateChanged(saved);
+}
+
 void CInstallProject::NewProject()
 {
     ClearTasks();
     m_languages.Load();
     m_components.Load();
-    m_saved = true;
+    SetSaved(true);
     m_damage.clear();
     m_damagedPath.clear();
     m_stampPath.clear();
@@ -283,7 +290,7 @@ bool CInstallProject::Save(bool toTempFile, std::string* error)
         return false;
     }
     if (!toTempFile) {
-        m_saved = true;
+        SetSaved(true);
         m_damage.clear();
         m_damagedPath.clear();
         RememberDiskStamp(path);
@@ -412,14 +419,14 @@ bool CInstallProject::Load(const std::string& path, EmptyFile emptyFile)
         ParseProjectText(text, false, 0);
     } else {
         SetFileName(path);
-        m_saved = version->fromVersion == 0;
+        SetSaved(version->fromVersion == 0);
         ParseProjectText(text, !m_saved, version->fromVersion);
         // What a damaged file lost is not in the project: it differs from the file and must
         // not replace it.
         m_damage = FindProjectDamage(lines);
         m_damagedPath = m_damage.empty() ? std::string() : path;
         if (!m_damage.empty())
-            m_saved = false;
+            SetSaved(false);
         m_stampPath = stamped ? path : std::string();
         m_stamp = stamp;
         RemoveStaleTempFilesBeside(path);

@@ -83,7 +83,8 @@ public:
     void SetProjectName(const std::string& name);
     const std::string& GetProjectName() const { return m_projectName; }
     bool IsSaved() const { return m_saved; }
-    void SetSaved(bool saved) { m_saved = saved; }
+    // Also tells the bound window, which marks unsaved changes in its caption.
+    void SetSaved(bool saved);
     bool IsBuildCopy() const { return m_isBuildCopy; }
     // Binds the window of the edited project (not owned; null unbinds).
     void SetView(IProjectView* view) { m_view = view; }

@@ -14,6 +14,8 @@ public:
     virtual void AddTreeNode(const std::string& text, int imageIndex, int selectedImageIndex, int data) = 0;
     virtual void ExpandTree() = 0;
     virtual void SetWindowCaption(const std::string& caption) = 0;
+    // The project has been saved (true) or changed since (false).
+    virtual void SavedStateChanged(bool /*saved*/) {}
 };
 
 } // namespace qb

@@ -1,9 +1,10 @@
 // quillbundle-screen-tour OUTDIR PROJECT STUB UNINSTALLER [SHOT...]: opens the main window on
 // PROJECT and saves one PNG per shot into OUTDIR, the window with every dialog over it, as the
-// screen shows them. Shots: properties, bound-folders, dialog, build (the default set), and
-// required-hint, registry, register-components and install-path-registry.
+// screen shows them. Shots: properties, bound-folders, dialog, build, build-settings, summary (the
+// default set), and required-hint, registry, register-components and install-path-registry.
 #include "common/MessageSink.h"
 #include "package/BuildPreparation.h"
+#include "ui/dialogs/BuildSettings.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 #include "ui/main/BuildRunner.h"
 #include "ui/main/Main.h"
@@ -104,8 +105,8 @@ int main(int argc, char** argv)
     const QString out = args[1];
     QStringList shots = args.mid(5);
     if (shots.isEmpty())
-        shots = {QStringLiteral("properties"), QStringLiteral("bound-folders"), QStringLiteral("dialog"),
-                 QStringLiteral("build")};
+        shots = {QStringLiteral("properties"), QStringLiteral("bound-folders"),  QStringLiteral("dialog"),
+                 QStringLiteral("build"),      QStringLiteral("build-settings"), QStringLiteral("summary")};
 
     DefaultAnswers answers;
     SetMessageSink(&answers);
@@ -179,6 +180,25 @@ int main(int argc, char** argv)
                      std::fprintf(stderr, "screen-tour: the build was not caught while packing\n");
                  return packing;
              }},
+            {QStringLiteral("build-settings"),
+             [&] {
+                 window.muBuildSettingsClick();
+                 // Signing set up as an author would; nothing is saved.
+                 if (TBuildSettings* settings = window.BuildSettingsDialog()) {
+                     settings->CertificateEdit()->setText(QStringLiteral("/home/author/keys/release.pfx"));
+                     settings->TimestampEdit()->setText(QStringLiteral("http://timestamp.example.org"));
+                 }
+                 return window.BuildSettingsDialog() != nullptr;
+             }},
+            {QStringLiteral("summary"),
+             [&] {
+                 window.muCompileProjectClick();
+                 const bool finished = WaitFor([&] { return !window.BuildRunner().IsActive(); }, 600000) &&
+                                       window.BuildWindow()->HasSummary();
+                 if (!finished)
+                     std::fprintf(stderr, "screen-tour: the build did not end with a summary\n");
+                 return finished;
+             }},
         };
         for (const QString& shot : shots) {
             auto step = tour.find(shot);
@@ -193,7 +213,7 @@ int main(int argc, char** argv)
             if (shot == QStringLiteral("required-hint")) // the page can be left again
                 if (auto* page = qobject_cast<TPropertiesPage*>(window.Page(kPropertiesPage)))
                     page->Edit("ProductVersion")->setText(QStringLiteral("1.0"));
-            if (shot == QStringLiteral("build")) {
+            if (shot == QStringLiteral("build") || shot == QStringLiteral("summary")) {
                 WaitFor([&] { return !window.BuildRunner().IsActive(); }, 600000);
                 window.BuildWindow()->hide();
             }

@@ -190,6 +190,13 @@ void TBaseForm::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
 }
 
+void TBaseForm::resizeEvent(QResizeEvent* event)
+{
+    if (m_titleLine && m_winCaption)
+        LayOutTitle();
+    QWidget::resizeEvent(event);
+}
+
 void TBaseForm::FormMouseDown(QPoint point)
 {
     if (m_hover == 1) {

@@ -4,6 +4,7 @@
 #include "common/PublicFunctions.h"
 #include "package/BuildState.h"
 #include "package/BuildThread.h"
+#include "package/DataCompress.h"
 #include "package/ProjectCopy.h"
 #include "project/InstallProject.h"
 #include "texts/TextHelpers.h"
@@ -13,6 +14,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThread>
+
+#include <chrono>
 
 namespace qb::ui {
 
@@ -55,6 +58,8 @@ bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
     m_options = options;
     m_job = job;
     m_job.observer = this;
+    m_buildCopy = &buildCopy;
+    m_deflateLevel = compressor.GetLevel();
 
     // The flags are set here, not only by the worker, so that no second build can start
     // before the worker has begun.
@@ -65,7 +70,9 @@ bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
     m_cancelRequested = false;
     CInstallProject* snapshot = m_snapshot.get();
     m_worker = std::thread([this, snapshot, &buildCopy, &compressor, owner] {
+        const auto start = std::chrono::steady_clock::now();
         BuildOutcome outcome = RunBuild(*snapshot, buildCopy, compressor, m_options, m_job, owner);
+        m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (outcome == BuildOutcome::NotStarted) {
             SetBuildRunning(false);
             SetBuildCancel(true);
@@ -87,8 +94,28 @@ void TBuildRunner::Join()
     m_snapshot.reset();
     if (m_lastOutcome == BuildOutcome::NotStarted && m_window)
         m_window->HideAfterFailure();
+    if (m_lastOutcome == BuildOutcome::Succeeded)
+        Summarize();
     if (onFinished)
         onFinished();
+}
+
+void TBuildRunner::Summarize()
+{
+    // From the build's own result: its build copy and the installer it published.
+    BuildSummary summary;
+    if (!m_buildCopy || !SummarizeBuild(*m_buildCopy, m_job.installerPath, summary))
+        return;
+    summary.method = m_options.method;
+    summary.level =
+        m_options.method == CompressMethod::Solid
+            ? (m_options.solidLevel != 0 ? m_options.solidLevel : DefaultCompressLevel(CompressMethod::Solid))
+            : m_deflateLevel;
+    summary.isSigned = m_options.signing.Enabled();
+    summary.seconds = m_seconds;
+    m_lastSummary = summary;
+    if (m_window && m_window->IsFinished())
+        m_window->ShowSummary(summary);
 }
 
 void TBuildRunner::Post(std::function<void()> change)

@@ -4,6 +4,7 @@
 
 #include "package/BuildObserver.h"
 #include "package/BuildPreparation.h"
+#include "package/BuildSummary.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,6 +40,9 @@ public:
     // A worker thread exists (from Start until onFinished has run).
     bool IsActive() const { return m_worker.joinable(); }
     BuildOutcome LastOutcome() const { return m_lastOutcome; }
+    // What the last successful build made (its installer path empty before one has succeeded);
+    // the progress window shows it.
+    const BuildSummary& LastSummary() const { return m_lastSummary; }
     // The cancel button: the build stops at its next cancel point, also when the request comes
     // before the worker has set up its flags.
     void RequestCancel() { m_cancelRequested = true; }
@@ -58,6 +62,7 @@ public:
 private:
     void Post(std::function<void()> change);
     void Join();
+    void Summarize();
 
     QPointer<TBuildingFileProcessWnd> m_window;
     std::thread m_worker;
@@ -65,6 +70,10 @@ private:
     BuildOptions m_options;
     BuildJob m_job;
     BuildOutcome m_lastOutcome = BuildOutcome::NotStarted;
+    BuildSummary m_lastSummary;
+    CInstallProject* m_buildCopy = nullptr;
+    int m_deflateLevel = 0;
+    double m_seconds = 0; // written by the worker before it ends, read after the join
     std::atomic<BuildOutcome> m_workerOutcome{BuildOutcome::NotStarted};
     std::atomic<std::uint64_t> m_bytesDone{0};
     std::atomic<std::uint64_t> m_bytesTotal{0};

@@ -50,13 +50,11 @@ TMain::TMain(const std::string& commandLinePath, QWidget* parent)
     m_currentPageDescLabel->setFont(labelFont);
 
     LoadRecentFiles();
-    setWindowTitle(ToQt(kApplicationTitle));
+    SetWindowCaption(kApplicationTitle);
 
     m_compressor = std::make_unique<TCCSuperDataCompress>();
     m_compressor->SetPass(GetCompressPassword());
     m_compressor->SetLevel(GetCompressLevel());
-    m_buildOptions.method = GetCompressMethod();
-    m_buildOptions.solidLevel = GetCompressLevel(CompressMethod::Solid);
 
     m_bkImage.load(ToQt(GetProgramDir()) + QStringLiteral("bkimage.bmp"));
     ApplyBackground(m_bkImage);
@@ -111,6 +109,10 @@ TBuildingFileProcessWnd* TMain::BuildWindow()
             m_buildRunner->RequestCancel();
         };
         m_buildWindow->onRunInstaller = [this] { StartInstaller(this, ToQt(GetInstallerPath())); };
+        // The output folder opens in the desktop's file manager, or the message names what to install.
+        m_buildWindow->onOpenFolder = [this](const QString& folder) {
+            OpenOrExplain(m_buildWindow, QUrl::fromLocalFile(folder));
+        };
         m_buildRunner = new TBuildRunner(m_buildWindow);
     }
     return m_buildWindow;
@@ -266,7 +268,20 @@ void TMain::ExpandTree()
 
 void TMain::SetWindowCaption(const std::string& caption)
 {
-    setWindowTitle(ToQt(caption));
+    m_caption = ToQt(caption);
+    UpdateTitle();
+}
+
+void TMain::SavedStateChanged(bool saved)
+{
+    m_unsaved = !saved;
+    UpdateTitle();
+}
+
+void TMain::UpdateTitle()
+{
+    // Unsaved changes are marked with "*" after the project name, as editors do.
+    setWindowTitle(m_unsaved ? m_caption + QLatin1Char('*') : m_caption);
 }
 
 } // namespace qb::ui

@@ -8,11 +8,13 @@
 #include "common/MessageSink.h"
 #include "package/BuildPreparation.h"
 #include "project/ProjectView.h"
+#include "ui/dialogs/BuildSettings.h"
 #include "ui/main/ProjectPage.h"
 #include "ui/widgets/BrowseHost.h"
 
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <array>
 #include <memory>
@@ -100,6 +102,11 @@ public:
     // certificate; the password from the settings' password file, else asked once per run.
     // False, after a message or a cancelled question, when the build must not start.
     bool AddSigningOptions(BuildOptions& options);
+    // Opens the build-settings dialog (compression and signing, program settings); it stays
+    // reachable through BuildSettingsDialog() while it is open.
+    void muBuildSettingsClick();
+    TBuildSettings* BuildSettingsDialog() const { return m_buildSettings; }
+    const SessionPassword& SigningPassword() const { return m_signingPassword; }
 
     // Help commands.
     void muSoftwareReadmeClick();
@@ -121,6 +128,7 @@ public:
     void AddTreeNode(const std::string& text, int imageIndex, int selectedImageIndex, int taskId) override;
     void ExpandTree() override;
     void SetWindowCaption(const std::string& caption) override;
+    void SavedStateChanged(bool saved) override;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -156,6 +164,9 @@ private:
     // The save dialog; true with the project's file name set to the chosen one.
     bool ChooseSaveName();
     QString InstallerPathOfProject() const;
+    void UpdateTitle();
+    // The compression settings of a build, read afresh so the build-settings dialog counts.
+    void ApplyCompressSettings(BuildOptions& options);
     void* Owner() { return static_cast<QWidget*>(this); }
 
     bool m_created = false;
@@ -164,9 +175,12 @@ private:
     int m_subTaskId = 10000;
     bool m_shownOnce = false;
     BuildOptions m_buildOptions;
-    // The certificate's password as asked in this run; kept in memory only.
-    std::string m_signingPassword;
-    bool m_hasSigningPassword = false;
+    // The certificate's password as asked or typed in this run; kept in memory only.
+    SessionPassword m_signingPassword;
+    QPointer<TBuildSettings> m_buildSettings;
+    // The caption without the unsaved-changes marker, which UpdateTitle adds.
+    QString m_caption;
+    bool m_unsaved = false;
 
     std::unique_ptr<CInstallProject> m_project;
     std::unique_ptr<CInstallProject> m_buildCopy;

@@ -5,6 +5,8 @@
 #include "package/BuildState.h"
 #include "package/BuildTexts.h"
 #include "package/CodeSigning.h"
+#include "package/CompressSettings.h"
+#include "package/DataCompress.h"
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
 #include "platform/FileSystem.h"
@@ -34,6 +36,7 @@ void TMain::muCompileProjectClick()
     // replace: from here on its button cancels.
     window->BeginBuild();
     BuildOptions options = m_buildOptions;
+    ApplyCompressSettings(options);
     if (!AddSigningOptions(options)) {
         window->HideAfterFailure();
         return;
@@ -67,11 +70,9 @@ bool TMain::AddSigningOptions(BuildOptions& options)
         return true;
     }
     // A password that failed the last build is asked again.
-    if (m_hasSigningPassword && m_buildRunner && m_buildRunner->LastOutcome() == BuildOutcome::Failed) {
-        m_signingPassword.clear();
-        m_hasSigningPassword = false;
-    }
-    if (!m_hasSigningPassword) {
+    if (m_signingPassword.known && m_buildRunner && m_buildRunner->LastOutcome() == BuildOutcome::Failed)
+        m_signingPassword.Forget();
+    if (!m_signingPassword.known) {
         SecretRequest request;
         request.owner = Owner();
         request.text = BuildText(kMsgSignPassword, options.signing.certificate);
@@ -79,12 +80,31 @@ bool TMain::AddSigningOptions(BuildOptions& options)
         std::string password;
         if (AskSecret(request, password) != MessageAnswer::Ok)
             return false;
-        m_signingPassword = std::move(password);
-        m_hasSigningPassword = true;
+        m_signingPassword = SessionPassword{std::move(password), true};
     }
-    options.signing.password = m_signingPassword;
+    options.signing.password = m_signingPassword.text;
     options.signing.hasPassword = true;
     return true;
+}
+
+void TMain::ApplyCompressSettings(BuildOptions& options)
+{
+    // As the command line reads them: the method, its level for solid blocks, and the
+    // component's level for deflate.
+    options.method = GetCompressMethod();
+    options.solidLevel = GetCompressLevel(CompressMethod::Solid);
+    m_compressor->SetLevel(GetCompressLevel());
+}
+
+void TMain::muBuildSettingsClick()
+{
+    if (m_buildSettings) {
+        m_buildSettings->raise();
+        m_buildSettings->activateWindow();
+        return;
+    }
+    m_buildSettings = new TBuildSettings(m_signingPassword, m_buildOptions.stubPath, this);
+    m_buildSettings->ShowModal();
 }
 
 QString TMain::InstallerPathOfProject() const

@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStackedWidget>
@@ -37,6 +38,22 @@ constexpr ToolbarButton kToolbarButtons[] = {
     {"tsNewProject", "muNewProject", 0},   {"tsOpenProject", "muOpenProject", 1},
     {"tsProjectSave", "muSaveProject", 2}, {"tsBuildProject", "muCompileProject", 3},
     {"tsHelp", "muSoftwareReadme", 4},
+};
+
+struct MenuShortcut
+{
+    const char* control;
+    QKeyCombination keys;
+};
+constexpr MenuShortcut kMenuShortcuts[] = {
+    {"muNewProject", QKeyCombination(Qt::CTRL, Qt::Key_N)},
+    {"muOpenProject", QKeyCombination(Qt::CTRL, Qt::Key_O)},
+    {"muSaveProject", QKeyCombination(Qt::CTRL, Qt::Key_S)},
+    {"muSaveAs", QKeyCombination(Qt::CTRL | Qt::SHIFT, Qt::Key_S)},
+    {"muCompileProject", QKeyCombination(Qt::Key_F7)},
+    {"muRunSrcInstall", QKeyCombination(Qt::Key_F5)},
+    {"muExit", QKeyCombination(Qt::CTRL, Qt::Key_Q)},
+    {"muSoftwareReadme", QKeyCombination(Qt::Key_F1)},
 };
 
 QPixmap Glyph(const QPixmap& strip, int index)
@@ -179,6 +196,7 @@ void TMain::CreateMenus()
     AddMenuItem(m_muProject, "muSaveAs", &TMain::muSaveAsClick);
     AddMenuItem(m_muProject, "muCompileProject", &TMain::muCompileProjectClick)->setIcon(Glyph(glyphs, 3));
     AddMenuItem(m_muProject, "muRunSrcInstall", &TMain::muRunSrcInstallClick);
+    AddMenuItem(m_muProject, "muBuildSettings", &TMain::muBuildSettingsClick);
     AddMenuItem(m_muProject, "muExit", &TMain::muExitClick);
 
     m_muDialog = menuBar()->addMenu(QString());
@@ -199,6 +217,11 @@ void TMain::CreateMenus()
     AddMenuItem(m_muHelp, "muSoftwareReadme", &TMain::muSoftwareReadmeClick)->setIcon(Glyph(glyphs, 4));
     AddMenuItem(m_muHelp, "muAbout", &TMain::muAboutClick);
     AddMenuItem(m_muHelp, "muGotoHomePage", &TMain::muGotoHomePageClick);
+
+    // The keys authors know from other installer builders; the menus show them beside the items.
+    for (const MenuShortcut& item : kMenuShortcuts)
+        if (QAction* action = Action(item.control))
+            action->setShortcut(QKeySequence(item.keys));
 }
 
 QAction* TMain::Action(const char* name) const

@@ -25,6 +25,7 @@ constexpr ControlText kMenuTexts[] = {
     {"muSaveAs", "SaveProjectAs"},
     {"muCompileProject", "BuildProject"},
     {"muRunSrcInstall", "RunInstallApp"},
+    {"muBuildSettings", "BuildSettings"},
     {"muExit", "Exit"},
     {"muWelcomeDialog", "WelcomeDialog"},
     {"muReadmeDialog", "ReadmeDialog"},

@@ -1,0 +1,31 @@
+// The figures of a finished build, read from its build copy and the files it published.
+#include "package/BuildSummary.h"
+
+#include "package/PackageLayout.h"
+#include "platform/FileIO.h"
+#include "project/DefaultTasks.h"
+#include "project/InstallProject.h"
+#include "project/TaskTypes.h"
+
+namespace qb {
+
+bool SummarizeBuild(const CInstallProject& buildCopy, const std::string& installerPath, BuildSummary& summary)
+{
+    const std::int64_t installerSize = GetFileSize(installerPath);
+    if (installerSize < 0)
+        return false;
+    summary.installerPath = installerPath;
+    summary.totalBytes = static_cast<std::uint64_t>(installerSize);
+    const std::string folder = installerPath.substr(0, installerPath.find_last_of('/') + 1);
+    summary.volumes = 0;
+    for (std::int64_t size; (size = GetFileSize(folder + VolumeFileName(summary.volumes + 2))) >= 0;) {
+        summary.totalBytes += static_cast<std::uint64_t>(size);
+        ++summary.volumes;
+    }
+    summary.files = buildCopy.BuildSources.size();
+    summary.inputBytes = 0;
+    ParseDecimal(buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize), summary.inputBytes);
+    return true;
+}
+
+} // namespace qb
