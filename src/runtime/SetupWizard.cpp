@@ -452,19 +452,7 @@ void CSetupWizard::MakeFonts()
 
 int CSetupWizard::MeasureText(HWND window, int width, HFONT font) const
 {
-    const int length = GetWindowTextLengthW(window);
-    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-    GetWindowTextW(window, text.data(), length + 1);
-    text.resize(static_cast<std::size_t>(length));
-    if (text.empty())
-        return 0;
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, font);
-    RECT box{0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), length, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
-    return box.bottom - box.top;
+    return MeasureWindowText(window, width, font);
 }
 
 void CSetupWizard::Layout()

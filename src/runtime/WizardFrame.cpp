@@ -12,7 +12,9 @@ int Scale(int dip, UINT dpi)
     return MulDiv(dip, static_cast<int>(dpi), 96);
 }
 
-int MeasureText(HWND window, int width, HFONT font)
+} // namespace
+
+int MeasureWindowText(HWND window, int width, HFONT font)
 {
     const int length = GetWindowTextLengthW(window);
     if (length <= 0)
@@ -27,8 +29,6 @@ int MeasureText(HWND window, int width, HFONT font)
     ReleaseDC(window, dc);
     return box.bottom - box.top;
 }
-
-} // namespace
 
 void PlaceWizardButtons(HWND back, HWND next, HWND cancel, int width, int height, UINT dpi)
 {
@@ -47,7 +47,7 @@ void PlaceBandTexts(HWND subject, HWND description, HFONT boldFont, int width, U
 {
     const int left = Scale(kWizardMargin, dpi);
     const int textWidth = width - left - Scale(kWizardBandHeight + 24, dpi);
-    const int subjectHeight = std::max(Scale(16, dpi), MeasureText(subject, textWidth, boldFont));
+    const int subjectHeight = std::max(Scale(16, dpi), MeasureWindowText(subject, textWidth, boldFont));
     SetWindowPos(subject, nullptr, left, Scale(10, dpi), textWidth, subjectHeight, SWP_NOZORDER);
     SetWindowPos(description, nullptr, left + Scale(12, dpi), Scale(12, dpi) + subjectHeight,
                  textWidth - Scale(12, dpi), Scale(kWizardBandHeight - 14, dpi) - subjectHeight,

@@ -15,6 +15,9 @@ constexpr int kWizardMargin = 22;
 constexpr int kWizardButtonWidth = 88;
 constexpr int kWizardButtonHeight = 26;
 
+// The height of a window's text, wrapped at `width` pixels in `font`; 0 when it has none.
+int MeasureWindowText(HWND window, int width, HFONT font);
+
 // Places Back, Next and Cancel at the bottom right of a client area of `width` by `height`
 // pixels, as every page of the wizard has them; a null button keeps its place empty.
 void PlaceWizardButtons(HWND back, HWND next, HWND cancel, int width, int height, UINT dpi);
