@@ -1,10 +1,12 @@
 // Writing and undoing the journal of a running install.
 #include "runtime/InstallJournal.h"
 
+#include "common/TextCase.h"
 #include "platform/FileHandleCalls.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "runtime/InstallLogRules.h"
 #include "runtime/PackageInstaller.h"
 
 #include <vector>
@@ -57,7 +59,7 @@ std::string InstallJournalPath(const std::string& installDir, const std::string&
     return JoinPath(installDir, logName + kJournalSuffix);
 }
 
-bool UndoInstallJournal(const std::string& path)
+bool UndoInstallJournal(const std::string& path, const std::function<bool(const std::string&)>& isOurs)
 {
     std::string text;
     if (GetFileKind(path) != FileKind::Regular || !ReadWholeFile(path, text, kMaxJournalSize))
@@ -68,7 +70,7 @@ bool UndoInstallJournal(const std::string& path)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             break; // a line cut short by the kill: its change was never made
-        if (end - start > 2 && text[start + 1] == ' ')
+        if (end - start > 2 && text[start + 1] == ' ' && isOurs(text.substr(start + 2, end - start - 2)))
             entries.emplace_back(text[start], text.substr(start + 2, end - start - 2));
         start = end + 1;
     }

@@ -4,6 +4,7 @@
 
 #include "platform/NativeFile.h"
 
+#include <functional>
 #include <string>
 
 namespace qb {
@@ -44,8 +45,11 @@ std::string InstallJournalPath(const std::string& installDir, const std::string&
 
 // Undoes the install a journal left at `path` describes, newest entry first: new files are
 // removed, moved-aside files put back, made folders removed when empty; then the journal goes.
+// Only entries `isOurs` accepts are acted on: the journal lies in the install folder, which its
+// user may be able to write, and the elevated installer must not remove or move what it names
+// beyond the targets and folders of the package.
 // True when there was no journal or it is undone whole; false when something could not be put back
 // (the journal then stays for the next try).
-bool UndoInstallJournal(const std::string& path);
+bool UndoInstallJournal(const std::string& path, const std::function<bool(const std::string&)>& isOurs);
 
 } // namespace qb

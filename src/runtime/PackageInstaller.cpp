@@ -274,6 +274,16 @@ std::string CPackageInstaller::JournalPath() const
     return InstallJournalPath(m_installDir, InstallLogFileName(GetProductName()));
 }
 
+std::unordered_set<std::string> CPackageInstaller::PlannedNames() const
+{
+    std::unordered_set<std::string> names;
+    for (const PlannedFile& file : m_files)
+        names.insert(NameUpperCase(file.path));
+    for (const std::string& folder : m_folders)
+        names.insert(NameUpperCase(folder));
+    return names;
+}
+
 bool CPackageInstaller::OpenJournal()
 {
     const std::string path = JournalPath();
@@ -516,7 +526,10 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     m_madeFolders.clear();
     // An install of this product into this folder that was killed part-way is undone first.
     const std::string logName = InstallLogFileName(GetProductName());
-    if (!UndoInstallJournal(InstallJournalPath(m_installDir, logName)))
+    if (!UndoInstallJournal(InstallJournalPath(m_installDir, logName),
+                            [planned = PlannedNames()](const std::string& target) {
+                                return planned.count(NameUpperCase(target)) != 0;
+                            }))
         return Fail(kExitWriteFailed, Text("InterruptedInstallDesc", {m_installDir, LastSystemError()}));
     if (!MakeFolders(log)) {
         RollBack();

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace qb {
@@ -123,6 +124,8 @@ private:
     bool MakeFolders(CInstallLog& log);
     bool OpenJournal();
     std::string JournalPath() const;
+    // The planned files and folders in upper case: what an undone journal may act on.
+    std::unordered_set<std::string> PlannedNames() const;
     // The decoding threads: each takes the next unit of `order` and gives its files to `queue`.
     void DecodeUnits(CPackageReader& reader, const std::vector<std::size_t>& order,
                      const std::vector<DecodeUnit>& units, std::atomic<std::size_t>& nextUnit,

@@ -203,7 +203,7 @@ TEST_F(InstallRollbackTest, AKilledInstallIsUndoneByItsJournal)
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         ASSERT_EQ(GetFileKind(JournalPath()), FileKind::Regular);
         EXPECT_NE(Snapshot(root), before);
-        EXPECT_TRUE(UndoInstallJournal(JournalPath()));
+        EXPECT_TRUE(UndoInstallJournal(JournalPath(), [](const std::string&) { return true; }));
         EXPECT_EQ(Snapshot(root), before);
     }
 
@@ -226,6 +226,29 @@ TEST_F(InstallRollbackTest, AKilledInstallIsUndoneByItsJournal)
     EXPECT_EQ(test::ReadFile(installDir + "/readme.txt"), "read me\r\n");
     for (const auto& [name, bytes] : Snapshot(root))
         EXPECT_EQ(name.find(".~qb"), std::string::npos) << name;
+}
+
+// A journal planted by a user who can write the install folder touches nothing but the
+// package's own targets: the next install undoes only what it could have made itself.
+TEST_F(InstallRollbackTest, AJournalActsOnlyInsideTheInstallFolder)
+{
+    ASSERT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
+    fs::create_directories(installDir + "/sub");
+    const std::string outside = root + "/victim.txt", outsideFolder = root + "/empty";
+    const std::string inside = installDir + "/sub/left.txt";
+    test::WriteFile(outside, "keep");
+    test::WriteFile(outside + kOldFileSuffix, "planted");
+    fs::create_directories(outsideFolder);
+    test::WriteFile(inside, "made by the killed install");
+    test::WriteFile(JournalPath(), "D " + outsideFolder + "\nN " + outside + "\nR " + outside + "\nN " +
+                                       installDir + "/sub/../../victim.txt\nN " + inside + "\n");
+    CInstallLog log;
+    ASSERT_EQ(Install(log), kExitInstalled) << error;
+    EXPECT_EQ(test::ReadFile(outside), "keep");
+    EXPECT_TRUE(fs::exists(outside + kOldFileSuffix));
+    EXPECT_TRUE(fs::exists(outsideFolder));
+    EXPECT_TRUE(fs::exists(inside)); // not a target of the package: the user's file stays
+    EXPECT_FALSE(fs::exists(JournalPath()));
 }
 
 TEST_F(InstallRollbackTest, SolidBlocksDecodedAtOnceGiveTheFilesAndLogOfDeflate)
