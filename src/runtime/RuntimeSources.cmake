@@ -47,6 +47,7 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/platform/win32/NumberFormat.cpp
     ${SRC}/platform/win32/RegistrySettingsStore.cpp
     ${SRC}/platform/win32/TempFolder.cpp
+    ${SRC}/platform/win32/Thread.cpp
     ${SRC}/platform/WideText.h
     ${SRC}/platform/win32/FileTime.h
     ${SRC}/platform/win32/WideText.cpp
