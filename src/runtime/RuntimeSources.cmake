@@ -80,5 +80,6 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/project/TaskTypes.cpp
     ${QB_PACKAGE_READER_SOURCES}
     ${SRC}/package/RawInflaterZlib.cpp
-    ${SRC}/package/Crc32Zlib.cpp
 )
+# The CRC-32 is linked by each program: zlib's where the inflater brings it anyway.
+set(QB_RUNTIME_ZLIB_CRC32 ${SRC}/package/Crc32Zlib.cpp)
