@@ -2,7 +2,9 @@
 // variable of Win32. The C++ library's version waits on the thread library and can throw, which
 // links winpthreads and the exception machinery into each program for this alone. The algorithm
 // is the library's own: the first byte of the guard says "done" (the compiler reads it without
-// a call), the second "being initialised"; a thread that finds it being initialised waits.
+// a call), the second "being initialised"; a thread that finds it being initialised waits. A
+// static whose initialisation reaches itself again (undefined behaviour) waits for ever here,
+// where the library would end the program.
 #include <cxxabi.h>
 #include <windows.h>
 
