@@ -12,10 +12,13 @@ class StandardErrorSink : public IMessageSink
 public:
     MessageAnswer Show(const MessageRequest& request) override
     {
-        if (request.caption.empty())
-            std::fprintf(stderr, "%s\n", request.text.c_str());
-        else
-            std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        // Written piece by piece: the formatted forms link the C runtime's whole printf.
+        if (!request.caption.empty()) {
+            std::fputs(request.caption.c_str(), stderr);
+            std::fputs(": ", stderr);
+        }
+        std::fputs(request.text.c_str(), stderr);
+        std::fputc('\n', stderr);
         return request.defaultAnswer;
     }
 };

@@ -7,12 +7,12 @@
 #include "project/TaskTypes.h"
 
 #include "package/RawInflater.h"
+#include "platform/Thread.h"
 
 #include <algorithm>
 #include <atomic>
 #include <map>
 #include <set>
-#include <thread>
 #include <tuple>
 
 namespace qb {
@@ -350,13 +350,14 @@ bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, Validat
                 progress(now, order.size());
         }
     };
+    // Without the helper this thread reads every range.
     CPackageReader second;
-    std::thread helper;
-    if (solidBlocks >= 2 && second.Open(reader.GetInstallerPath()))
-        helper = std::thread([&] { work(second, false); });
+    CThread helper;
+    const bool helped = solidBlocks >= 2 && second.Open(reader.GetInstallerPath()) &&
+                        helper.Start([&] { work(second, false); });
     work(reader, true);
-    if (helper.joinable()) {
-        helper.join();
+    if (helped) {
+        helper.Join();
         if (progress)
             progress(order.size(), order.size());
     }

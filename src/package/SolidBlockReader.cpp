@@ -80,7 +80,9 @@ struct CSolidBlockReader::State
             kept.pop_front();
         }
         KeptMember entry;
-        entry.bytes = std::make_shared<const std::vector<std::uint8_t>>(std::move(bytes));
+        // Not make_shared: without RTTI its control block compares type tags in a library
+        // member that brings the library's mutex pool and exception code into the installer.
+        entry.bytes.reset(new const std::vector<std::uint8_t>(std::move(bytes)));
         entry.keys.push_back(Key(member));
         for (std::size_t i = member + 1; i < entries.size(); ++i)
             if (entries[i].source == member)

@@ -1,11 +1,11 @@
 // CBlockQueue: decoded bytes handed from the decoding thread to the writing one, bounded in size.
 #pragma once
 
-#include <condition_variable>
+#include "platform/Thread.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
 
@@ -43,8 +43,8 @@ public:
     bool IsStopped();
 
 private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
+    CMutex m_mutex;
+    CCondition m_changed;
     std::deque<DecodedBlock> m_blocks;
     std::size_t m_bytes = 0;
     std::size_t m_capacity;

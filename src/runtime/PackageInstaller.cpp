@@ -11,6 +11,7 @@
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
+#include "platform/Thread.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <charconv>
 #include <map>
-#include <thread>
 
 namespace qb {
 namespace {
@@ -554,16 +554,21 @@ bool CPackageInstaller::Install(CInstallLog& log, const std::function<void(std::
     const bool twoThreads = solidUnits >= 2 && secondReader.Open(m_installerPath);
     CBlockQueue queue(kDecodeAheadBytes, twoThreads ? 2 : 1);
     std::atomic<std::size_t> nextUnit{0};
-    std::thread first([&] { DecodeUnits(m_reader, order, units, nextUnit, queue); });
-    std::thread second;
-    if (twoThreads)
-        second = std::thread([&] { DecodeUnits(secondReader, order, units, nextUnit, queue); });
+    CThread first;
+    if (!first.Start([&] { DecodeUnits(m_reader, order, units, nextUnit, queue); })) {
+        Fail(kExitWriteFailed, Text("FileWriteErrorDesc", {m_installDir, LastSystemError()}));
+        RollBack();
+        return false;
+    }
+    // Without a second thread the first decodes every unit; its share of the queue ends here.
+    CThread second;
+    if (twoThreads && !second.Start([&] { DecodeUnits(secondReader, order, units, nextUnit, queue); }))
+        queue.Finish();
     // A cancel after the last block still stops here, before the install log is written.
     const bool written = WriteDecoded(queue, onFile, onBytes, totalBytes) && FailIfCancelled();
     queue.Stop();
-    first.join();
-    if (second.joinable())
-        second.join();
+    first.Join();
+    second.Join();
     if (!written) {
         RollBack();
         return false;

@@ -5,9 +5,8 @@
 #include "platform/NativeFile.h"
 #include "platform/Path.h"
 #include "platform/TempFolder.h"
+#include "platform/Thread.h"
 
-#include <chrono>
-#include <thread>
 #include <vector>
 
 namespace qb {
@@ -75,7 +74,7 @@ void CPrivateFolder::Remove()
         RemoveTree(m_path, 0);
         if (RemoveEmptyFolder(m_path) || GetFileKind(m_path) == FileKind::Missing)
             break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        SleepMilliseconds(100);
     }
     m_path.clear();
 }

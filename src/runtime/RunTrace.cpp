@@ -2,8 +2,7 @@
 #include "runtime/RunTrace.h"
 
 #include "platform/Path.h"
-
-#include <cstdio>
+#include "runtime/PaddedNumber.h"
 
 namespace qb {
 
@@ -26,9 +25,8 @@ bool CRunTrace::OpenUnique(const std::string& folder, const std::string& date)
     m_file = kInvalidFileHandle;
     m_path.clear();
     for (int number = 1; number <= 999; ++number) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, " #%03d.txt", number);
-        const std::string path = JoinPath(folder, "Setup Log " + date + suffix);
+        const std::string path =
+            JoinPath(folder, "Setup Log " + date + " #" + PaddedNumber(number, 3) + ".txt");
         m_file = OpenNativeFile(path, FileOpenMode::CreateNew);
         if (m_file != kInvalidFileHandle) {
             m_path = path;

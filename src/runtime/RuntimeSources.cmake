@@ -27,6 +27,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/SetupOptions.cpp ${SRC}/runtime/SetupOptions.h
     ${SRC}/runtime/Sha256.cpp ${SRC}/runtime/Sha256.h
     ${SRC}/runtime/WizardPlan.cpp ${SRC}/runtime/WizardPlan.h
+    ${SRC}/runtime/GzipMember.cpp ${SRC}/runtime/GzipMember.h
 )
 
 # The core for Windows: the package reader with its decoder on zlib, the project reader and task
@@ -47,6 +48,7 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/platform/win32/NumberFormat.cpp
     ${SRC}/platform/win32/RegistrySettingsStore.cpp
     ${SRC}/platform/win32/TempFolder.cpp
+    ${SRC}/platform/win32/Thread.cpp
     ${SRC}/platform/WideText.h
     ${SRC}/platform/win32/FileTime.h
     ${SRC}/platform/win32/WideText.cpp
@@ -78,5 +80,6 @@ set(QB_RUNTIME_CORE_SOURCES
     ${SRC}/project/TaskTypes.cpp
     ${QB_PACKAGE_READER_SOURCES}
     ${SRC}/package/RawInflaterZlib.cpp
-    ${SRC}/package/Crc32Zlib.cpp
 )
+# The CRC-32 is linked by each program: zlib's where the inflater brings it anyway.
+set(QB_RUNTIME_ZLIB_CRC32 ${SRC}/package/Crc32Zlib.cpp)

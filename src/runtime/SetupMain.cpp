@@ -12,6 +12,7 @@
 #include "runtime/InstallSession.h"
 #include "runtime/InstallerTexts.h"
 #include "runtime/MessageBoxSink.h"
+#include "runtime/PaddedNumber.h"
 #include "runtime/RunTrace.h"
 #include "runtime/SetupOptions.h"
 #include "runtime/SetupWizard.h"
@@ -22,8 +23,6 @@
 #include "runtime/WizardPlan.h"
 
 #include <windows.h>
-
-#include <cstdio>
 
 namespace qb {
 namespace {
@@ -42,10 +41,9 @@ std::string TemporaryFolder()
 std::string Today()
 {
     CalendarTime now;
-    char text[16] = "";
-    if (ToLocalCalendarTime(CurrentTimeSeconds(), now))
-        std::snprintf(text, sizeof text, "%04d-%02d-%02d", now.year, now.month, now.day);
-    return text;
+    if (!ToLocalCalendarTime(CurrentTimeSeconds(), now))
+        return {};
+    return PaddedNumber(now.year, 4) + "-" + PaddedNumber(now.month, 2) + "-" + PaddedNumber(now.day, 2);
 }
 
 class CSetup

@@ -10,7 +10,7 @@
 #include "xml/TextReplace.h"
 #include "xml/XsNode.h"
 
-#include <cstdio>
+#include <charconv>
 
 namespace qb {
 namespace {
@@ -47,9 +47,10 @@ bool ParseResourceFile(const std::string& path, XSNode& root, std::string* error
 
 std::string HexId(std::uint32_t id)
 {
+    // to_chars, not snprintf: this file is in the installer, where printf brings 20 KB.
     char buffer[16];
-    std::snprintf(buffer, sizeof buffer, "%x", id);
-    return buffer;
+    const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, id, 16);
+    return std::string(buffer, ec == std::errc() ? end : buffer);
 }
 
 } // namespace

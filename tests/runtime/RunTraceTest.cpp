@@ -1,6 +1,8 @@
 // The /LOG trace file: lines as written, and a fresh name in a folder others can write.
 #include "runtime/RunTrace.h"
 
+#include "runtime/PaddedNumber.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,23 @@ TEST(RunTraceTest, UniqueNameNeverOpensWhatOthersPlanted)
     EXPECT_EQ(test::ReadFile(dir.File("victim.ini")), "victim");
     EXPECT_FALSE(fs::exists(dir.File("gone.ini")));
     EXPECT_EQ(fs::status(trace.GetPath()).permissions() & fs::perms::others_read, fs::perms::none);
+}
+
+TEST(RunTraceTest, NumbersOfTheNameHaveLeadingZeros)
+{
+    struct Case
+    {
+        int value;
+        int digits;
+        const char* text;
+    };
+    const Case kCases[] = {{1, 3, "001"},   {999, 3, "999"},   {1000, 3, "1000"},
+                           {7, 2, "07"},    {2026, 4, "2026"}, {0, 2, "00"},
+                           {-5, 3, "-005"}, {12, 0, "12"},     {2147483647, 2, "2147483647"}};
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(PaddedNumber(c.value, c.digits), c.text);
+    }
 }
 
 } // namespace
