@@ -27,6 +27,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/SetupOptions.cpp ${SRC}/runtime/SetupOptions.h
     ${SRC}/runtime/Sha256.cpp ${SRC}/runtime/Sha256.h
     ${SRC}/runtime/WizardPlan.cpp ${SRC}/runtime/WizardPlan.h
+    ${SRC}/runtime/LoaderHandoff.cpp ${SRC}/runtime/LoaderHandoff.h
 )
 
 # The core for Windows: the package reader with its decoder on zlib, the project reader and task
