@@ -82,6 +82,8 @@ bool RunAndWait(const wchar_t* program, wchar_t* commandLine, DWORD& exitCode)
                         &process))
         return false;
     CloseHandle(process.hThread);
+    // The wizard's first window may come to the front, as the installer's own would have.
+    AllowSetForegroundWindow(process.dwProcessId);
     WaitForSingleObject(process.hProcess, INFINITE);
     const bool known = GetExitCodeProcess(process.hProcess, &exitCode);
     CloseHandle(process.hProcess);
@@ -99,6 +101,26 @@ void SystemReason(DWORD error, wchar_t (&text)[512])
         text[i - 1] = L'\0';
 }
 
+// Unpacks the carried runtime, with this file's icon, into `folder` as `name`. kExitInstalled,
+// kExitPackageDamaged when it does not unpack, or kExitWriteFailed.
+int PlaceRuntime(CLoaderFolder& folder, const wchar_t* name)
+{
+    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(kCarriedRuntimeResource), RT_RCDATA);
+    HGLOBAL loaded = resource ? LoadResource(nullptr, resource) : nullptr;
+    const void* packed = loaded ? LockResource(loaded) : nullptr;
+    CHeapBlock runtime(kCarriedRuntimeSize);
+    if (!runtime.As<std::uint8_t>())
+        return kExitWriteFailed;
+    if (!packed ||
+        !UnpackCarriedRuntime(static_cast<const std::uint8_t*>(packed), SizeofResource(nullptr, resource),
+                              runtime.As<std::uint8_t>(), kCarriedRuntimeSize, kCarriedRuntimeCrc))
+        return kExitPackageDamaged;
+    // The wizard's window shows the runtime's icon: the author's, which the build put into this file.
+    CopyOwnIcon(runtime.As<std::uint8_t>(), kCarriedRuntimeSize);
+    return folder.WriteFile(name, runtime.As<void>(), kCarriedRuntimeSize) ? kExitInstalled
+                                                                           : kExitWriteFailed;
+}
+
 int RunLoader(const wchar_t* tail)
 {
     CHeapBlock installer(kMaxPath * sizeof(wchar_t));
@@ -113,17 +135,6 @@ int RunLoader(const wchar_t* tail)
         return ReportLoaderFailure(exitCode, tail, installerFile, text, insert1, insert2);
     };
 
-    HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(kCarriedRuntimeResource), RT_RCDATA);
-    HGLOBAL loaded = resource ? LoadResource(nullptr, resource) : nullptr;
-    const void* packed = loaded ? LockResource(loaded) : nullptr;
-    CHeapBlock runtime(kCarriedRuntimeSize);
-    if (!packed || !runtime.As<std::uint8_t>() ||
-        !UnpackCarriedRuntime(static_cast<const std::uint8_t*>(packed), SizeofResource(nullptr, resource),
-                              runtime.As<std::uint8_t>(), kCarriedRuntimeSize, kCarriedRuntimeCrc))
-        return fail(kExitPackageDamaged, kTextPackageDamaged);
-    // The wizard's window shows the runtime's icon: the author's, which the build put into this file.
-    CopyOwnIcon(runtime.As<std::uint8_t>(), kCarriedRuntimeSize);
-
     // The runtime takes the installer's file name: Windows names its windows and taskbar button,
     // and wine its window class, after the program file, as they were before the loader.
     const wchar_t* name = installerFile;
@@ -131,8 +142,11 @@ int RunLoader(const wchar_t* tail)
         if (*p == L'\\')
             name = p + 1;
     CLoaderFolder folder;
-    if (!folder.WriteFile(name, runtime.As<void>(), kCarriedRuntimeSize))
-        return fail(kExitWriteFailed, kTextWriteFile, name);
+    const int placed = PlaceRuntime(folder, name);
+    if (placed == kExitPackageDamaged)
+        return fail(placed, kTextPackageDamaged);
+    if (placed != kExitInstalled)
+        return fail(placed, kTextWriteFile, name);
 
     // "<runtime>" /QBLOADER=<password>:"<installer>" <tail>
     wchar_t password[12];
