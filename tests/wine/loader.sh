@@ -72,9 +72,11 @@ rc=0
 run_wine "$work/old/Tiny.exe" '/QBLOADER=1:C:\Tiny.exe' /S 2> "$work/err.txt" || rc=$?
 [ "$rc" = "$EXIT_BAD_COMMAND_LINE" ] || fail "a malformed loader switch gave exit code $rc"
 
-# The runtime alone as the stub, the way builds were made before the loader, still installs.
-run_wine "$work/old/Tiny.exe" /S '/D=C:\TinyOld' 2> "$work/err.txt" || fail "the old-style stub's install ended with $?: $(cat "$work/err.txt")"
-cmp "$work/project/payload/tiny.bin" "$drive_c/TinyOld/tiny.bin" || fail "the old-style stub did not install tiny.bin"
+# The runtime alone as the stub, the way builds were made before the loader, still installs (here
+# again into the product's folder, the file removed first).
+rm "$drive_c/Tiny/tiny.bin"
+run_wine "$work/old/Tiny.exe" /S '/D=C:\Tiny' 2> "$work/err.txt" || fail "the old-style stub's install ended with $?: $(cat "$work/err.txt")"
+cmp "$work/project/payload/tiny.bin" "$drive_c/Tiny/tiny.bin" || fail "the old-style stub did not install tiny.bin"
 
 # A damaged carried runtime: exit code 3 with the message on standard error, nothing left behind.
 python3 - "$work/out/Tiny.exe" "$packed" "$work/Damaged.exe" <<'PY'
