@@ -1,6 +1,8 @@
 // The LZMA2 decoder of solid blocks: packet headers, the range decoder and the LZMA models.
 #include "package/Lzma2Decoder.h"
 
+#include "package/DecodeError.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -156,8 +158,7 @@ void InitModels(Models& models)
 
 bool Fail(std::string* error, const char* what)
 {
-    if (error)
-        *error = what;
+    SetDecodeError(error, what);
     return false;
 }
 

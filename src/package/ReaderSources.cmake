@@ -7,6 +7,8 @@ set(QB_PACKAGE_READER_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ChunkFormat.h
     ${CMAKE_CURRENT_LIST_DIR}/DataDecompress.h
     ${CMAKE_CURRENT_LIST_DIR}/DataDecompress.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DecodeError.h
+    ${CMAKE_CURRENT_LIST_DIR}/DecodeError.cpp
     ${CMAKE_CURRENT_LIST_DIR}/File.h
     ${CMAKE_CURRENT_LIST_DIR}/Lzma2Decoder.h
     ${CMAKE_CURRENT_LIST_DIR}/Lzma2Decoder.cpp

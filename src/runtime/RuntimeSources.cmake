@@ -28,6 +28,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/Sha256.cpp ${SRC}/runtime/Sha256.h
     ${SRC}/runtime/WizardPlan.cpp ${SRC}/runtime/WizardPlan.h
     ${SRC}/runtime/GzipMember.cpp ${SRC}/runtime/GzipMember.h
+    ${SRC}/runtime/LoaderHandoff.cpp ${SRC}/runtime/LoaderHandoff.h
 )
 
 # The core for Windows: the package reader with its decoder on zlib, the project reader and task

@@ -11,6 +11,7 @@
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallSession.h"
 #include "runtime/InstallerTexts.h"
+#include "runtime/LoaderHandoff.h"
 #include "runtime/MessageBoxSink.h"
 #include "runtime/PaddedNumber.h"
 #include "runtime/RunTrace.h"
@@ -103,11 +104,11 @@ public:
 
     // /?: the switches, in the package's language when it can be read; in a message box, or on
     // standard error with /S. "[n]" in the text breaks the line.
-    int ShowSwitches(const std::string& installerPath)
+    int ShowSwitches(const LoaderHandoff& package)
     {
         CWindowsActions system;
         CInstallSession session(system);
-        if (session.Open(installerPath, StubPassword()))
+        if (session.Open(package.installerFile, package.password))
             ReadTexts(session);
         const std::string text = m_texts.Format("SetupSwitchesDesc"), caption = m_texts.Get("InstallDesc");
         if (m_silent)
@@ -118,17 +119,16 @@ public:
         return kExitInstalled;
     }
 
-    int Run(const SetupOptions& options)
+    // `package`: the installer file and its password, from the loader or this program's own.
+    int Run(const SetupOptions& options, const LoaderHandoff& package)
     {
-        std::wstring module(32768, L'\0');
-        module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
         if (options.help)
-            return ShowSwitches(NarrowToUtf8(module));
+            return ShowSwitches(package);
         CWindowsActions system;
         CInstallSession session(system);
         session.SetTrace(m_trace.Sink());
         session.SetTexts(&m_texts);
-        if (!session.Open(NarrowToUtf8(module), StubPassword()))
+        if (!session.Open(package.installerFile, package.password))
             return Fail(session.LastExitCode(), session.LastError());
         // The wizard cannot show its pages without the package's texts.
         if (!ReadTexts(session) && !m_silent)
@@ -162,6 +162,23 @@ private:
     CRunTrace m_trace;
 };
 
+// The package this run installs: the installer file the loader names, when it started this
+// program; else this program's own file, which the package follows.
+HandoffResult TakePackage(std::string& tail, LoaderHandoff& package)
+{
+    std::string_view rest;
+    const HandoffResult result = TakeLoaderHandoff(tail, package, rest);
+    if (result == HandoffResult::Taken)
+        tail = std::string(rest);
+    if (result != HandoffResult::None)
+        return result;
+    std::wstring module(32768, L'\0');
+    module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
+    package.installerFile = NarrowToUtf8(module);
+    package.password = StubPassword();
+    return result;
+}
+
 } // namespace
 } // namespace qb
 
@@ -173,9 +190,13 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
     qb::CComApartment apartment;
     qb::SetupOptions options;
     std::string error;
-    const std::string tail = qb::NarrowToUtf8(commandLine ? commandLine : L"");
+    std::string tail = qb::NarrowToUtf8(commandLine ? commandLine : L"");
+    qb::LoaderHandoff package;
     int exitCode = 0;
-    if (!qb::ParseSetupCommandLine(tail, options, &error)) {
+    const bool handedOver = qb::TakePackage(tail, package) != qb::HandoffResult::Malformed;
+    if (!handedOver)
+        error = std::string(qb::kLoaderSwitch);
+    if (!handedOver || !qb::ParseSetupCommandLine(tail, options, &error)) {
         const bool silent = tail.find("/S") != std::string::npos || tail.find("/s") != std::string::npos;
         qb::CSetup setup(silent);
         exitCode =
@@ -188,7 +209,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
                               setup.Texts().Format(
                                   "TraceFileErrorDesc",
                                   {options.traceFile.empty() ? qb::TemporaryFolder() : options.traceFile}));
-        exitCode = setup.Run(options);
+        exitCode = setup.Run(options, package);
         setup.Trace("Exit code: " + std::to_string(exitCode));
     }
     return exitCode;
