@@ -80,11 +80,7 @@ private slots:
         QVERIFY(LoadTextResources());
     }
     void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
-    void cleanup()
-    {
-        m_env.reset();
-        SetFileBrowserHook({});
-    }
+    void cleanup() { m_env.reset(); }
 
     void everyListPage_data()
     {

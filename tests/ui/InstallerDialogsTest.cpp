@@ -320,9 +320,7 @@ private slots:
             QCOMPARE(Open("muInstallFinishedDialog1", project)->IsShow()->isChecked(),
                      value == std::string("1"));
         }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TBaseForm*>(w))
-                w->close();
+        test::CloseOpenForms();
     }
 
     void withoutItsTaskTheDialogShowsItsDesignAndChangesNothing()
