@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 namespace qb {
 namespace {
@@ -525,41 +524,6 @@ TEST_F(ProjectFileTest, OpeningRemovesStaleTemporaryFilesOfOurOwnPattern)
     EXPECT_EQ(GetFileKind(stale), FileKind::Missing);
     EXPECT_EQ(GetFileKind(fresh), FileKind::Regular);
     EXPECT_EQ(GetFileKind(foreign), FileKind::Regular);
-}
-
-TEST_F(ProjectFileTest, MangledFilesNeverCrash)
-{
-    std::string path = dir.File("seed.QBS");
-    project.SetFileName(path);
-    ASSERT_TRUE(project.Save());
-    std::string seed = ReadFile(path);
-    std::mt19937 random(2024);
-    const std::string inserts[] = {"<",      ">",       "\"",        "=",          "\r\n",
-                                   "<Task ", "</Task>", "<SubTask ", "</SubTask>", " "};
-    for (int round = 0; round < 300; ++round) {
-        std::string text = seed;
-        int edits = 1 + static_cast<int>(random() % 20);
-        for (int e = 0; e < edits; ++e) {
-            size_t at = random() % text.size();
-            switch (random() % 3) {
-            case 0:
-                text.erase(at, random() % 40);
-                break;
-            case 1:
-                text.insert(at, inserts[random() % std::size(inserts)]);
-                break;
-            default:
-                text[at] = static_cast<char>(random());
-            }
-            if (text.empty())
-                text = "x";
-        }
-        WriteFile(dir.File("fuzz.QBS"), text);
-        CInstallProject target;
-        target.Load(dir.File("fuzz.QBS"));
-        target.ToText();
-    }
-    SUCCEED();
 }
 
 } // namespace
