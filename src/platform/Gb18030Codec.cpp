@@ -42,7 +42,7 @@ const std::uint16_t* TwoByteTable()
                 previous += token - 0x80 + 2;
                 codes.push_back(static_cast<std::uint16_t>(previous));
             } else if (token < 0xE0) {
-                codes.insert(codes.end(), static_cast<std::size_t>(token - 0xC0 + 1), 0);
+                codes.insert(codes.end(), static_cast<std::size_t>(token) - 0xC0 + 1, 0);
             } else if (token < 0xFF && at < end) {
                 previous += (((token - 0xE0) << 8) | *at++) - 3968;
                 codes.push_back(static_cast<std::uint16_t>(previous));
