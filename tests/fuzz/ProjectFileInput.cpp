@@ -54,19 +54,31 @@ private:
 };
 
 // The folder of this run's input file, made on first use and removed when the process ends.
-const std::string& InputFolder()
+class InputFolder
 {
-    static const std::string folder = [] {
-        std::string made = CreatePrivateTempFolder("qb-fuzz-project-");
-        if (made.empty())
+public:
+    InputFolder() : m_path(CreatePrivateTempFolder("qb-fuzz-project-"))
+    {
+        if (m_path.empty())
             std::abort();
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(InputFolder(), ec);
-        });
-        return made;
-    }();
-    return folder;
+    }
+    ~InputFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(m_path, ec);
+    }
+    InputFolder(const InputFolder&) = delete;
+    InputFolder& operator=(const InputFolder&) = delete;
+    const std::string& Path() const { return m_path; }
+
+private:
+    std::string m_path;
+};
+
+const std::string& InputFolderPath()
+{
+    static const InputFolder folder;
+    return folder.Path();
 }
 
 void InstallSeams()
@@ -90,7 +102,7 @@ void ReadProjectFileInput(const std::uint8_t* data, std::size_t size)
         Parse(root, rest);
         return;
     }
-    const std::string path = InputFolder() + "/input.QBS";
+    const std::string path = InputFolderPath() + "/input.QBS";
     {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(rest.data(), static_cast<std::streamsize>(rest.size()));
