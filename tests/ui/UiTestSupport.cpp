@@ -23,7 +23,7 @@ UiTestEnvironment::UiTestEnvironment()
 
 UiTestEnvironment::~UiTestEnvironment()
 {
-    SetFileBrowserHook({});
+    ui::SetFileBrowserHook({});
     CloseOpenForms();
     SetBuildRunning(false);
     SetBuildCancel(true);
