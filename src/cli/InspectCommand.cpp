@@ -94,7 +94,7 @@ int RunInspectCommand(const Args& args)
     }
     std::printf("Stream end: %llu\n", static_cast<unsigned long long>(reader.GetStreamEnd()));
 
-    // The settings the installer will carry; the file records of task 2412 follow below.
+    // The settings the installer will carry; the file records of the kTaskExtractFiles task follow below.
     std::printf("\nBuild script tasks:\n");
     for (size_t t = 0; t < script.GetTaskCount(); ++t) {
         const CTask* task = script.GetTask(t);

@@ -27,7 +27,8 @@ int RunNewCommand(const Args& args)
 
     CInstallProject project;
     project.NewProject();
-    // The template's first subtask of task 2401 holds the name and the path that follows from it.
+    // The template's first subtask of the kTaskProperties task holds the name and the path that follows from
+    // it.
     CTask* properties = project.FindTask(kTaskProperties);
     if (CSubTask* subTask = properties ? properties->GetSubTask(0) : nullptr) {
         for (CTaskField& field : subTask->FieldsOfType(ftProjectName))

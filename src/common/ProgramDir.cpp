@@ -32,7 +32,7 @@ bool HoldsConfig(const std::string& folder)
 
 std::string ProgramDirOfExecutable(const std::string& executableDir)
 {
-    const std::string folder = WithSeparator(executableDir);
+    std::string folder = WithSeparator(executableDir);
     if (folder.empty() || HoldsConfig(folder))
         return folder;
     const std::string bin = std::string("bin") + kPathSeparator;

@@ -93,6 +93,19 @@ std::int64_t CFile::Read(void* bytes, std::uint64_t count)
     return ReadNativeFile(m_handle, bytes, count);
 }
 
+bool CFile::ReadExactly(void* bytes, std::uint64_t count)
+{
+    auto* at = static_cast<std::uint8_t*>(bytes);
+    std::uint64_t done = 0;
+    while (done < count) {
+        const std::int64_t n = Read(at + done, count - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<std::uint64_t>(n);
+    }
+    return true;
+}
+
 bool CFile::CopyTo(NativeFileHandle target)
 {
     if (!m_open)

@@ -44,6 +44,9 @@ public:
     bool Write(const void* bytes, std::uint64_t count, std::uint64_t* written = nullptr);
     // Reads up to `count` bytes; the count read (0 at the end), or -1 on error or without a handle.
     std::int64_t Read(void* bytes, std::uint64_t count);
+    // Reads exactly `count` bytes, as many calls of Read as it takes; false on an error or when
+    // the file ends first (the bytes read so far are then in `bytes`).
+    bool ReadExactly(void* bytes, std::uint64_t count);
     // Copies the rest of this file, from its current position, to `target` in 2048-byte
     // blocks; false on a read or write error.
     bool CopyTo(NativeFileHandle target);

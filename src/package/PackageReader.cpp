@@ -29,16 +29,7 @@ bool SetError(std::string* error, const std::string& message)
 
 bool ReadAt(CFile& file, std::uint64_t offset, std::uint8_t* buffer, std::size_t count)
 {
-    if (!SeekNativeFile(file.GetHandle(), offset))
-        return false;
-    std::size_t done = 0;
-    while (done < count) {
-        std::int64_t n = file.Read(buffer + done, count - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
+    return SeekNativeFile(file.GetHandle(), offset) && file.ReadExactly(buffer, count);
 }
 
 bool ReadTrailerOf(CFile& file, std::uint64_t size, PackageTrailer& trailer)

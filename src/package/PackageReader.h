@@ -129,7 +129,7 @@ bool ParseBuildScript(const std::string& text, CInstallProject& script, std::vec
 // written out as escapes (EscapeControls), so a damaged package cannot drive a terminal.
 std::string Printable(std::string_view text, bool asciiOnly = false);
 
-// The Folder values of task 2412's FolderList: the folders the installer makes.
+// The Folder values of the kTaskExtractFiles task's FolderList: the folders the installer makes.
 std::vector<std::string> GetScriptFolders(const CInstallProject& script);
 
 // The place of a target below an extraction folder: "[Token]\a\b" gives "Token/a/b"; a folder

@@ -25,9 +25,7 @@ SigningTrial TrySigning(const SigningOptions& options, const std::string& stubPa
     const std::string copy = JoinPath(folder, "stub.exe");
     const std::string signedCopy = JoinPath(folder, "signed.exe");
     std::string reason;
-    if (!CopyFileTo(stubPath, copy, &reason))
-        trial.error = reason;
-    else if (SignProgramFile(options, copy, signedCopy, {}, &reason))
+    if (CopyFileTo(stubPath, copy, &reason) && SignProgramFile(options, copy, signedCopy, {}, &reason))
         trial.signedOk = true;
     else
         trial.error = reason;

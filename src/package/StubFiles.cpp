@@ -23,18 +23,6 @@ constexpr std::size_t kIconImageSize = kIconFileSize - kIconHeaderSize;
 constexpr std::uint8_t kIconBitmapHeader[16] = {40, 0, 0, 0, 32, 0, 0, 0, 64, 0, 0, 0, 1, 0, 8, 0};
 constexpr std::size_t kSearchBlockSize = 1 << 16;
 
-bool ReadExactly(CFile& file, std::uint8_t* buffer, std::size_t count)
-{
-    std::size_t done = 0;
-    while (done < count) {
-        std::int64_t n = file.Read(buffer + done, count - done);
-        if (n <= 0)
-            return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // The build tag of the trailer at the end of a file; empty when it has none.
 std::string TrailerTagOf(const std::string& path)
 {
@@ -45,7 +33,7 @@ std::string TrailerTagOf(const std::string& path)
     std::uint8_t bytes[kTrailerSize];
     PackageTrailer trailer;
     if (size < kTrailerSize || !SeekNativeFile(file.GetHandle(), size - kTrailerSize) ||
-        !ReadExactly(file, bytes, kTrailerSize) || !DecodeTrailer(bytes, trailer))
+        !file.ReadExactly(bytes, kTrailerSize) || !DecodeTrailer(bytes, trailer))
         return {};
     return trailer.buildTag;
 }
@@ -154,7 +142,7 @@ bool ReplaceStubIcon(const std::string& installerFile, const std::string& iconFi
     if (!icon.Open(iconFile, CFile::kRead) || icon.GetSize() != kIconFileSize)
         return false;
     std::vector<std::uint8_t> bytes(kIconFileSize);
-    if (!ReadExactly(icon, bytes.data(), bytes.size()))
+    if (!icon.ReadExactly(bytes.data(), bytes.size()))
         return false;
     if (std::memcmp(bytes.data() + kIconHeaderSize, kIconBitmapHeader, sizeof kIconBitmapHeader) != 0)
         return false;

@@ -42,7 +42,7 @@ const std::uint16_t* TwoByteTable()
                 previous += token - 0x80 + 2;
                 codes.push_back(static_cast<std::uint16_t>(previous));
             } else if (token < 0xE0) {
-                codes.insert(codes.end(), static_cast<std::size_t>(token - 0xC0 + 1), 0);
+                codes.insert(codes.end(), static_cast<std::size_t>(token) - 0xC0 + 1, 0);
             } else if (token < 0xFF && at < end) {
                 previous += (((token - 0xE0) << 8) | *at++) - 3968;
                 codes.push_back(static_cast<std::uint16_t>(previous));
@@ -96,6 +96,24 @@ std::uint32_t FourByte(std::uint32_t index)
     return 0;
 }
 
+// The two bytes, packed big-endian, of the two-byte code at `offset` of the two-byte table.
+std::uint32_t TwoByteCode(int offset)
+{
+    return static_cast<std::uint32_t>(((0x81 + offset / kTrailCount) << 8) | (0x40 + offset % kTrailCount));
+}
+
+// The four bytes, packed big-endian, of the four-byte code with linear index `index`.
+std::uint32_t FourByteCode(std::uint32_t index)
+{
+    const std::uint32_t b4 = 0x30 + index % 10;
+    index /= 10;
+    const std::uint32_t b3 = 0x81 + index % 126;
+    index /= 126;
+    const std::uint32_t b2 = 0x30 + index % 10;
+    const std::uint32_t b1 = 0x81 + index / 10;
+    return (b1 << 24) | (b2 << 16) | (b3 << 8) | b4;
+}
+
 // GB18030 bytes of every BMP code point, most significant byte first (1, 2 or 4 bytes: the
 // count is in the top byte's place); 0 for none. Made on first use.
 const std::vector<std::uint32_t>& BmpEncodings()
@@ -104,20 +122,12 @@ const std::vector<std::uint32_t>& BmpEncodings()
         std::vector<std::uint32_t> codes(0x10000, 0);
         for (const Gb18030Run& run : kGb18030FourByteRuns) {
             for (std::uint32_t i = 0; i < run.count; ++i) {
-                std::uint32_t index = run.index + i;
-                const std::uint32_t b4 = 0x30 + index % 10;
-                index /= 10;
-                const std::uint32_t b3 = 0x81 + index % 126;
-                index /= 126;
-                const std::uint32_t b2 = 0x30 + index % 10;
-                const std::uint32_t b1 = 0x81 + index / 10;
-                codes[run.codePoint + i] = (b1 << 24) | (b2 << 16) | (b3 << 8) | b4;
+                codes[run.codePoint + i] = FourByteCode(run.index + i);
             }
         }
         for (int offset = 0; offset < 126 * kTrailCount; ++offset)
             if (std::uint32_t c = TwoByteTable()[offset])
-                codes[c] = static_cast<std::uint32_t>(((0x81 + offset / kTrailCount) << 8) |
-                                                      (0x40 + offset % kTrailCount));
+                codes[c] = TwoByteCode(offset);
         return codes;
     }();
     return table;
@@ -142,18 +152,10 @@ bool EncodeCodePoint(std::string& out, std::uint32_t c)
     if (c >= 0x10000) {
         for (const Gb18030Astral& entry : kGb18030TwoByteAstral)
             if (entry.codePoint == c) {
-                AppendGb18030(out, static_cast<std::uint32_t>(((0x81 + entry.offset / kTrailCount) << 8) |
-                                                              (0x40 + entry.offset % kTrailCount)));
+                AppendGb18030(out, TwoByteCode(entry.offset));
                 return true;
             }
-        std::uint32_t index = kSupplementaryBase + (c - 0x10000);
-        const std::uint32_t b4 = 0x30 + index % 10;
-        index /= 10;
-        const std::uint32_t b3 = 0x81 + index % 126;
-        index /= 126;
-        const std::uint32_t b2 = 0x30 + index % 10;
-        const std::uint32_t b1 = 0x81 + index / 10;
-        AppendGb18030(out, (b1 << 24) | (b2 << 16) | (b3 << 8) | b4);
+        AppendGb18030(out, FourByteCode(kSupplementaryBase + (c - 0x10000)));
         return true;
     }
     const std::uint32_t code = BmpEncodings()[c];

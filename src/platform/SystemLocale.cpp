@@ -1,8 +1,9 @@
 // Maps POSIX locale names to Windows locale identifiers.
 #include "platform/SystemLocale.h"
 
+#include "platform/LanguageId.h"
+
 #include <cctype>
-#include <charconv>
 #include <cstdlib>
 #include <string>
 
@@ -89,8 +90,7 @@ std::uint32_t GetSystemLocaleId()
         if (text.find_first_of("_.@") != std::string_view::npos || !IsHexNumber(text) || IsKnownName(text))
             return LocaleIdFromName(text);
         std::uint32_t id = 0;
-        auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id, 16);
-        if (ec == std::errc() && end == text.data() + text.size() && id != 0)
+        if (ParseLanguageId(text, id) && id != 0)
             return id;
         return LocaleIdFromName(text);
     }

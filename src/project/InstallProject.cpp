@@ -49,7 +49,7 @@ constexpr KnownVersion kVersions[] = {
     {kCurrentVersionLine, 0},
 };
 
-// Tasks that each older version lacks, added after task 2407 in this order.
+// Tasks that each older version lacks, added after the kTaskFonts task in this order.
 std::vector<const char*> UpgradeTasks(int fromVersion)
 {
     switch (fromVersion) {
@@ -336,7 +336,7 @@ void CInstallProject::ParseProjectText(std::string_view text, bool upgrade, int 
             inside = false;
         }
     }
-    // The tasks an older version lacks go after the first task 2407, each only when the file
+    // The tasks an older version lacks go after the first kTaskFonts task, each only when the file
     // does not hold it anywhere (a mislabelled newer file must not get a second, empty copy).
     auto fonts = std::find_if(m_tasks.begin(), m_tasks.end(),
                               [](const TaskPtr& task) { return task->GetID() == kTaskFonts; });

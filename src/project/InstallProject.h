@@ -124,7 +124,7 @@ public:
     // The text of the project file in the program's own encoding (UTF-8).
     std::string ToText() const;
     // Rebuilds the task list from a whole file text; with `upgrade`, the tasks that
-    // version `fromVersion` (1: 5.0, 2: 5.08, 3: 5.39) lacks are added after task 2407.
+    // version `fromVersion` (1: 5.0, 2: 5.08, 3: 5.39) lacks are added after the kTaskFonts task.
     void ParseProjectText(std::string_view text, bool upgrade, int fromVersion);
 
     // The lists the build fills.

@@ -13,8 +13,29 @@
 namespace qb {
 
 const char* const kTemplateTaskOrder[23] = {
-    "2401", "2002", "2003", "2004", "2006", "2007", "2008", "2009", "2010", "2402", "2403", "2404",
-    "2405", "2406", "2407", "2414", "2413", "2408", "2409", "2415", "2410", "2411", "2412",
+    kTaskProperties,
+    kTaskWelcome,
+    kTaskLicence,
+    kTaskReadme,
+    kTaskProgramFolder,
+    kTaskInstallPath,
+    kTaskNoSettings,
+    kTaskFinish1,
+    kTaskFinish2,
+    kTaskBoundFolders,
+    kTaskComponents,
+    kTaskShortcuts,
+    kTaskRegisterComponents,
+    kTaskRegistry,
+    kTaskFonts,
+    kTaskFileFilter,
+    kTaskKeptFiles,
+    kTaskNoCompress,
+    kTaskCleanUp,
+    kTaskRunAfterInstall,
+    kTaskUninstall,
+    kTaskIconList,
+    kTaskExtractFiles,
 };
 
 namespace {

@@ -8,7 +8,8 @@
 namespace qb {
 
 // Builds the template task of `id` (type, IsExec, subtasks) into `task`, numbering the
-// subtasks with `counter` (reset to 10000 first). `projectName` and `publisher` fill task 2401.
+// subtasks with `counter` (reset to 10000 first). `projectName` and `publisher` fill the kTaskProperties
+// task.
 void BuildTemplateTask(const std::string& id, const std::string& projectName, const std::string& publisher,
                        int& counter, CTask& task);
 

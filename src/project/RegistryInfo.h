@@ -2,6 +2,7 @@
 // a Registry subtask with ID "999999" holding eight fields.
 #pragma once
 
+#include "common/RegistryRoots.h"
 #include "project/SubTask.h"
 
 #include <cstdint>
@@ -11,11 +12,6 @@ namespace qb {
 
 // Every Registry subtask carries this ID; the subtask counter is not used for them.
 inline constexpr const char* kRegistrySubTaskID = "999999";
-
-// The root keys an entry can name, in the order the dialogs list them; item 2 is the default.
-inline constexpr const char* kRegistryRootKeys[] = {
-    "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_LOCAL_MACHINE", "HKEY_USERS", "HKEY_CURRENT_CONFIG"};
-inline constexpr int kDefaultRootKeyIndex = 2;
 
 // Data types and operation types as stored (decimal text).
 enum RegistryDataType : std::int32_t

@@ -1,9 +1,9 @@
 // The rules an install log's entries must keep before the uninstaller acts on any of them.
 #include "runtime/InstallLogRules.h"
 
+#include "common/RegistryRoots.h"
 #include "common/TextCase.h"
 #include "platform/Path.h"
-#include "project/RegistryInfo.h"
 #include "runtime/InstallNames.h"
 
 namespace qb {
@@ -62,9 +62,7 @@ bool IsSafeLogKey(const std::string& key, std::size_t depth)
     if (separator == std::string::npos)
         return false;
     const std::string_view root = std::string_view(key).substr(0, separator);
-    bool known = false;
-    for (const char* name : kRegistryRootKeys)
-        known = known || root == name;
+    const bool known = RegistryRootIndexExact(root) >= 0;
     std::vector<std::string_view> parts;
     return known && SplitParts(std::string_view(key).substr(separator + 1), '\\', parts) &&
            parts.size() >= depth;

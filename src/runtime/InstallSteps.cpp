@@ -89,7 +89,7 @@ bool PlanRegistry(const CInstallProject& script, const CInstallTargets& targets,
         if (!step.onlyToKey && !step.remove &&
             !ParseRegistryValue(info.GetDataType(), ExpandTokens(info.GetValueText(), targets), step.data,
                                 &reason))
-            return Fail(error, "The registry value " + where + "\\" + step.name + ": " + reason);
+            return Fail(error, "The registry value " + where + "\\" + step.name + ": " + std::move(reason));
         steps.registry.push_back(std::move(step));
     }
     return true;

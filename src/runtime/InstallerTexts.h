@@ -2,6 +2,8 @@
 // "Name=text" lines), the choice of one of its languages and the filling of |Name| references.
 #pragma once
 
+#include "platform/LanguageId.h" // LanguageCode, which the texts' users pass in
+
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -58,9 +60,6 @@ private:
     std::map<std::string, std::string> m_values;
     std::string m_selected;
 };
-
-// The hexadecimal code ("804") of a Windows language identifier.
-std::string LanguageCode(std::uint32_t languageId);
 
 // The carried language for the user's interface language: the code equal to it, else the first
 // code of the same primary language (the low ten bits); -1 when none matches.

@@ -46,7 +46,7 @@ std::string CPrivateFolder::WriteNewFile(const std::string& name, const std::str
 {
     if (Get(error).empty())
         return {};
-    const std::string path = JoinPath(m_path, name);
+    std::string path = JoinPath(m_path, name);
     NativeFileHandle file = OpenNativeFile(path, FileOpenMode::CreateNew);
     if (file == kInvalidFileHandle) {
         if (error)

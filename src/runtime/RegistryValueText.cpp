@@ -94,31 +94,4 @@ bool ParseRegistryValue(std::int32_t dataType, const std::string& text, Registry
     }
 }
 
-std::string CanonicalRootKey(const std::string& name)
-{
-    struct Root
-    {
-        const char* longName;
-        const char* shortName;
-    };
-    static const Root kRoots[] = {
-        {"HKEY_LOCAL_MACHINE", "HKLM"}, {"HKEY_CURRENT_USER", "HKCU"},   {"HKEY_CLASSES_ROOT", "HKCR"},
-        {"HKEY_USERS", "HKU"},          {"HKEY_CURRENT_CONFIG", "HKCC"},
-    };
-    auto equalNoCase = [](std::string_view a, std::string_view b) {
-        if (a.size() != b.size())
-            return false;
-        for (std::size_t i = 0; i < a.size(); ++i) {
-            const char x = a[i] >= 'a' && a[i] <= 'z' ? static_cast<char>(a[i] - 32) : a[i];
-            if (x != b[i])
-                return false;
-        }
-        return true;
-    };
-    for (const Root& root : kRoots)
-        if (equalNoCase(name, root.longName) || equalNoCase(name, root.shortName))
-            return root.longName;
-    return {};
-}
-
 } // namespace qb

@@ -2,6 +2,7 @@
 // stand, integers in decimal or hexadecimal, binary data as pairs of hexadecimal digits.
 #pragma once
 
+#include "common/RegistryRoots.h" // CanonicalRootKey, which the installer uses with these
 #include "runtime/SystemActions.h"
 
 #include <cstdint>
@@ -16,9 +17,5 @@ namespace qb {
 // empty gives no bytes. False, with `error` set, for an unknown type or a text it cannot hold.
 bool ParseRegistryValue(std::int32_t dataType, const std::string& text, RegistryData& data,
                         std::string* error = nullptr);
-
-// The full name of a root key given by its full or short name in any case ("hklm" gives
-// "HKEY_LOCAL_MACHINE"); empty for another text.
-std::string CanonicalRootKey(const std::string& name);
 
 } // namespace qb

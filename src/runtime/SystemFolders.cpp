@@ -3,6 +3,7 @@
 
 #include "platform/WideText.h"
 #include "project/SpecialFolders.h"
+#include "runtime/RootKeyHandle.h"
 
 #include <windows.h>
 
@@ -22,25 +23,10 @@ bool KnownFolder(REFKNOWNFOLDERID id, std::string& folder)
     return SUCCEEDED(result) && !folder.empty();
 }
 
+// Full or short names in any case, as a project may write them.
 HKEY RootKey(const std::string& name)
 {
-    struct Root
-    {
-        const char* longName;
-        const char* shortName;
-        HKEY key;
-    };
-    static const Root kRoots[] = {
-        {"HKEY_LOCAL_MACHINE", "HKLM", HKEY_LOCAL_MACHINE},
-        {"HKEY_CURRENT_USER", "HKCU", HKEY_CURRENT_USER},
-        {"HKEY_CLASSES_ROOT", "HKCR", HKEY_CLASSES_ROOT},
-        {"HKEY_USERS", "HKU", HKEY_USERS},
-        {"HKEY_CURRENT_CONFIG", "HKCC", HKEY_CURRENT_CONFIG},
-    };
-    for (const Root& root : kRoots)
-        if (_stricmp(name.c_str(), root.longName) == 0 || _stricmp(name.c_str(), root.shortName) == 0)
-            return root.key;
-    return nullptr;
+    return RootKeyHandle(RegistryRootIndex(name));
 }
 
 } // namespace

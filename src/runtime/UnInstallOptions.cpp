@@ -15,10 +15,8 @@ bool ParseUnInstallArguments(const std::vector<std::string>& arguments, UnInstal
     for (const std::string& argument : arguments) {
         if (argument == "/S" || argument == "/s")
             options.silent = true;
-        else if (!argument.empty() && argument[0] == '/')
-            return fail(argument);
-        else if (!options.logPath.empty())
-            return fail(argument);
+        else if ((!argument.empty() && argument[0] == '/') || !options.logPath.empty())
+            return fail(argument); // an unknown switch, or a second log path
         else
             options.logPath = argument;
     }

@@ -4,6 +4,7 @@
 #include "platform/WideText.h"
 #include "runtime/ComApartment.h"
 #include "runtime/CommandLine.h"
+#include "runtime/RootKeyHandle.h"
 
 #include <windows.h>
 
@@ -45,19 +46,10 @@ bool FailCode(std::string* error, LSTATUS code)
     return Fail(error, SystemMessage(static_cast<DWORD>(code)));
 }
 
+// Roots come canonical from the install steps: the full name exactly.
 HKEY RootKey(const std::string& name)
 {
-    if (name == "HKEY_LOCAL_MACHINE")
-        return HKEY_LOCAL_MACHINE;
-    if (name == "HKEY_CURRENT_USER")
-        return HKEY_CURRENT_USER;
-    if (name == "HKEY_CLASSES_ROOT")
-        return HKEY_CLASSES_ROOT;
-    if (name == "HKEY_USERS")
-        return HKEY_USERS;
-    if (name == "HKEY_CURRENT_CONFIG")
-        return HKEY_CURRENT_CONFIG;
-    return nullptr;
+    return RootKeyHandle(RegistryRootIndexExact(name));
 }
 
 // An open key that closes itself.

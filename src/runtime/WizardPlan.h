@@ -52,7 +52,7 @@ struct FinishAction
     bool checked = true;
 };
 
-// The actions of task 2010 (RunApp subtasks) in order; "[LaunchApplication]", "[GotoHomePage]"
+// The actions of the kTaskFinish2 task (RunApp subtasks) in order; "[LaunchApplication]", "[GotoHomePage]"
 // and other "[Name]" descriptions give the language's text of that name.
 std::vector<FinishAction> ListFinishActions(const CInstallProject& script, const CInstallerTexts& texts);
 

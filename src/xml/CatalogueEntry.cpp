@@ -1,35 +1,56 @@
-// Catalogue entry helpers.
+// The checked entries shared by both catalogues.
 #include "xml/CatalogueEntry.h"
+
+#include "platform/Path.h"
+
+#include <utility>
 
 namespace qb {
 
-std::string EntryKey(const std::string& entry)
+void CCheckedCatalogue::SetChecked(size_t index, bool checked)
 {
-    return entry.substr(0, entry.find(','));
+    if (index < m_checked.size())
+        m_checked[index] = checked;
 }
 
-std::string EntryFile(const std::string& entry)
+void CCheckedCatalogue::CheckFromList(const std::string& list)
 {
-    size_t comma = entry.find(',');
-    return comma == std::string::npos ? entry : entry.substr(comma + 1);
+    const std::string listed = list + ",";
+    for (size_t i = 0; i < m_entries.size(); ++i)
+        m_checked[i] = listed.find(KeyAt(i) + ",") != std::string::npos;
 }
 
-bool IsListed(const std::string& key, const std::string& list)
-{
-    return (list + ",").find(key + ",") != std::string::npos;
-}
-
-std::string JoinChecked(const std::vector<std::string>& entries, const std::vector<bool>& checked)
+std::string CCheckedCatalogue::GetCheckedList() const
 {
     std::string joined;
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!checked[i])
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        if (!m_checked[i])
             continue;
         if (!joined.empty())
             joined += ',';
-        joined += EntryKey(entries[i]);
+        joined += KeyAt(i);
     }
     return joined;
+}
+
+void CCheckedCatalogue::Assign(std::vector<std::string> entries, bool checked)
+{
+    m_entries = std::move(entries);
+    m_checked.assign(m_entries.size(), checked);
+}
+
+std::string CCheckedCatalogue::KeyAt(size_t index) const
+{
+    return index < m_entries.size() ? m_entries[index].substr(0, m_entries[index].find(',')) : std::string();
+}
+
+std::string CCheckedCatalogue::FileAt(const std::string& folder, size_t index) const
+{
+    if (index >= m_entries.size())
+        return {};
+    const std::string& entry = m_entries[index];
+    const size_t comma = entry.find(',');
+    return JoinPath(folder, comma == std::string::npos ? entry : entry.substr(comma + 1));
 }
 
 } // namespace qb

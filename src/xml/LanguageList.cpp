@@ -5,8 +5,10 @@
 #include "common/PublicFunctions.h"
 #include "common/Utf16TextFile.h"
 #include "platform/Path.h"
-#include "xml/CatalogueEntry.h"
 #include "xml/FieldLine.h"
+
+#include <utility>
+#include <vector>
 
 namespace qb {
 
@@ -25,41 +27,17 @@ bool CLanguageList::LoadFromFile(const std::string& path)
 
 void CLanguageList::LoadFromText(const std::string& text)
 {
-    m_entries.clear();
+    std::vector<std::string> entries;
     std::vector<std::string> lines = SplitLines(text);
     // The declaration, the root's start line and its end line are not read.
-    for (size_t i = 2; i + 1 < lines.size() && m_entries.size() < kMaxCatalogueEntries; ++i)
-        m_entries.push_back(GetFieldValueFromLine(lines[i]));
-    m_checked.assign(m_entries.size(), true);
-}
-
-void CLanguageList::SetChecked(size_t index, bool checked)
-{
-    if (index < m_checked.size())
-        m_checked[index] = checked;
-}
-
-std::string CLanguageList::GetCode(size_t index) const
-{
-    return index < m_entries.size() ? EntryKey(m_entries[index]) : std::string();
+    for (size_t i = 2; i + 1 < lines.size() && entries.size() < kMaxCatalogueEntries; ++i)
+        entries.push_back(GetFieldValueFromLine(lines[i]));
+    Assign(std::move(entries), true);
 }
 
 std::string CLanguageList::GetFilePath(size_t index) const
 {
-    if (index >= m_entries.size())
-        return {};
-    return JoinPath(JoinPath(GetProgramDir(), kConfigFolder), EntryFile(m_entries[index]));
-}
-
-void CLanguageList::CheckFromList(const std::string& list)
-{
-    for (size_t i = 0; i < m_entries.size(); ++i)
-        m_checked[i] = IsListed(GetCode(i), list);
-}
-
-std::string CLanguageList::GetCheckedList() const
-{
-    return JoinChecked(m_entries, m_checked);
+    return FileAt(JoinPath(GetProgramDir(), kConfigFolder), index);
 }
 
 } // namespace qb

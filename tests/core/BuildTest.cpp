@@ -1,13 +1,13 @@
 // Whole builds: records, volumes, cancel points, failures, identical files and reproducible output.
 #include "package/BuildThread.h"
 
-#include "PackageFixture.h"
 #include "package/BuildState.h"
 #include "package/BuildTexts.h"
 #include "package/CompressSettings.h"
 #include "package/OutputFolder.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // of files read ahead, files that change size under it, and limits that force it to wait.
 #include "package/CompressPipeline.h"
 
-#include "PackageFixture.h"
 #include "package/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
 #include "package/DataCompress.h"
 #include "package/DataDecompress.h"
+#include "support/PackageFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

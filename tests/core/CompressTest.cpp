@@ -11,9 +11,6 @@
 #include <zlib.h>
 
 #include <atomic>
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <random>
@@ -617,48 +614,6 @@ TEST(CompressSettings, MethodDefaultsToDeflateAndLevelsFollowTheMethod)
     }
     BuildOptions options;
     EXPECT_EQ(options.method, kDefaultCompressMethod);
-}
-
-// Throughput on a real file: QB_COMPRESS_BENCH_FILE=path qb_core_tests
-// --gtest_also_run_disabled_tests --gtest_filter='*DISABLED_Throughput*'
-TEST(Compress, DISABLED_Throughput)
-{
-    const char* path = std::getenv("QB_COMPRESS_BENCH_FILE");
-    ASSERT_NE(path, nullptr);
-    for (int level : {6, 12}) {
-        NativeFileHandle input = OpenNativeFile(path, FileOpenMode::Read);
-        ASSERT_NE(input, kInvalidFileHandle);
-        TCCSuperDataCompress compress;
-        compress.SetPass(kDefaultCompressPassword);
-        compress.SetLevel(level);
-        std::atomic<std::uint64_t> written{0};
-        std::binary_semaphore done{0};
-        struct Context
-        {
-            std::atomic<std::uint64_t>* written;
-            std::binary_semaphore* done;
-        } context{&written, &done};
-        compress.SetInFileHandle(input);
-        compress.SetWriteCallBack(
-            [](void* c, const std::uint8_t*, std::uint32_t count, std::uint32_t* accepted) {
-                *static_cast<Context*>(c)->written += count;
-                *accepted = count;
-                return true;
-            },
-            &context);
-        compress.SetCompressCompleteCallBack([](void* c) { static_cast<Context*>(c)->done->release(); },
-                                             &context);
-        const auto start = std::chrono::steady_clock::now();
-        compress.StartCompress();
-        done.acquire();
-        const double seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        ASSERT_TRUE(compress.LastCompressSucceeded());
-        const double inputMb = static_cast<double>(compress.LastInputSize()) / 1e6;
-        std::printf("level %2d: %.1f MB in %.2f s = %.1f MB/s, output %.1f%% of input\n", level, inputMb,
-                    seconds, inputMb / seconds, 100.0 * static_cast<double>(written) / 1e6 / inputMb);
-        CloseNativeFile(input);
-    }
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 #include "package/FileCompress.h"
 #include "package/ChunkEncoder.h"
 
-#include "PackageFixture.h"
 #include "package/CompressSettings.h"
 #include "package/DataDecompress.h"
+#include "support/PackageFixture.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

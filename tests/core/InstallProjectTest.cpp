@@ -55,9 +55,29 @@ TEST_F(InstallProjectTest, TemplateTasksAndTreeInOrder)
     std::vector<std::string> ids;
     for (size_t i = 0; i < project.GetTaskCount(); ++i)
         ids.push_back(project.GetTask(i)->GetID());
-    EXPECT_EQ(ids, (std::vector<std::string>{"2401", "2002", "2003", "2004", "2006", "2007", "2008", "2009",
-                                             "2010", "2402", "2403", "2404", "2405", "2406", "2407", "2414",
-                                             "2413", "2408", "2409", "2415", "2410", "2411", "2412"}));
+    EXPECT_EQ(ids, (std::vector<std::string>{kTaskProperties,
+                                             kTaskWelcome,
+                                             kTaskLicence,
+                                             kTaskReadme,
+                                             kTaskProgramFolder,
+                                             kTaskInstallPath,
+                                             kTaskNoSettings,
+                                             kTaskFinish1,
+                                             kTaskFinish2,
+                                             kTaskBoundFolders,
+                                             kTaskComponents,
+                                             kTaskShortcuts,
+                                             kTaskRegisterComponents,
+                                             kTaskRegistry,
+                                             kTaskFonts,
+                                             kTaskFileFilter,
+                                             kTaskKeptFiles,
+                                             kTaskNoCompress,
+                                             kTaskCleanUp,
+                                             kTaskRunAfterInstall,
+                                             kTaskUninstall,
+                                             kTaskIconList,
+                                             kTaskExtractFiles}));
     std::vector<int> nodeIds;
     std::vector<int> images;
     for (const auto& node : view.nodes) {
@@ -73,24 +93,25 @@ TEST_F(InstallProjectTest, TemplateTasksAndTreeInOrder)
     EXPECT_EQ(view.caption, "Quillbundle5.4 - MyProject");
     EXPECT_EQ(project.GetProjectName(), "MyProject");
     EXPECT_TRUE(project.IsSaved());
-    EXPECT_EQ(project.FindTask("2401")->GetName(), "Properties");
-    EXPECT_EQ(project.FindTask("2402")->GetType(), ttDataSetting);
-    EXPECT_EQ(project.FindTask("2008")->GetType(), ttShowDialogBox);
-    EXPECT_TRUE(project.FindTask("2008")->GetIsExec());
-    EXPECT_FALSE(project.FindTask("2009")->GetIsExec());
-    EXPECT_EQ(project.FindTask("2412")->GetType(), ttExtractFiles);
+    EXPECT_EQ(project.FindTask(kTaskProperties)->GetName(), "Properties");
+    EXPECT_EQ(project.FindTask(kTaskBoundFolders)->GetType(), ttDataSetting);
+    EXPECT_EQ(project.FindTask(kTaskNoSettings)->GetType(), ttShowDialogBox);
+    EXPECT_TRUE(project.FindTask(kTaskNoSettings)->GetIsExec());
+    EXPECT_FALSE(project.FindTask(kTaskFinish1)->GetIsExec());
+    EXPECT_EQ(project.FindTask(kTaskExtractFiles)->GetType(), ttExtractFiles);
 }
 
 TEST_F(InstallProjectTest, TemplateValues)
 {
-    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftDiskSize), "671088640");
-    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftInstallPath), "[Program Files]\\MyProject");
-    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftCompanyDesc), "Marrowby Ltd");
-    EXPECT_EQ(project.GetFieldValue("2404", stGetValue, ftDescription), "");
+    EXPECT_EQ(project.GetFieldValue(kTaskProperties, stGetAllVar, ftDiskSize), "671088640");
+    EXPECT_EQ(project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath),
+              "[Program Files]\\MyProject");
+    EXPECT_EQ(project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc), "Marrowby Ltd");
+    EXPECT_EQ(project.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription), "");
     EXPECT_EQ(project.GetFieldValue("9999", stGetValue, ftDescription), "");
-    EXPECT_EQ(project.GetFieldValue("2002", stGetValue, ftDescription),
+    EXPECT_EQ(project.GetFieldValue(kTaskWelcome, stGetValue, ftDescription),
               "|WelcomeWndDesc1||ProjectName||WelcomeWndDesc2|");
-    const CTask* finish2 = project.FindTask("2010");
+    const CTask* finish2 = project.FindTask(kTaskFinish2);
     ASSERT_EQ(finish2->GetSubTaskCount(), 3u);
     EXPECT_EQ(finish2->GetSubTask(0)->GetID(), "10001");
     EXPECT_EQ(finish2->GetSubTask(2)->GetID(), "10003");
@@ -114,7 +135,7 @@ TEST_F(InstallProjectTest, TemplateValues)
 TEST_F(InstallProjectTest, FieldValueLookupsAcrossSubtasks)
 {
     CTask task;
-    task.SetID("2404");
+    task.SetID(kTaskShortcuts);
     task.SetType(ttDataSetting);
     CSubTask a;
     a.SetID("10001");
@@ -132,17 +153,17 @@ TEST_F(InstallProjectTest, FieldValueLookupsAcrossSubtasks)
     EXPECT_TRUE(project.ReplaceTask(task));
     EXPECT_FALSE(project.IsSaved());
 
-    EXPECT_EQ(project.GetFieldValue("2404", stGetValue, ftFile), "first");
+    EXPECT_EQ(project.GetFieldValue(kTaskShortcuts, stGetValue, ftFile), "first");
     std::vector<std::string> values;
-    project.GetFieldValues("2404", stGetValue, ftFile, values);
+    project.GetFieldValues(kTaskShortcuts, stGetValue, ftFile, values);
     EXPECT_EQ(values, (std::vector<std::string>{"first", "second"}));
 
     project.SetSaved(true);
-    project.AddFieldValues("2404", stGetValue, ftDescription, {"x", "y", "z"});
+    project.AddFieldValues(kTaskShortcuts, stGetValue, ftDescription, {"x", "y", "z"});
     EXPECT_TRUE(project.IsSaved());
-    EXPECT_EQ(project.FindTask("2404")->GetSubTask(1)->GetFieldCount(), 4u);
-    EXPECT_EQ(project.FindTask("2404")->GetSubTask(2)->GetFieldCount(), 4u);
-    project.GetFieldValues("2404", stGetValue, ftDescription, values);
+    EXPECT_EQ(project.FindTask(kTaskShortcuts)->GetSubTask(1)->GetFieldCount(), 4u);
+    EXPECT_EQ(project.FindTask(kTaskShortcuts)->GetSubTask(2)->GetFieldCount(), 4u);
+    project.GetFieldValues(kTaskShortcuts, stGetValue, ftDescription, values);
     EXPECT_EQ(values.size(), 6u);
 }
 
@@ -156,11 +177,11 @@ TEST_F(InstallProjectTest, ReplaceTask)
 
     // Even an identical task marks the project unsaved.
     CTask same;
-    same.LoadFromXml(project.FindTask("2410")->ToXml());
+    same.LoadFromXml(project.FindTask(kTaskUninstall)->ToXml());
     EXPECT_TRUE(project.ReplaceTask(same));
     EXPECT_FALSE(project.IsSaved());
-    EXPECT_EQ(project.FindTask("2410")->ToXml(), same.ToXml());
-    EXPECT_EQ(project.FindTask("2401")->GetName(), "Properties");
+    EXPECT_EQ(project.FindTask(kTaskUninstall)->ToXml(), same.ToXml());
+    EXPECT_EQ(project.FindTask(kTaskProperties)->GetName(), "Properties");
 }
 
 TEST(DefaultTasks, Tables)

@@ -2,11 +2,11 @@
 #include "package/PackagePreparation.h"
 #include "package/WindowsNames.h"
 
-#include "PackageFixture.h"
 #include "package/BuildTexts.h"
 #include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 

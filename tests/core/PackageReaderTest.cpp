@@ -3,10 +3,10 @@
 
 #include "package/PackageValidation.h"
 
-#include "PackageFixture.h"
 #include "package/CompressSettings.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 

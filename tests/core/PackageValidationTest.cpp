@@ -2,12 +2,12 @@
 // is reported once with its real cause.
 #include "package/PackageValidation.h"
 
-#include "PackageEditing.h"
-#include "PackageFixture.h"
 #include "package/CompressSettings.h"
 #include "platform/CodePage.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
+#include "support/PackageEditing.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

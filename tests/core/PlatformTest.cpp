@@ -23,6 +23,7 @@ namespace qb {
 namespace {
 
 using test::ReadFile;
+using test::SavedEnvironment;
 using test::TempDir;
 using test::WriteFile;
 
@@ -243,8 +244,7 @@ TEST(AtomicWrite, TemporaryFilesAreShortFreshAndCleanedUp)
 TEST(SingleInstance, PrivateFolderIsOnlyEverThisUsers)
 {
     TempDir dir;
-    const char* before = std::getenv(kRuntimeFolderVariable);
-    const std::string saved = before ? before : "";
+    SavedEnvironment environment({kRuntimeFolderVariable});
     ASSERT_EQ(setenv(kRuntimeFolderVariable, dir.Path().c_str(), 1), 0);
     const std::string expected = dir.File("Private-" + std::to_string(getuid()));
 
@@ -264,11 +264,6 @@ TEST(SingleInstance, PrivateFolderIsOnlyEverThisUsers)
     EXPECT_EQ(SingleInstanceLock::PrivateFolder("Linked"), "");
     WriteFile(dir.File("Plain-" + std::to_string(getuid())), "not a folder");
     EXPECT_EQ(SingleInstanceLock::PrivateFolder("Plain"), "");
-
-    if (before)
-        setenv(kRuntimeFolderVariable, saved.c_str(), 1);
-    else
-        unsetenv(kRuntimeFolderVariable);
 }
 
 TEST(SystemLocale, Names)
@@ -290,11 +285,7 @@ TEST(SystemLocale, Names)
 
 TEST(SystemLocale, EnvironmentOrder)
 {
-    const char* saved[] = {std::getenv("QUILLBUNDLE_LOCALE"), std::getenv("LC_ALL"),
-                           std::getenv("LC_MESSAGES"), std::getenv("LANG")};
-    std::string copies[4];
-    for (int i = 0; i < 4; ++i)
-        copies[i] = saved[i] ? saved[i] : "";
+    SavedEnvironment environment({"QUILLBUNDLE_LOCALE", "LC_ALL", "LC_MESSAGES", "LANG"});
     ::unsetenv("QUILLBUNDLE_LOCALE");
     ::unsetenv("LC_ALL");
     ::setenv("LC_MESSAGES", "zh_TW.UTF-8", 1);
@@ -308,13 +299,6 @@ TEST(SystemLocale, EnvironmentOrder)
     EXPECT_EQ(GetSystemLocaleId(), 0x407u);
     ::setenv("QUILLBUNDLE_LOCALE", "zh_TW", 1);
     EXPECT_EQ(GetSystemLocaleId(), 0x404u);
-    const char* names[] = {"QUILLBUNDLE_LOCALE", "LC_ALL", "LC_MESSAGES", "LANG"};
-    for (int i = 0; i < 4; ++i) {
-        if (saved[i])
-            ::setenv(names[i], copies[i].c_str(), 1);
-        else
-            ::unsetenv(names[i]);
-    }
 }
 
 TEST(ProgramRun, ArgumentsArriveAsTheyAreAndTheSecretThroughItsPipe)

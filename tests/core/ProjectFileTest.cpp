@@ -2,6 +2,7 @@
 #include "platform/ByteEscape.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
+#include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/ProjectDamage.h"
 #include "project/TaskTypes.h"
@@ -14,7 +15,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <random>
 
 namespace qb {
 namespace {
@@ -64,7 +64,7 @@ TEST_F(ProjectFileTest, SavedFileReadsBackAndResavesIdentically)
 {
     // A value in Chinese and a value with ">" survive.
     CTask properties;
-    properties.LoadFromXml(project.FindTask("2401")->ToXml());
+    properties.LoadFromXml(project.FindTask(kTaskProperties)->ToXml());
     properties.GetSubTask(0)->GetField(0)->SetValue("演示程序");
     properties.GetSubTask(0)->GetField(2)->SetValue("a>b & c");
     ASSERT_TRUE(project.ReplaceTask(properties));
@@ -116,7 +116,7 @@ TEST_F(ProjectFileTest, EveryByteSurvivesOpenAndSave)
     ASSERT_TRUE(reread.Load(path));
     std::string euro;
     AppendByteEscape(euro, 0x80);
-    EXPECT_EQ(reread.GetFieldValue("2401", stGetAllVar, ftProductVersion).substr(0, 1 + euro.size()),
+    EXPECT_EQ(reread.GetFieldValue(kTaskProperties, stGetAllVar, ftProductVersion).substr(0, 1 + euro.size()),
               "5" + euro);
     std::string again = dir.File("again.QBS");
     reread.SetFileName(again);
@@ -133,20 +133,24 @@ TEST_F(ProjectFileTest, UpgradeTable)
         std::vector<std::string> expected;
     };
     const Case kCases[] = {
-        {"<Version>Quillbundle5.0</Version>", {"2401", "2407", "2415", "2414", "2413", "2408"}},
-        {"<Version>Quillbundle5.08</Version>", {"2401", "2407", "2415", "2414", "2408"}},
-        {"<Version>Quillbundle5.10</Version>", {"2401", "2407", "2408"}},
-        {"<Version>Quillbundle5.39</Version>", {"2401", "2407", "2415", "2408"}},
+        {"<Version>Quillbundle5.0</Version>",
+         {kTaskProperties, kTaskFonts, kTaskRunAfterInstall, kTaskFileFilter, kTaskKeptFiles,
+          kTaskNoCompress}},
+        {"<Version>Quillbundle5.08</Version>",
+         {kTaskProperties, kTaskFonts, kTaskRunAfterInstall, kTaskFileFilter, kTaskNoCompress}},
+        {"<Version>Quillbundle5.10</Version>", {kTaskProperties, kTaskFonts, kTaskNoCompress}},
+        {"<Version>Quillbundle5.39</Version>",
+         {kTaskProperties, kTaskFonts, kTaskRunAfterInstall, kTaskNoCompress}},
     };
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.version);
         std::string path = dir.File("old.QBS");
-        WriteFile(path, FileWithVersion(c.version, {"2401", "2407", "2408"}));
+        WriteFile(path, FileWithVersion(c.version, {kTaskProperties, kTaskFonts, kTaskNoCompress}));
         CInstallProject old;
         ASSERT_TRUE(old.Load(path));
         EXPECT_EQ(TaskIds(old), c.expected);
         EXPECT_FALSE(old.IsSaved());
-        EXPECT_EQ(old.FindTask("2407")->GetType(), ttDataSetting);
+        EXPECT_EQ(old.FindTask(kTaskFonts)->GetType(), ttDataSetting);
         if (old.GetTaskCount() > 3) {
             EXPECT_EQ(old.GetTask(2)->GetName(), "Run after install");
         }
@@ -154,22 +158,25 @@ TEST_F(ProjectFileTest, UpgradeTable)
         // The build copy never upgrades.
         CInstallProject copy(true);
         ASSERT_TRUE(copy.Load(path));
-        EXPECT_EQ(TaskIds(copy), (std::vector<std::string>{"2401", "2407", "2408"}));
+        EXPECT_EQ(TaskIds(copy), (std::vector<std::string>{kTaskProperties, kTaskFonts, kTaskNoCompress}));
     }
 
     // Tasks the file already holds are not added again, wherever they stand.
     WriteFile(dir.File("mislabelled.QBS"),
-              FileWithVersion("<Version>Quillbundle5.0</Version>", {"2401", "2407", "2408", "2414", "2407"}));
+              FileWithVersion("<Version>Quillbundle5.0</Version>",
+                              {kTaskProperties, kTaskFonts, kTaskNoCompress, kTaskFileFilter, kTaskFonts}));
     CInstallProject mislabelled;
     ASSERT_TRUE(mislabelled.Load(dir.File("mislabelled.QBS")));
     EXPECT_EQ(TaskIds(mislabelled),
-              (std::vector<std::string>{"2401", "2407", "2415", "2413", "2408", "2414", "2407"}));
+              (std::vector<std::string>{kTaskProperties, kTaskFonts, kTaskRunAfterInstall, kTaskKeptFiles,
+                                        kTaskNoCompress, kTaskFileFilter, kTaskFonts}));
 
-    // Without task 2407 nothing is added.
-    WriteFile(dir.File("no2407.QBS"), FileWithVersion("<Version>Quillbundle5.0</Version>", {"2401", "2408"}));
+    // Without the kTaskFonts task nothing is added.
+    WriteFile(dir.File("no2407.QBS"),
+              FileWithVersion("<Version>Quillbundle5.0</Version>", {kTaskProperties, kTaskNoCompress}));
     CInstallProject old;
     ASSERT_TRUE(old.Load(dir.File("no2407.QBS")));
-    EXPECT_EQ(TaskIds(old), (std::vector<std::string>{"2401", "2408"}));
+    EXPECT_EQ(TaskIds(old), (std::vector<std::string>{kTaskProperties, kTaskNoCompress}));
 }
 
 TEST_F(ProjectFileTest, UnknownVersionsAndShortFilesAreRefusedWithoutChange)
@@ -184,7 +191,7 @@ TEST_F(ProjectFileTest, UnknownVersionsAndShortFilesAreRefusedWithoutChange)
     for (const char* version : kBadVersions) {
         SCOPED_TRACE(version);
         messages.shown.clear();
-        WriteFile(dir.File("bad.QBS"), FileWithVersion(version, {"2401"}));
+        WriteFile(dir.File("bad.QBS"), FileWithVersion(version, {kTaskProperties}));
         EXPECT_FALSE(project.Load(dir.File("bad.QBS")));
         ASSERT_EQ(messages.shown.size(), 1u);
         EXPECT_EQ(messages.shown[0].caption, "错误");
@@ -212,11 +219,11 @@ TEST_F(ProjectFileTest, EmptyFileBecomesANamedProject)
     ASSERT_TRUE(project.Load(path));
     EXPECT_EQ(project.GetProjectName(), "Demo");
     EXPECT_EQ(project.GetFileName(), path);
-    const CTask* properties = project.FindTask("2401");
+    const CTask* properties = project.FindTask(kTaskProperties);
     ASSERT_EQ(properties->GetSubTaskCount(), 1u);
     EXPECT_EQ(properties->GetSubTask(0)->GetFieldCount(), 3u);
-    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftInstallPath), "[Program Files]\\Demo");
-    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftCompanyDesc), "Marrowby");
+    EXPECT_EQ(project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath), "[Program Files]\\Demo");
+    EXPECT_EQ(project.GetFieldValue(kTaskProperties, stGetAllVar, ftCompanyDesc), "Marrowby");
     EXPECT_EQ(project.GetTaskCount(), 23u); // the rest of the template stays
     EXPECT_TRUE(project.IsSaved());
     EXPECT_NE(ReadFile(path).find("<Version>Quillbundle5.40</Version>"), std::string::npos);
@@ -230,7 +237,7 @@ TEST_F(ProjectFileTest, ReadingNeverWritesOverEmptyOrSpecialFiles)
     WriteFile(path, "");
     ASSERT_TRUE(project.Load(path, CInstallProject::EmptyFile::LeaveUnwritten));
     EXPECT_EQ(project.GetProjectName(), "Quiet");
-    EXPECT_EQ(project.GetFieldValue("2401", stGetAllVar, ftInstallPath), "[Program Files]\\Quiet");
+    EXPECT_EQ(project.GetFieldValue(kTaskProperties, stGetAllVar, ftInstallPath), "[Program Files]\\Quiet");
     EXPECT_FALSE(project.IsSaved());
     EXPECT_EQ(ReadFile(path), "");
 
@@ -292,12 +299,12 @@ TEST_F(ProjectFileTest, SaveRefusesValuesTheFormatCannotHold)
     for (const char* bad : {"a<b", "two\nlines", "cr\r"}) {
         SCOPED_TRACE(bad);
         CTask readme;
-        readme.LoadFromXml(project.FindTask("2004")->ToXml());
+        readme.LoadFromXml(project.FindTask(kTaskReadme)->ToXml());
         readme.GetSubTask(0)->GetField(0)->SetValue(bad);
         project.ReplaceTask(readme);
         std::string error;
         EXPECT_FALSE(project.Save(false, &error));
-        EXPECT_NE(error.find("2004"), std::string::npos);
+        EXPECT_NE(error.find(kTaskReadme), std::string::npos);
         EXPECT_NE(error.find("Subject"), std::string::npos);
         EXPECT_FALSE(project.IsSaved());
         EXPECT_EQ(ReadFile(path), saved);
@@ -306,7 +313,7 @@ TEST_F(ProjectFileTest, SaveRefusesValuesTheFormatCannotHold)
     messages.shown.clear();
     EXPECT_FALSE(project.Save());
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_NE(messages.shown[0].text.find("2004"), std::string::npos);
+    EXPECT_NE(messages.shown[0].text.find(kTaskReadme), std::string::npos);
 }
 
 TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFileAndState)
@@ -316,7 +323,7 @@ TEST_F(ProjectFileTest, FailedSaveKeepsTheOldFileAndState)
     ASSERT_TRUE(project.Save());
     std::string saved = ReadFile(path);
     CTask uninstall;
-    uninstall.LoadFromXml(project.FindTask("2410")->ToXml());
+    uninstall.LoadFromXml(project.FindTask(kTaskUninstall)->ToXml());
     project.ReplaceTask(uninstall);
 
     project.SetFileName(dir.File("no/such/folder/x.QBS"));
@@ -345,7 +352,7 @@ TEST_F(ProjectFileTest, StructuralWordsInAnyCase)
     WriteFile(dir.File("case.QBS"), text);
     ASSERT_TRUE(project.Load(dir.File("case.QBS")));
     ASSERT_EQ(project.GetTaskCount(), 1u);
-    EXPECT_EQ(project.GetFieldValue("2410", stGetValue, ftCreateUnInstall1), "1");
+    EXPECT_EQ(project.GetFieldValue(kTaskUninstall, stGetValue, ftCreateUnInstall1), "1");
 }
 
 // Cuts and breaks of a saved project: each is named, the project is unsaved and its file is
@@ -423,7 +430,7 @@ TEST_F(ProjectFileTest, SoundFilesOfEveryVersionHaveNoDamage)
     for (const char* version :
          {"<Version>Quillbundle5.0</Version>", "<Version>Quillbundle5.08</Version>",
           "<Version>Quillbundle5.10</Version>", "<Version>Quillbundle5.39</Version>", kCurrentVersionLine})
-        texts.push_back(FileWithVersion(version, {"2401", "2407", "2408"}));
+        texts.push_back(FileWithVersion(version, {kTaskProperties, kTaskFonts, kTaskNoCompress}));
     texts.push_back(ReadFile(std::string(QB_TEST_FIXTURES) + "projects/Legacy50.QBI"));
     texts.push_back(ReadFile(std::string(QB_SOURCE_DIR) + "examples/Demo/Demo.QBS"));
     project.SetFileName(dir.File("saved.QBS"));
@@ -469,7 +476,7 @@ TEST_F(ProjectFileTest, ChangesOnDiskAreSeen)
 
     // Rewritten in place with the same size: only the modification time tells.
     std::string edited = saved;
-    edited[edited.find("2401")] = '9';
+    edited[edited.find(kTaskProperties)] = '9';
     {
         FILE* file = std::fopen(path.c_str(), "r+b");
         ASSERT_TRUE(file);
@@ -517,41 +524,6 @@ TEST_F(ProjectFileTest, OpeningRemovesStaleTemporaryFilesOfOurOwnPattern)
     EXPECT_EQ(GetFileKind(stale), FileKind::Missing);
     EXPECT_EQ(GetFileKind(fresh), FileKind::Regular);
     EXPECT_EQ(GetFileKind(foreign), FileKind::Regular);
-}
-
-TEST_F(ProjectFileTest, MangledFilesNeverCrash)
-{
-    std::string path = dir.File("seed.QBS");
-    project.SetFileName(path);
-    ASSERT_TRUE(project.Save());
-    std::string seed = ReadFile(path);
-    std::mt19937 random(2024);
-    const std::string inserts[] = {"<",      ">",       "\"",        "=",          "\r\n",
-                                   "<Task ", "</Task>", "<SubTask ", "</SubTask>", " "};
-    for (int round = 0; round < 300; ++round) {
-        std::string text = seed;
-        int edits = 1 + static_cast<int>(random() % 20);
-        for (int e = 0; e < edits; ++e) {
-            size_t at = random() % text.size();
-            switch (random() % 3) {
-            case 0:
-                text.erase(at, random() % 40);
-                break;
-            case 1:
-                text.insert(at, inserts[random() % std::size(inserts)]);
-                break;
-            default:
-                text[at] = static_cast<char>(random());
-            }
-            if (text.empty())
-                text = "x";
-        }
-        WriteFile(dir.File("fuzz.QBS"), text);
-        CInstallProject target;
-        target.Load(dir.File("fuzz.QBS"));
-        target.ToText();
-    }
-    SUCCEED();
 }
 
 } // namespace

@@ -14,32 +14,6 @@
 namespace qb {
 namespace {
 
-// Restores the named environment variables when it goes out of scope.
-class SavedEnvironment
-{
-public:
-    explicit SavedEnvironment(std::vector<std::string> names) : m_names(std::move(names))
-    {
-        for (const std::string& name : m_names) {
-            const char* value = std::getenv(name.c_str());
-            m_values.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    ~SavedEnvironment()
-    {
-        for (size_t i = 0; i < m_names.size(); ++i) {
-            if (m_values[i])
-                ::setenv(m_names[i].c_str(), m_values[i]->c_str(), 1);
-            else
-                ::unsetenv(m_names[i].c_str());
-        }
-    }
-
-private:
-    std::vector<std::string> m_names;
-    std::vector<std::optional<std::string>> m_values;
-};
-
 TEST(PublicFunctions, NameValueLines)
 {
     std::string name, value;
@@ -77,7 +51,7 @@ TEST(PublicFunctions, PathsAndNumbers)
 // The separator comes from the user's LC_NUMERIC, whatever the process locale is set to.
 TEST(PublicFunctions, NumbersFollowTheUserFormat)
 {
-    SavedEnvironment environment({"LC_ALL", "LC_NUMERIC", "LANG"});
+    test::SavedEnvironment environment({"LC_ALL", "LC_NUMERIC", "LANG"});
     ::unsetenv("LC_NUMERIC");
     ::unsetenv("LANG");
     ::setenv("LC_ALL", "C", 1);

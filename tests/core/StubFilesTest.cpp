@@ -1,8 +1,8 @@
 // Old volume removal and the stub's icon.
 #include "package/StubFiles.h"
 
-#include "PackageFixture.h"
 #include "package/PackageLayout.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 

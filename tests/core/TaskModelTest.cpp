@@ -1,5 +1,7 @@
 // Task, subtask and field text forms and the type tables.
 #include "project/Task.h"
+
+#include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "xml/FieldLine.h"
 
@@ -62,7 +64,7 @@ TEST(TaskTypes, FieldLines)
 TEST(TaskModel, UninstallTaskTextForm)
 {
     CTask task;
-    task.SetID("2410");
+    task.SetID(kTaskUninstall);
     task.SetType(ttDataSetting);
     CSubTask subTask;
     subTask.SetID("10001");
@@ -82,7 +84,7 @@ TEST(TaskModel, UninstallTaskTextForm)
     CTask copy;
     copy.LoadFromXml(task.ToXml());
     EXPECT_EQ(copy.ToXml(), task.ToXml());
-    EXPECT_EQ(copy.GetID(), "2410");
+    EXPECT_EQ(copy.GetID(), kTaskUninstall);
     EXPECT_EQ(copy.GetType(), ttDataSetting);
     ASSERT_EQ(copy.GetSubTaskCount(), 1u);
     EXPECT_EQ(copy.GetSubTask(0)->GetFieldCount(), 3u);
@@ -120,7 +122,7 @@ TEST(TaskModel, ReadingIsForgiving)
                      "<Foo>bar</Foo>\r\n"
                      "</SubTask>\r\n"
                      "</Task>\r\n");
-    EXPECT_EQ(task.GetID(), "2404");
+    EXPECT_EQ(task.GetID(), kTaskShortcuts);
     EXPECT_EQ(task.GetType(), ttDataSetting);
     EXPECT_TRUE(task.GetIsExec());
     ASSERT_EQ(task.GetSubTaskCount(), 2u);
@@ -145,7 +147,7 @@ TEST(TaskModel, ReadingIsForgiving)
 
     // A task without subtasks writes just its start and end lines.
     CTask empty;
-    empty.SetID("2404");
+    empty.SetID(kTaskShortcuts);
     empty.SetType(ttDataSetting);
     EXPECT_EQ(empty.ToXml(), "<Task ID=\"2404\" Type=\"DataSetting\" IsExec=\"0\">\r\n</Task>\r\n");
 
@@ -176,20 +178,21 @@ TEST(TaskModel, StartLineAttributesAreReadByName)
     const Case kCases[] = {
         // As the program writes them.
         {"<Task ID=\"2404\" Type=\"DataSetting\" IsExec=\"1\">", "<SubTask ID=\"10001\" Type=\"GetValue\">",
-         "2404", ttDataSetting, true, "10001", stGetValue},
+         kTaskShortcuts, ttDataSetting, true, "10001", stGetValue},
         {"<Task ID=\"2404\" Type=\"DataSetting\" IsExec=\"1\" >", "<SubTask ID=\"10001\" Type=\"GetValue\" >",
-         "2404", ttDataSetting, true, "10001", stGetValue},
+         kTaskShortcuts, ttDataSetting, true, "10001", stGetValue},
         {"<Task  ID = \"2404\"\tType= 'DataSetting'  IsExec =\"1\"  >",
-         "<SubTask   Type = \"GetValue\"  ID=\"10001\">", "2404", ttDataSetting, true, "10001", stGetValue},
+         "<SubTask   Type = \"GetValue\"  ID=\"10001\">", kTaskShortcuts, ttDataSetting, true, "10001",
+         stGetValue},
         {"<Task IsExec=\"1\" Type=\"ShowDialogBox\" ID=\"2002\">", "<SubTask ID=\"7\" Type=\"Options\">",
-         "2002", ttShowDialogBox, true, "7", stOptions},
+         kTaskWelcome, ttShowDialogBox, true, "7", stOptions},
         // Missing attributes: the rest of the task is still read.
-        {"<Task ID=\"2404\" Type=\"DataSetting\">", "<SubTask ID=\"10001\">", "2404", ttDataSetting, false,
-         "10001", stInvalidType},
+        {"<Task ID=\"2404\" Type=\"DataSetting\">", "<SubTask ID=\"10001\">", kTaskShortcuts, ttDataSetting,
+         false, "10001", stInvalidType},
         {"<Task Type=\"DataSetting\">", "<SubTask Type=\"GetValue\">", "", ttDataSetting, false, "",
          stGetValue},
-        {"<Task ID=\"2404\" IsExec=\"1\">", "<SubTask ID=\"10001\" Type=\"GetValue\">", "2404", ttInvalidType,
-         true, "10001", stGetValue},
+        {"<Task ID=\"2404\" IsExec=\"1\">", "<SubTask ID=\"10001\" Type=\"GetValue\">", kTaskShortcuts,
+         ttInvalidType, true, "10001", stGetValue},
         // A value that holds ">" or a blank stays whole.
         {"<Task ID=\"a b>\" Type=\"DataSetting\" IsExec=\"0\">", "<SubTask ID=\"x>y\" Type=\"GetValue\">",
          "a b>", ttDataSetting, false, "x>y", stGetValue},

@@ -1,6 +1,7 @@
 // Loading and looking up the interface texts.
 #include "texts/TextResources.h"
 #include "platform/FileIO.h"
+#include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "support/TestSupport.h"
 #include "texts/CoreTexts.h"
@@ -17,7 +18,7 @@ TEST(TextResources, LooksUpBySectionAndKey)
 {
     FakeProgramFolder folder;
     EXPECT_EQ(GetResourceText(ResourceSection::Menu, "exit"), "E&xit");
-    EXPECT_EQ(GetResourceText(ResourceSection::FunctionPanel, "2401"), "Properties");
+    EXPECT_EQ(GetResourceText(ResourceSection::FunctionPanel, kTaskProperties), "Properties");
     EXPECT_EQ(GetResourceText(ResourceSection::FunctionPanel, "F2401"), "");
     EXPECT_EQ(GetResourceText(ResourceSection::Message, "Split"), "onetwo"); // CR LF removed
     EXPECT_EQ(GetResourceText(ResourceSection::Message, "Missing"), "");
@@ -50,7 +51,7 @@ TEST(TextResources, LoadFailuresSayWhatIsMissing)
     EXPECT_FALSE(LoadTextResourcesFor(folder.File("nowhere"), 0x409, &error));
 
     // A failed load keeps the texts that were loaded.
-    EXPECT_EQ(GetResourceText(ResourceSection::FunctionPanel, "2401"), "Properties");
+    EXPECT_EQ(GetResourceText(ResourceSection::FunctionPanel, kTaskProperties), "Properties");
 }
 
 TEST(TextResources, EntitiesAndTheZeroCharacter)
@@ -103,7 +104,7 @@ TEST(TextResources, FileFailuresSpeakTheInterfaceLanguage)
 TEST(TextResources, CoreTextsFillEveryInsertOnceAndFallBackToEnglish)
 {
     UnloadTextResources();
-    EXPECT_EQ(CoreText("ProjectValueError", {"2401", "[2]", "a<b"}),
+    EXPECT_EQ(CoreText("ProjectValueError", {kTaskProperties, "[2]", "a<b"}),
               "Task 2401, field [2]: a value cannot hold \"<\" or a line break: a<b");
     EXPECT_EQ(CoreText("NoSuchKey", {"x"}), "");
     ASSERT_TRUE(LoadLanguageFile(std::string(QB_TEST_PROGRAM_DIR) + "Config/Chinese-Traditional.xml"));

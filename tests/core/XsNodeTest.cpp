@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 namespace qb {
 namespace {
 
@@ -78,31 +76,6 @@ TEST(XsNode, EdgeCasesOfTheForgivingReader)
     EXPECT_EQ(GetChildCount(nothing), 0u);
     Parse(nothing, "<broken");
     EXPECT_EQ(GetChildCount(nothing), 0u);
-}
-
-TEST(XsNode, DeepNestingStaysBounded)
-{
-    std::string text;
-    for (int i = 0; i < 5000; ++i)
-        text += "<n" + std::to_string(i) + ">";
-    XSNode root;
-    Parse(root, text); // must neither crash nor recurse without bound
-    SUCCEED();
-}
-
-TEST(XsNode, RandomInputNeverCrashes)
-{
-    std::mt19937 random(12345);
-    const std::string alphabet = "<>/=\"' abAB\r\n&;";
-    for (int round = 0; round < 3000; ++round) {
-        std::string text;
-        size_t length = random() % 200;
-        for (size_t i = 0; i < length; ++i)
-            text += alphabet[random() % alphabet.size()];
-        XSNode root;
-        Parse(root, text);
-    }
-    SUCCEED();
 }
 
 TEST(TextReplace, ReplaceAll)

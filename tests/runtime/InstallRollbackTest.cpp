@@ -5,14 +5,14 @@
 #include "runtime/PackageInstaller.h"
 #include "runtime/ProductRecord.h"
 
-#include "PackageEditing.h"
-#include "PackageFixture.h"
 #include "package/CompressSettings.h"
 #include "platform/FileSystem.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"
+#include "support/PackageEditing.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 

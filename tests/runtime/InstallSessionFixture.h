@@ -4,9 +4,9 @@
 
 #include "EnglishTexts.h"
 #include "FakeSystemActions.h"
-#include "PackageFixture.h"
 #include "platform/Path.h"
 #include "runtime/InstallSession.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,6 @@
 #include "runtime/ProductRecord.h"
 
 #include "EnglishTexts.h"
-#include "PackageEditing.h"
-#include "PackageFixture.h"
 #include "package/CompressSettings.h"
 #include "package/RawInflater.h"
 #include "platform/CodePage.h"
@@ -14,6 +12,8 @@
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"
+#include "support/PackageEditing.h"
+#include "support/PackageFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -4,12 +4,12 @@
 #include "package/PackageStructure.h"
 
 #include "InstallSessionFixture.h"
-#include "PackageEditing.h"
 #include "package/ChunkFormat.h"
 #include "package/CompressSettings.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"
+#include "support/PackageEditing.h"
 
 #include <filesystem>
 #include <fstream>

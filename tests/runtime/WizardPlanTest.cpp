@@ -1,6 +1,8 @@
 // The wizard's pages and the texts of their tasks.
 #include "runtime/WizardPlan.h"
 
+#include "project/DefaultTasks.h"
+
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -32,10 +34,11 @@ CInstallProject MakeScript(const std::string& tasks)
 
 TEST(WizardPlanTest, ShowsThePagesWhoseTasksAreShownInOrder)
 {
-    const std::string all = Task("2002", true, Options("1")) + Task("2003", true, Options("1")) +
-                            Task("2004", true, Options("1")) + Task("2006", true, Options("1")) +
-                            Task("2007", true, Options("1")) + Task("2008", true, "") +
-                            Task("2009", true, Options("1")) + Task("2010", true, Options("1"));
+    const std::string all = Task(kTaskWelcome, true, Options("1")) + Task(kTaskLicence, true, Options("1")) +
+                            Task(kTaskReadme, true, Options("1")) +
+                            Task(kTaskProgramFolder, true, Options("1")) +
+                            Task(kTaskInstallPath, true, Options("1")) + Task(kTaskNoSettings, true, "") +
+                            Task(kTaskFinish1, true, Options("1")) + Task(kTaskFinish2, true, Options("1"));
     using P = WizardPage;
     struct Case
     {
@@ -55,12 +58,12 @@ TEST(WizardPlanTest, ShowsThePagesWhoseTasksAreShownInOrder)
          {false, false, false},
          {P::Welcome, P::ProgramFolder, P::InstallPath, P::Progress, P::FinishOne, P::FinishTwo}},
         {"IsShow decides over IsExec",
-         Task("2002", true, Options("0")) + Task("2006", false, Options("1")) +
-             Task("2009", true, Options("x")),
+         Task(kTaskWelcome, true, Options("0")) + Task(kTaskProgramFolder, false, Options("1")) +
+             Task(kTaskFinish1, true, Options("x")),
          {false, true, true},
          {P::ProgramFolder, P::Progress}},
         {"IsExec without Options",
-         Task("2002", true, "") + Task("2010", false, ""),
+         Task(kTaskWelcome, true, "") + Task(kTaskFinish2, false, ""),
          {},
          {P::Welcome, P::Progress}},
         {"no page tasks at all", "", {}, {P::Progress}},
@@ -89,7 +92,7 @@ TEST(WizardPlanTest, LabelsActionsAndOptionalShortcutsInTheLanguage)
         "<Task ID=\"2401\" Type=\"DataSetting\" IsExec=\"0\">\r\n<SubTask ID=\"10001\" "
         "Type=\"GetAllVar\">\r\n"
         "<ProjectName>Demo</ProjectName>\r\n</SubTask>\r\n</Task>\r\n" +
-        Task("2010", true,
+        Task(kTaskFinish2, true,
              "<SubTask ID=\"10003\" Type=\"RunApp\">\r\n<Description>[LaunchApplication]</Description>\r\n"
              "<File>demo.exe</File>\r\n<Folder>[InstallDir]\\bin</Folder>\r\n<AppParameter>/first</"
              "AppParameter>\r\n"
@@ -125,19 +128,19 @@ TEST(WizardPlanTest, LabelsActionsAndOptionalShortcutsInTheLanguage)
 TEST(WizardPlanTest, FillsThePageTextsOfATask)
 {
     const CInstallProject script = MakeScript(
-        Task("2007", true,
+        Task(kTaskInstallPath, true,
              "<SubTask ID=\"10001\" Type=\"ShowTopFrame\">\r\n<Subject>|ChangePathSubject|</Subject>\r\n"
              "<Description>|ChangePathDesc|</Description>\r\n</SubTask>\r\n"
              "<SubTask ID=\"10002\" Type=\"GetValue\">\r\n<Description>|ChangePathDesc2|</Description>\r\n"
              "<Description>typed by hand</Description>\r\n</SubTask>\r\n"));
     CInstallerTexts texts = EnglishTexts();
     SetProjectValues(script, texts); // no project name: the language's own text
-    const PageTexts page = GetPageTexts(script, "2007", texts);
+    const PageTexts page = GetPageTexts(script, kTaskInstallPath, texts);
     EXPECT_EQ(page.subject, "Choose Install Location");
     EXPECT_EQ(page.description, "Choose the folder for this software.");
     EXPECT_EQ(page.lines,
               (std::vector<std::string>{"Setup will install this software below.", "typed by hand"}));
-    EXPECT_TRUE(GetPageTexts(script, "2006", texts).lines.empty());
+    EXPECT_TRUE(GetPageTexts(script, kTaskProgramFolder, texts).lines.empty());
 
     EXPECT_EQ(ToMegabytes(0), 0u);
     EXPECT_EQ(ToMegabytes(1), 1u);

@@ -103,6 +103,24 @@ void UseProgramFolder()
     SetProgramDir(QB_TEST_PROGRAM_DIR);
 }
 
+SavedEnvironment::SavedEnvironment(std::vector<std::string> names) : m_names(std::move(names))
+{
+    for (const std::string& name : m_names) {
+        const char* value = std::getenv(name.c_str());
+        m_values.emplace_back(value ? std::optional<std::string>(value) : std::nullopt);
+    }
+}
+
+SavedEnvironment::~SavedEnvironment()
+{
+    for (size_t i = 0; i < m_names.size(); ++i) {
+        if (m_values[i])
+            ::setenv(m_names[i].c_str(), m_values[i]->c_str(), 1);
+        else
+            ::unsetenv(m_names[i].c_str());
+    }
+}
+
 } // namespace qb::test
 
 #include "texts/TextResources.h"

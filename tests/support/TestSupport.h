@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,20 @@ public:
 
 // Points the program folder at the build's program folder and loads the English texts.
 void UseProgramFolder();
+
+// Restores the named environment variables, set or unset, when it goes out of scope.
+class SavedEnvironment
+{
+public:
+    explicit SavedEnvironment(std::vector<std::string> names);
+    ~SavedEnvironment();
+    SavedEnvironment(const SavedEnvironment&) = delete;
+    SavedEnvironment& operator=(const SavedEnvironment&) = delete;
+
+private:
+    std::vector<std::string> m_names;
+    std::vector<std::optional<std::string>> m_values;
+};
 
 } // namespace qb::test
 

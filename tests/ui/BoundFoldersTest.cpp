@@ -1,5 +1,5 @@
-// The bound folders page and its new-folder dialog: load and write-back of task 2402, binding,
-// deleting, opening a source folder and the rules for new target folders.
+// The bound folders page and its new-folder dialog: load and write-back of the kTaskBoundFolders task,
+// binding, deleting, opening a source folder and the rules for new target folders.
 #include "UiTestSupport.h"
 
 #include "package/PackagePreparation.h"
@@ -29,7 +29,7 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// The PathDesc / PathValue pairs of task 2402 as "target=source" lines.
+// The PathDesc / PathValue pairs of the kTaskBoundFolders task as "target=source" lines.
 QStringList StoredRows(const CInstallProject& project)
 {
     std::vector<std::string> lines;

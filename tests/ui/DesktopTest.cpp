@@ -50,7 +50,7 @@ private slots:
     void theLockAdmitsOneInstance()
     {
         test::TempDir runtime;
-        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
+        test::SavedEnvironment saved({"XDG_RUNTIME_DIR"});
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
         {
             SingleInstanceLock first;
@@ -65,17 +65,17 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path() + "/missing"));
         SingleInstanceLock lock;
         QCOMPARE(lock.Acquire("Quillbundle5.0"), SingleInstanceLock::Result::Unavailable);
-        qputenv("XDG_RUNTIME_DIR", before);
     }
 
     void aSecondStartEndsSilently()
     {
         test::TempDir runtime;
-        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
         SingleInstanceLock running;
-        QCOMPARE(running.Acquire("Quillbundle5.0"), SingleInstanceLock::Result::Acquired);
-        qputenv("XDG_RUNTIME_DIR", before);
+        {
+            test::SavedEnvironment saved({"XDG_RUNTIME_DIR"});
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
+            QCOMPARE(running.Acquire("Quillbundle5.0"), SingleInstanceLock::Result::Acquired);
+        }
 
         QProcess second;
         QVERIFY(RunProgram(second, {}, {QStringLiteral("XDG_RUNTIME_DIR=") + Q(runtime.Path())}, 20000));
@@ -90,13 +90,14 @@ private slots:
         // This test is the running program: it holds the lock and listens on the channel.
         test::TempDir runtime;
         test::TempDir projects;
-        const QByteArray before = qgetenv("XDG_RUNTIME_DIR");
-        qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
         SingleInstanceLock running;
-        QCOMPARE(running.Acquire("Quillbundle5.0"), SingleInstanceLock::Result::Acquired);
         TInstanceChannel channel;
-        QVERIFY(channel.Listen());
-        qputenv("XDG_RUNTIME_DIR", before);
+        {
+            test::SavedEnvironment saved({"XDG_RUNTIME_DIR"});
+            qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime.Path()));
+            QCOMPARE(running.Acquire("Quillbundle5.0"), SingleInstanceLock::Result::Acquired);
+            QVERIFY(channel.Listen());
+        }
         QSignalSpy handed(&channel, &TInstanceChannel::FileHanded);
 
         // A file manager starts the program in the file's folder with a relative name.

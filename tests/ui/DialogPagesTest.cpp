@@ -83,9 +83,11 @@ private slots:
         ClickNode(window, 2001);
         QCOMPARE(window.ActivePageIndex(), int(kDialogsPage));
         TDialogListPage* page = DialogPage(window);
-        const QStringList ids = {QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2004"),
-                                 QStringLiteral("2006"), QStringLiteral("2007"), QStringLiteral("2009"),
-                                 QStringLiteral("2010")};
+        const QStringList ids = {
+            QString::fromLatin1(kTaskWelcome),     QString::fromLatin1(kTaskLicence),
+            QString::fromLatin1(kTaskReadme),      QString::fromLatin1(kTaskProgramFolder),
+            QString::fromLatin1(kTaskInstallPath), QString::fromLatin1(kTaskFinish1),
+            QString::fromLatin1(kTaskFinish2)};
         QCOMPARE(page->DialogTaskIDs(), ids);
         QCOMPARE(page->DlgList()->RowCount(), 7);
         for (int row = 0; row < 7; ++row)
@@ -162,7 +164,7 @@ private slots:
         page->DlgList()->SelectRow(0);
         test::TempDir folder;
         SetProgramDir(folder.Path());
-        const QString path = DialogPreviewPath(QStringLiteral("2002"));
+        const QString path = DialogPreviewPath(QString::fromLatin1(kTaskWelcome));
         QVERIFY(!page->btnDialogBrowseClick());
         QCOMPARE(m_env->messages.shown.size(), size_t(1));
         QVERIFY(QString::fromStdString(m_env->messages.shown[0].text).contains(path));

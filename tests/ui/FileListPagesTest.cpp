@@ -80,11 +80,7 @@ private slots:
         QVERIFY(LoadTextResources());
     }
     void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
-    void cleanup()
-    {
-        m_env.reset();
-        SetFileBrowserHook({});
-    }
+    void cleanup() { m_env.reset(); }
 
     void everyListPage_data()
     {
@@ -94,28 +90,22 @@ private slots:
         QTest::addColumn<QString>("addButton");
         QTest::addColumn<QString>("browserKey");
         QTest::addColumn<int>("listKind");
-        QTest::newRow("fonts") << 7 << "2407"
-                               << "FontFileList"
+        QTest::newRow("fonts") << 7 << kTaskFonts << "FontFileList"
                                << "SpeedButton24"
                                << "FontFileSelect" << 3;
-        QTest::newRow("filter") << 8 << "2414"
-                                << "FilterFileList"
+        QTest::newRow("filter") << 8 << kTaskFileFilter << "FilterFileList"
                                 << "SpeedButton27"
                                 << "FileSelect" << 4;
-        QTest::newRow("kept") << 9 << "2413"
-                              << "ExistNoWriteList"
+        QTest::newRow("kept") << 9 << kTaskKeptFiles << "ExistNoWriteList"
                               << "SpeedButton30"
                               << "FileSelect" << 5;
-        QTest::newRow("no compress") << 10 << "2408"
-                                     << "NoCompressList"
+        QTest::newRow("no compress") << 10 << kTaskNoCompress << "NoCompressList"
                                      << "SpeedButton33"
                                      << "FileSelect" << 6;
-        QTest::newRow("clean-up") << 11 << "2409"
-                                  << "ClearTempFileList"
+        QTest::newRow("clean-up") << 11 << kTaskCleanUp << "ClearTempFileList"
                                   << "SpeedButton36"
                                   << "FileSelect" << 7;
-        QTest::newRow("run after") << 13 << "2415"
-                                   << "InstallFinishedRunAppList"
+        QTest::newRow("run after") << 13 << kTaskRunAfterInstall << "InstallFinishedRunAppList"
                                    << "SpeedButton41"
                                    << "FileSelect" << 8;
     }

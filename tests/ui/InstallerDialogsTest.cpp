@@ -88,18 +88,12 @@ private slots:
     {
         QTest::addColumn<QString>("menuItem");
         QTest::addColumn<QString>("taskId");
-        QTest::newRow("welcome") << "muWelcomeDialog"
-                                 << "2002";
-        QTest::newRow("licence") << "muLicenseDialog"
-                                 << "2003";
-        QTest::newRow("readme") << "muReadmeDialog"
-                                << "2004";
-        QTest::newRow("program folder") << "muProgramFolderDialog"
-                                        << "2006";
-        QTest::newRow("install path") << "muInstallFolderDialog"
-                                      << "2007";
-        QTest::newRow("reboot") << "muInstallFinishedDialog1"
-                                << "2009";
+        QTest::newRow("welcome") << "muWelcomeDialog" << kTaskWelcome;
+        QTest::newRow("licence") << "muLicenseDialog" << kTaskLicence;
+        QTest::newRow("readme") << "muReadmeDialog" << kTaskReadme;
+        QTest::newRow("program folder") << "muProgramFolderDialog" << kTaskProgramFolder;
+        QTest::newRow("install path") << "muInstallFolderDialog" << kTaskInstallPath;
+        QTest::newRow("reboot") << "muInstallFinishedDialog1" << kTaskFinish1;
     }
     void savingRewritesTheWholeTask()
     {
@@ -326,9 +320,7 @@ private slots:
             QCOMPARE(Open("muInstallFinishedDialog1", project)->IsShow()->isChecked(),
                      value == std::string("1"));
         }
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TBaseForm*>(w))
-                w->close();
+        test::CloseOpenForms();
     }
 
     void withoutItsTaskTheDialogShowsItsDesignAndChangesNothing()

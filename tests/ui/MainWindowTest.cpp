@@ -234,9 +234,9 @@ private slots:
 
     void qtsOwnTextsFollowTheInterfaceLanguage()
     {
-        const QByteArray before = qgetenv("QUILLBUNDLE_LOCALE");
-        qputenv("QUILLBUNDLE_LOCALE", "804");
         {
+            test::SavedEnvironment saved({"QUILLBUNDLE_LOCALE"});
+            qputenv("QUILLBUNDLE_LOCALE", "804");
             TMain window;
             QVERIFY(window.IsCreated());
             QMessageBox box(QMessageBox::Question, QString(), QString(),
@@ -249,7 +249,6 @@ private slots:
             QVERIFY(lookIn);
             QVERIFY2(!lookIn->text().contains(QStringLiteral("Look in")), qPrintable(lookIn->text()));
         }
-        qputenv("QUILLBUNDLE_LOCALE", before);
         TMain english;
         QMessageBox box(QMessageBox::Question, QString(), QString(), QMessageBox::Cancel);
         QCOMPARE(box.button(QMessageBox::Cancel)->text(), QStringLiteral("Cancel"));
@@ -393,15 +392,12 @@ private slots:
     {
         test::TempDir data;
         test::TempDir system;
-        const QByteArray before = qgetenv("XDG_DATA_HOME");
-        const QByteArray beforeSystem = qgetenv("XDG_DATA_DIRS");
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
-        qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(system.Path()));
         {
+            test::SavedEnvironment saved({"XDG_DATA_HOME", "XDG_DATA_DIRS"});
+            qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
+            qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(system.Path()));
             TMain window;
         }
-        qputenv("XDG_DATA_HOME", before);
-        qputenv("XDG_DATA_DIRS", beforeSystem);
         QVERIFY(QFile::exists(QString::fromStdString(data.File("mime/packages/quillbundle.xml"))));
         QVERIFY(QFile::exists(QString::fromStdString(data.File("applications/quillbundle.desktop"))));
         // The desktop's cache is rebuilt by its own tool, started without a shell.
@@ -426,15 +422,12 @@ private slots:
         QVERIFY(IsDesktopAssociationInstalled("relative:" + halfInstalled.Path() + ":" + system.Path()));
         QVERIFY(!IsDesktopAssociationInstalled("applications/.." + system.Path()));
 
-        const QByteArray before = qgetenv("XDG_DATA_HOME");
-        const QByteArray beforeSystem = qgetenv("XDG_DATA_DIRS");
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
-        qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(halfInstalled.Path() + ":" + system.Path()));
         {
+            test::SavedEnvironment saved({"XDG_DATA_HOME", "XDG_DATA_DIRS"});
+            qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.Path()));
+            qputenv("XDG_DATA_DIRS", QByteArray::fromStdString(halfInstalled.Path() + ":" + system.Path()));
             TMain window;
         }
-        qputenv("XDG_DATA_HOME", before);
-        qputenv("XDG_DATA_DIRS", beforeSystem);
         QVERIFY(!QFile::exists(QString::fromStdString(data.File("mime/packages/quillbundle.xml"))));
         QVERIFY(!QFile::exists(QString::fromStdString(data.File("applications/quillbundle.desktop"))));
         QVERIFY(m_env->launcher.started.empty());

@@ -72,7 +72,7 @@ private slots:
         TMain window(first);
         window.show();
         QCOMPARE(window.Project().GetProjectName(), std::string("First"));
-        // A change that only a save writes: the project name of task 2401 is not touched,
+        // A change that only a save writes: the project name of the kTaskProperties task is not touched,
         // the whole file is written again.
         window.Project().SetSaved(false);
         std::remove(first.c_str());

@@ -1,4 +1,4 @@
-// The project properties page: load and write-back of task 2401, its refusals, the languages,
+// The project properties page: load and write-back of the kTaskProperties task, its refusals, the languages,
 // the pickers and the install-path registry dialog.
 #include "UiTestSupport.h"
 
@@ -35,7 +35,7 @@ QString Q(const std::string& text)
     return QString::fromStdString(text);
 }
 
-// The first GetAllVar subtask of task 2401 as (field name, value) pairs.
+// The first GetAllVar subtask of the kTaskProperties task as (field name, value) pairs.
 std::vector<std::pair<std::string, std::string>> StoredProperties(const CInstallProject& project,
                                                                   std::string* id = nullptr)
 {

@@ -68,7 +68,7 @@ void SaveEntry(TRegistryOperation& dialog, const QString& subKey, const QString&
     dialog.onSaveClicked();
 }
 
-// The registry subtasks of task 2406, each as its list of field values.
+// The registry subtasks of the kTaskRegistry task, each as its list of field values.
 std::vector<std::vector<std::string>> StoredEntries(const CInstallProject& project,
                                                     std::vector<std::string>* ids = nullptr)
 {

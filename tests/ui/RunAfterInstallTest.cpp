@@ -70,14 +70,7 @@ private slots:
         QVERIFY(LoadTextResources());
     }
     void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
-    void cleanup()
-    {
-        m_env.reset();
-        SetFileBrowserHook({});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TBaseForm*>(w))
-                w->close();
-    }
+    void cleanup() { m_env.reset(); }
 
     void theTemplatePositionSurvivesASave()
     {

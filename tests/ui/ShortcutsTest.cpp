@@ -54,7 +54,7 @@ std::vector<std::vector<std::string>> Stored(const CInstallProject& project, con
     return subTasks;
 }
 
-// A shortcut subtask with the given fields, appended to task 2404.
+// A shortcut subtask with the given fields, appended to the kTaskShortcuts task.
 void AddShortcut(CInstallProject& project, const std::vector<std::pair<std::uint8_t, std::string>>& fields)
 {
     CTask task = *project.FindTask(kTaskShortcuts);
@@ -103,14 +103,7 @@ private slots:
         QVERIFY(LoadTextResources());
     }
     void init() { m_env = std::make_unique<test::UiTestEnvironment>(); }
-    void cleanup()
-    {
-        m_env.reset();
-        SetFileBrowserHook({});
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (qobject_cast<TBaseForm*>(w))
-                w->close();
-    }
+    void cleanup() { m_env.reset(); }
 
     void browsedFilesBecomeShortcuts_data()
     {
@@ -211,7 +204,7 @@ private slots:
         f.page.FileLinkGroupDesc()->setText(QStringLiteral("Earlier Project"));
         f.page.AddBrowsedFiles({QStringLiteral("a.exe")}, {QStringLiteral("[InstallDir]")}, 1);
         CInstallProject fresh;
-        fresh.NewProject(); // task 2404 without subtasks
+        fresh.NewProject(); // the kTaskShortcuts task without subtasks
         int counter = 10000;
         f.page.LoadFromProject(fresh, counter);
         QVERIFY(f.page.FileLinkGroupDesc()->text().isEmpty());

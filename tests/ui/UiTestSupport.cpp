@@ -5,6 +5,10 @@
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
+#include "ui/dialogs/BaseForm.h"
+#include "ui/dialogs/FileBrowserLink.h"
+
+#include <QApplication>
 
 #include <filesystem>
 
@@ -19,8 +23,17 @@ UiTestEnvironment::UiTestEnvironment()
 
 UiTestEnvironment::~UiTestEnvironment()
 {
+    ui::SetFileBrowserHook({});
+    CloseOpenForms();
     SetBuildRunning(false);
     SetBuildCancel(true);
+}
+
+void CloseOpenForms()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (qobject_cast<ui::TBaseForm*>(w))
+            w->close();
 }
 
 bool TestPage::WriteToProject(CInstallProject& project, int&)

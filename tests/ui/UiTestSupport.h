@@ -66,7 +66,8 @@ public:
 // The seams of one window test, installed for the object's lifetime: the build's program folder
 // with its English texts, an in-memory settings store, a recording message sink, a scripted file
 // chooser, a recording launcher and a temporary folder. The build flags are at rest (not running,
-// cancelled) when it is made and again when it goes.
+// cancelled) when it is made and again when it goes; then the file browser hook is removed and
+// the dialogs left open are closed.
 class UiTestEnvironment
 {
 public:
@@ -81,6 +82,9 @@ public:
     RecordingLauncher launcher;
     TempDir dir;
 };
+
+// Closes every dialog form still open, as a test that opened them leaves them.
+void CloseOpenForms();
 
 // A page whose write-back marks the project modified and can be told to refuse.
 class TestPage : public ui::TProjectPage

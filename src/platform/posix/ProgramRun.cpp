@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace qb {
 namespace {
@@ -112,7 +113,8 @@ std::string FindProgram(const std::string& name)
         std::string folder = folders.substr(start, end - start);
         if (folder.empty())
             folder = ".";
-        std::string candidate = folder + "/" + name;
+        std::string candidate = std::move(folder);
+        candidate.append("/").append(name);
         if (IsRunnable(candidate))
             return candidate;
         start = end + 1;

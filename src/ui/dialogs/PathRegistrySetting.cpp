@@ -54,8 +54,8 @@ TPathRegistrySetting::TPathRegistrySetting(QWidget* owner) : TBaseForm(owner)
     m_rootKey = new QComboBox(this);
     m_rootKey->setObjectName(QStringLiteral("RootKey"));
     m_rootKey->setGeometry(100, 71, 240, 22);
-    for (const char* root : kRegistryRootKeys)
-        m_rootKey->addItem(QLatin1String(root));
+    for (const RegistryRoot& root : kRegistryRoots)
+        m_rootKey->addItem(QLatin1String(root.name));
     m_rootKey->setCurrentIndex(kDefaultRootKeyIndex);
     m_keyName = MakeEdit(this, "KeyName", QRect(100, 98, 240, 22));
 

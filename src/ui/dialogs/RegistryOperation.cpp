@@ -48,8 +48,8 @@ TRegistryOperation::TRegistryOperation(QWidget* owner) : TBaseForm(owner)
 
     m_lbRegKeyDesc = MakeLabel(this, "lbRegKeyDesc", QRect(14, 44, 76, 18));
     m_rootKey = MakeCombo(this, "RootKey", QRect(92, 41, 168, 22), false);
-    for (const char* root : kRegistryRootKeys)
-        m_rootKey->addItem(QLatin1String(root));
+    for (const RegistryRoot& root : kRegistryRoots)
+        m_rootKey->addItem(QLatin1String(root.name));
     m_keyName = new QLineEdit(this);
     m_keyName->setObjectName(QStringLiteral("KeyName"));
     m_keyName->setGeometry(266, 41, 218, 22);

@@ -1,5 +1,5 @@
 // Fixtures of the package tests.
-#include "PackageFixture.h"
+#include "support/PackageFixture.h"
 
 #include "common/ProgramDir.h"
 #include "package/BuildState.h"

@@ -1,5 +1,5 @@
 // Rewriting the build script of a built package for the reader's tests.
-#include "PackageEditing.h"
+#include "support/PackageEditing.h"
 
 #include "package/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
