@@ -1,5 +1,5 @@
 // BMP pictures of the package as GDI bitmaps.
-#include "runtime/BitmapPicture.h"
+#include "runtime/win32/BitmapPicture.h"
 
 #include <cstring>
 

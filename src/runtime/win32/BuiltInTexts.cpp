@@ -1,5 +1,5 @@
 // The built-in installer texts, read from the program's own resources.
-#include "runtime/BuiltInTexts.h"
+#include "runtime/win32/BuiltInTexts.h"
 
 #include <windows.h>
 

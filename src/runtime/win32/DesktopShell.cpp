@@ -1,4 +1,4 @@
-#include "runtime/DesktopShell.h"
+#include "runtime/win32/DesktopShell.h"
 
 #include <exdisp.h>
 #include <oleauto.h>

@@ -1,5 +1,5 @@
 // Known folders and registry values of the target computer.
-#include "runtime/SystemFolders.h"
+#include "runtime/win32/SystemFolders.h"
 
 #include "platform/WideText.h"
 #include "project/SpecialFolders.h"

@@ -1,12 +1,12 @@
 // The uninstaller's window: the wizard's frame (band, buttons at the bottom right) over three
 // pages, the question, the removal and what stayed.
-#include "runtime/UnInstallWindow.h"
+#include "runtime/win32/UnInstallWindow.h"
 
 #include "platform/WideText.h"
-#include "runtime/ComApartment.h"
-#include "runtime/CommonControls.h"
+#include "runtime/win32/ComApartment.h"
+#include "runtime/win32/CommonControls.h"
 #include "runtime/ExitCodes.h"
-#include "runtime/WizardFrame.h"
+#include "runtime/win32/WizardFrame.h"
 
 #include <windows.h>
 

@@ -1,8 +1,8 @@
 // Win32 calls behind the system actions of the installer and uninstaller.
-#include "runtime/WindowsActions.h"
+#include "runtime/win32/WindowsActions.h"
 
 #include "platform/WideText.h"
-#include "runtime/ComApartment.h"
+#include "runtime/win32/ComApartment.h"
 #include "runtime/CommandLine.h"
 
 #include <windows.h>

@@ -1,5 +1,5 @@
 // The wizard's frame, shared by the installer's wizard and the uninstaller's window.
-#include "runtime/WizardFrame.h"
+#include "runtime/win32/WizardFrame.h"
 
 #include <algorithm>
 #include <string>
