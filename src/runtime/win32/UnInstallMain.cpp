@@ -1,17 +1,17 @@
 // The uninstaller: removes the product whose install log its command line names. One copy in
 // the Windows folder serves every product; silent (/S), or with a window framed as the wizard.
 #include "platform/WideText.h"
+#include "runtime/ExitCodes.h"
+#include "runtime/InstallerTexts.h"
+#include "runtime/UnInstallOptions.h"
+#include "runtime/UnInstaller.h"
 #include "runtime/win32/BuiltInTexts.h"
 #include "runtime/win32/ComApartment.h"
 #include "runtime/win32/DllSearch.h"
-#include "runtime/ExitCodes.h"
-#include "runtime/InstallerTexts.h"
 #include "runtime/win32/MessageBoxSink.h"
 #include "runtime/win32/ProtectedFolders.h"
 #include "runtime/win32/StandardError.h"
-#include "runtime/UnInstallOptions.h"
 #include "runtime/win32/UnInstallWindow.h"
-#include "runtime/UnInstaller.h"
 #include "runtime/win32/WindowsActions.h"
 
 #include <windows.h>
