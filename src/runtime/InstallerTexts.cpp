@@ -21,12 +21,6 @@ std::string_view TrimBlanks(std::string_view text)
     return text;
 }
 
-bool ParseCode(std::string_view code, std::uint32_t& id)
-{
-    auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), id, 16);
-    return ec == std::errc() && end == code.data() + code.size() && !code.empty();
-}
-
 } // namespace
 
 bool CInstallerTexts::Parse(std::string_view fileText)
@@ -195,6 +189,12 @@ void CInstallerTexts::AddMissing(const CInstallerTexts& other)
     }
 }
 
+bool ParseLanguageCode(std::string_view code, std::uint32_t& languageId)
+{
+    auto [end, ec] = std::from_chars(code.data(), code.data() + code.size(), languageId, 16);
+    return ec == std::errc() && end == code.data() + code.size() && !code.empty();
+}
+
 std::string LanguageCode(std::uint32_t languageId)
 {
     char buffer[16];
@@ -207,7 +207,7 @@ int MatchLanguage(const std::vector<std::string>& codes, std::uint32_t userLangu
     int primaryMatch = -1;
     for (std::size_t i = 0; i < codes.size(); ++i) {
         std::uint32_t id = 0;
-        if (!ParseCode(codes[i], id))
+        if (!ParseLanguageCode(codes[i], id))
             continue;
         if (id == userLanguage)
             return static_cast<int>(i);

@@ -62,6 +62,10 @@ private:
 // The hexadecimal code ("804") of a Windows language identifier.
 std::string LanguageCode(std::uint32_t languageId);
 
+// The Windows language identifier of a hexadecimal code ("804", "40C"); false for an empty code
+// or one with anything but hexadecimal digits.
+bool ParseLanguageCode(std::string_view code, std::uint32_t& languageId);
+
 // The carried language for the user's interface language: the code equal to it, else the first
 // code of the same primary language (the low ten bits); -1 when none matches.
 int MatchLanguage(const std::vector<std::string>& codes, std::uint32_t userLanguage);

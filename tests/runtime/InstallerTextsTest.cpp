@@ -109,6 +109,28 @@ TEST(InstallerTextsTest, MatchesTheInterfaceLanguageAmongTheCarriedOnes)
     EXPECT_EQ(LanguageCode(0x40C), "40c");
 }
 
+TEST(InstallerTextsTest, ParsesHexadecimalLanguageCodesOnly)
+{
+    struct Case
+    {
+        const char* code;
+        bool parsed;
+        std::uint32_t id;
+    };
+    const Case kCases[] = {
+        {"804", true, 0x804}, {"40C", true, 0x40C},    {"40c", true, 0x40C}, {"0409", true, 0x409},
+        {"", false, 0},       {"x", false, 0},         {"40 9", false, 0},   {"-409", false, 0},
+        {"409x", false, 0},   {"123456789", false, 0}, // past 32 bits
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.code);
+        std::uint32_t id = 0;
+        EXPECT_EQ(ParseLanguageCode(c.code, id), c.parsed);
+        if (c.parsed)
+            EXPECT_EQ(id, c.id);
+    }
+}
+
 TEST(InstallerTextsTest, FormatsInsertsAndLineBreaks)
 {
     CInstallerTexts texts;

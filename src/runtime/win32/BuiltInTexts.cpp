@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <charconv>
 #include <cstdint>
 
 namespace qb {
@@ -31,10 +30,7 @@ bool LoadBuiltInTexts(const std::string& language, CInstallerTexts& texts)
     if (!texts.Parse(joined))
         return false;
     std::uint32_t id = 0;
-    auto [end, ec] = std::from_chars(language.data(), language.data() + language.size(), id, 16);
-    const int match = ec == std::errc() && end == language.data() + language.size()
-                          ? MatchLanguage(texts.GetLanguages(), id)
-                          : -1;
+    const int match = ParseLanguageCode(language, id) ? MatchLanguage(texts.GetLanguages(), id) : -1;
     if (match < 0 || !texts.SelectLanguage(texts.GetLanguages()[static_cast<std::size_t>(match)]))
         texts.SelectLanguage(kFallbackLanguage);
     return true;
