@@ -6,6 +6,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/DocumentText.cpp ${SRC}/runtime/DocumentText.h
     ${SRC}/runtime/ExitCodes.h
     ${SRC}/runtime/InstallFolder.cpp ${SRC}/runtime/InstallFolder.h
+    ${SRC}/runtime/InstallPathCheck.cpp ${SRC}/runtime/InstallPathCheck.h
     ${SRC}/runtime/InstallJournal.cpp ${SRC}/runtime/InstallJournal.h
     ${SRC}/runtime/InstallNames.h
     ${SRC}/runtime/InstallSession.cpp ${SRC}/runtime/InstallSession.h
