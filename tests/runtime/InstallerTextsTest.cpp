@@ -126,8 +126,9 @@ TEST(InstallerTextsTest, ParsesHexadecimalLanguageCodesOnly)
         SCOPED_TRACE(c.code);
         std::uint32_t id = 0;
         EXPECT_EQ(ParseLanguageCode(c.code, id), c.parsed);
-        if (c.parsed)
+        if (c.parsed) {
             EXPECT_EQ(id, c.id);
+        }
     }
 }
 
