@@ -3,6 +3,7 @@
 
 #include "common/NameCase.h"
 #include "common/TextCase.h"
+#include "package/PackageLayout.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
@@ -116,7 +117,7 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
                     Text("PathTooLongDesc", {m_logPath, std::to_string(kMaxInstallPathLength)}));
     bool hasUninstaller = false;
     for (const FileRecord& record : m_installer.GetRecords())
-        hasUninstaller = hasUninstaller || record.flag == kUninstallerFlag;
+        hasUninstaller = hasUninstaller || record.flag == std::string(1, kFlagUninstaller);
     m_recordKey =
         m_steps.uninstallEntry && hasUninstaller ? UninstallEntryKey(product) : RuntimeRecordKey(product);
     TakeOverLog();
@@ -188,7 +189,7 @@ bool CInstallSession::RunPreInstallProgram()
 {
     if (GetScript().GetFieldValue(kTaskProperties, stGetAllVar, ftProvideForInstall).empty())
         return true;
-    const std::string target = SpecialFolderToken(sfTempFileDir) + kPreInstallProgramName;
+    const std::string target = SpecialFolderToken(sfTempFileDir) + kSideProvideForInstall;
     const FileRecord* found = nullptr;
     for (const FileRecord& record : m_installer.GetRecords())
         if (EqualsNameNoCase(record.target, target))
@@ -380,7 +381,7 @@ void CInstallSession::CountUninstaller(std::vector<std::string>& failures)
 {
     for (const FileRecord& record : m_installer.GetRecords()) {
         std::string path, reason;
-        if (record.flag != kUninstallerFlag || !m_targets.Resolve(record.target, path))
+        if (record.flag != std::string(1, kFlagUninstaller) || !m_targets.Resolve(record.target, path))
             continue;
         std::int64_t count = m_system.GetSharedCount(path);
         if (count < 0 || (m_countedBefore.count(UpperCase(path)) && count > 0))

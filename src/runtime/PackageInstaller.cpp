@@ -3,6 +3,7 @@
 
 #include "common/NameCase.h"
 #include "package/File.h"
+#include "package/PackageLayout.h"
 #include "package/PackageStructure.h"
 #include "package/PackageValidation.h"
 #include "package/RawInflater.h"
@@ -18,7 +19,6 @@
 #include "runtime/ExitCodes.h"
 #include "runtime/FileVersion.h"
 #include "runtime/InstallFolder.h"
-#include "runtime/InstallNames.h"
 #include "runtime/ProductRecord.h"
 
 #include <algorithm>
@@ -484,7 +484,7 @@ bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
 void CPackageInstaller::KeepNewerShared(PlannedFile& file)
 {
     // Every product shares one uninstaller: an older build never replaces a newer one.
-    if (file.record->flag != kUninstallerFlag || !file.replaced)
+    if (file.record->flag != std::string(1, kFlagUninstaller) || !file.replaced)
         return;
     const std::string old = file.path + kOldFileSuffix;
     if (ReadFileVersion(old) <= ReadFileVersion(file.path) || !RemoveFile(file.path))

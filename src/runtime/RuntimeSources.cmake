@@ -6,6 +6,7 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/DocumentText.cpp ${SRC}/runtime/DocumentText.h
     ${SRC}/runtime/ExitCodes.h
     ${SRC}/runtime/InstallFolder.cpp ${SRC}/runtime/InstallFolder.h
+    ${SRC}/runtime/InstallPathCheck.cpp ${SRC}/runtime/InstallPathCheck.h
     ${SRC}/runtime/InstallJournal.cpp ${SRC}/runtime/InstallJournal.h
     ${SRC}/runtime/InstallNames.h
     ${SRC}/runtime/InstallSession.cpp ${SRC}/runtime/InstallSession.h
@@ -31,54 +32,22 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/LoaderHandoff.cpp ${SRC}/runtime/LoaderHandoff.h
 )
 
-# The core for Windows: the package reader with its decoder on zlib, the project reader and task
-# model with the layers below them, and the Win32 side of the platform layer.
+# The core for Windows: each core folder's own source list, so that a file added there reaches
+# the runtime too, with the Win32 side of the platform layer, and the package reader with its
+# decoder on zlib. What the programs do not use stays out of them: the library is static.
+include(${SRC}/platform/PlatformSources.cmake)
+include(${SRC}/common/CommonSources.cmake)
+include(${SRC}/xml/XmlSources.cmake)
+include(${SRC}/texts/TextsSources.cmake)
+include(${SRC}/project/ProjectSources.cmake)
 include(${SRC}/package/ReaderSources.cmake)
 set(QB_RUNTIME_CORE_SOURCES
-    ${SRC}/platform/FileFailure.cpp
-    ${SRC}/platform/Gb18030Codec.cpp
-    ${SRC}/platform/Gb18030Escapes.cpp
-    ${SRC}/platform/SettingsStore.cpp
-    ${SRC}/platform/SystemLocale.cpp
-    ${SRC}/platform/win32/Clock.cpp
-    ${SRC}/platform/win32/CodePage.cpp
-    ${SRC}/platform/win32/ExecutableDir.cpp
-    ${SRC}/platform/win32/FileIO.cpp
-    ${SRC}/platform/win32/FileSystem.cpp
-    ${SRC}/platform/win32/NativeFile.cpp
-    ${SRC}/platform/win32/NumberFormat.cpp
-    ${SRC}/platform/win32/RegistrySettingsStore.cpp
-    ${SRC}/platform/win32/TempFolder.cpp
-    ${SRC}/platform/win32/Thread.cpp
-    ${SRC}/platform/WideText.h
-    ${SRC}/platform/win32/FileTime.h
-    ${SRC}/platform/win32/WideText.cpp
-    ${SRC}/common/MessageSink.cpp
-    ${SRC}/common/ProgramDir.cpp
-    ${SRC}/common/PublicFunctions.cpp
-    ${SRC}/common/NameCase.cpp
-    ${SRC}/common/TextCase.cpp
-    ${SRC}/common/Utf16TextFile.cpp
-    ${SRC}/xml/CatalogueEntry.cpp
-    ${SRC}/xml/ComList.cpp
-    ${SRC}/xml/FieldLine.cpp
-    ${SRC}/xml/LanguageList.cpp
-    ${SRC}/xml/TextReplace.cpp
-    ${SRC}/xml/XmlFile.cpp
-    ${SRC}/xml/XsNode.cpp
-    ${SRC}/texts/CoreTexts.cpp
-    ${SRC}/texts/FileFailureTexts.cpp
-    ${SRC}/texts/ResourceKeys.cpp
-    ${SRC}/texts/TextHelpers.cpp
-    ${SRC}/texts/TextResources.cpp
-    ${SRC}/project/DefaultTasks.cpp
-    ${SRC}/project/InstallProject.cpp
-    ${SRC}/project/ProjectDamage.cpp
-    ${SRC}/project/ProjectTemplate.cpp
-    ${SRC}/project/RegistryInfo.cpp
-    ${SRC}/project/SpecialFolders.cpp
-    ${SRC}/project/Task.cpp
-    ${SRC}/project/TaskTypes.cpp
+    ${QB_PLATFORM_SOURCES}
+    ${QB_PLATFORM_WIN32_SOURCES}
+    ${QB_COMMON_SOURCES}
+    ${QB_XML_SOURCES}
+    ${QB_TEXTS_SOURCES}
+    ${QB_PROJECT_SOURCES}
     ${QB_PACKAGE_READER_SOURCES}
     ${SRC}/package/RawInflaterZlib.cpp
 )

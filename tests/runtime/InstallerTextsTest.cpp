@@ -1,4 +1,5 @@
 // The installer's texts: the language file, the language choice and the filled references.
+#include "platform/LanguageId.h"
 #include "runtime/InstallerTexts.h"
 
 #include "support/TestSupport.h"
@@ -107,6 +108,29 @@ TEST(InstallerTextsTest, MatchesTheInterfaceLanguageAmongTheCarriedOnes)
     }
     EXPECT_EQ(LanguageCode(0x804), "804");
     EXPECT_EQ(LanguageCode(0x40C), "40c");
+}
+
+TEST(InstallerTextsTest, ParsesHexadecimalLanguageCodesOnly)
+{
+    struct Case
+    {
+        const char* code;
+        bool parsed;
+        std::uint32_t id;
+    };
+    const Case kCases[] = {
+        {"804", true, 0x804}, {"40C", true, 0x40C},    {"40c", true, 0x40C}, {"0409", true, 0x409},
+        {"", false, 0},       {"x", false, 0},         {"40 9", false, 0},   {"-409", false, 0},
+        {"409x", false, 0},   {"123456789", false, 0}, // past 32 bits
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.code);
+        std::uint32_t id = 0;
+        EXPECT_EQ(ParseLanguageId(c.code, id), c.parsed);
+        if (c.parsed) {
+            EXPECT_EQ(id, c.id);
+        }
+    }
 }
 
 TEST(InstallerTextsTest, FormatsInsertsAndLineBreaks)

@@ -49,7 +49,7 @@ std::set<std::string> NamesTheRuntimeUses()
     static const std::regex name(R"re("([A-Z][A-Za-z0-9]+)")re");
     static const std::regex step(R"re(= "(Step[A-Za-z]+)")re");
     std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(std::string(QB_SOURCE_DIR) + "src/runtime")) {
+    for (const auto& entry : fs::recursive_directory_iterator(std::string(QB_SOURCE_DIR) + "src/runtime")) {
         const std::string path = entry.path().string();
         if (!path.ends_with(".cpp") && !path.ends_with(".h"))
             continue;

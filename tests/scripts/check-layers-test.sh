@@ -27,4 +27,8 @@ expect_refused ui/dialogs/FileBrowse.cpp '"ui/main/Main.h"' "dialogs including t
 expect_refused cli/CliMain.cpp '"ui/widgets/QtText.h"' "cli including ui"
 expect_refused project/Task.cpp '<QString>' "Qt header in the core"
 expect_refused package/File.cpp '"platform/posix/FileSettingsStore.h"' "platform implementation outside platform"
+expect_refused runtime/InstallSession.cpp '"runtime/win32/Handles.h"' "portable runtime including its Win32 side"
+expect_refused runtime/InstallSession.cpp '<windows.h>' "Windows header in the portable runtime"
+expect_refused common/NameCase.cpp '<ShlObj.h>' "Windows header in the core"
+expect_refused runtime/win32/SetupWizard.cpp '"ui/main/Main.h"' "runtime's Win32 side including the window"
 echo "check-layers refuses every planted include"

@@ -1,5 +1,5 @@
 // The built-in installer texts: the language chosen among the program's own.
-#include "runtime/BuiltInTexts.h"
+#include "runtime/win32/BuiltInTexts.h"
 
 #include "platform/LanguageId.h"
 

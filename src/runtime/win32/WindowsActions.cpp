@@ -1,10 +1,11 @@
 // Win32 calls behind the system actions of the installer and uninstaller.
-#include "runtime/WindowsActions.h"
+#include "runtime/win32/WindowsActions.h"
 
 #include "platform/WideText.h"
-#include "runtime/ComApartment.h"
 #include "runtime/CommandLine.h"
-#include "runtime/RootKeyHandle.h"
+#include "runtime/win32/ComApartment.h"
+#include "runtime/win32/Handles.h"
+#include "runtime/win32/RootKeyHandle.h"
 
 #include <windows.h>
 
@@ -52,29 +53,21 @@ HKEY RootKey(const std::string& name)
     return RootKeyHandle(RegistryRootIndexExact(name));
 }
 
-// An open key that closes itself.
-class CKey
+// An open key of the registry's 64-bit view, closed when it goes.
+class CKey : public CRegistryKey
 {
 public:
-    ~CKey()
-    {
-        if (m_key)
-            RegCloseKey(m_key);
-    }
     LSTATUS Open(HKEY root, const std::wstring& subKey, REGSAM access)
     {
-        return root ? RegOpenKeyExW(root, subKey.c_str(), 0, access | kView, &m_key) : ERROR_INVALID_HANDLE;
+        return root ? RegOpenKeyExW(root, subKey.c_str(), 0, access | kView, Address())
+                    : ERROR_INVALID_HANDLE;
     }
     LSTATUS Create(HKEY root, const std::wstring& subKey, REGSAM access)
     {
-        return root ? RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, access | kView, nullptr, &m_key,
+        return root ? RegCreateKeyExW(root, subKey.c_str(), 0, nullptr, 0, access | kView, nullptr, Address(),
                                       nullptr)
                     : ERROR_INVALID_HANDLE;
     }
-    HKEY Get() const { return m_key; }
-
-private:
-    HKEY m_key = nullptr;
 };
 
 bool IsMissing(LSTATUS code)
@@ -94,22 +87,6 @@ void BroadcastFontChange()
 {
     SendMessageTimeoutW(HWND_BROADCAST, WM_FONTCHANGE, 0, 0, SMTO_ABORTIFHUNG, 2000, nullptr);
 }
-
-// Releases a COM interface when it goes.
-template <class T> class CComPointer
-{
-public:
-    ~CComPointer()
-    {
-        if (m_pointer)
-            m_pointer->Release();
-    }
-    T** Address() { return &m_pointer; }
-    T* operator->() const { return m_pointer; }
-
-private:
-    T* m_pointer = nullptr;
-};
 
 } // namespace
 
@@ -220,7 +197,7 @@ bool CWindowsActions::CreateShortcut(const ShortcutData& shortcut, std::string* 
     // The calling thread should have COM already; this only makes sure (declared first, so the
     // link objects are released before it ends).
     CComApartment apartment;
-    CComPointer<IShellLinkW> link;
+    CComPtr<IShellLinkW> link;
     HRESULT result = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                       reinterpret_cast<void**>(link.Address()));
     if (FAILED(result))
@@ -231,7 +208,7 @@ bool CWindowsActions::CreateShortcut(const ShortcutData& shortcut, std::string* 
     link->SetDescription(WidenUtf8(shortcut.description).c_str());
     if (!shortcut.iconPath.empty())
         link->SetIconLocation(WidenUtf8(shortcut.iconPath).c_str(), 0);
-    CComPointer<IPersistFile> file;
+    CComPtr<IPersistFile> file;
     result = link->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(file.Address()));
     if (SUCCEEDED(result))
         result = file->Save(WidenUtf8(shortcut.linkPath).c_str(), TRUE);
@@ -294,12 +271,13 @@ bool CWindowsActions::RegisterComponent(const std::string& path, bool unregister
     CComApartment apartment;
     // The component's own folder for the DLLs it imports, then System32: never the installer's
     // folder or the current one.
-    HMODULE module = LoadLibraryExW(WidenUtf8(path).c_str(), nullptr,
-                                    LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
+    const CLibrary module(
+        LoadLibraryExW(WidenUtf8(path).c_str(), nullptr,
+                       LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS));
     if (!module)
         return Fail(error, SystemMessage(GetLastError()));
     const char* entryName = unregister ? "DllUnregisterServer" : "DllRegisterServer";
-    FARPROC address = GetProcAddress(module, entryName);
+    FARPROC address = GetProcAddress(module.Get(), entryName);
     bool done = false;
     if (!address)
         Fail(error, SystemMessage(ERROR_PROC_NOT_FOUND) + " (" + entryName + ")");
@@ -311,7 +289,6 @@ bool CWindowsActions::RegisterComponent(const std::string& path, bool unregister
         done = SUCCEEDED(result) ||
                Fail(error, SystemMessage(static_cast<DWORD>(result)) + " (" + entryName + ")");
     }
-    FreeLibrary(module);
     return done;
 }
 
@@ -328,11 +305,10 @@ bool CWindowsActions::RunProgram(const std::string& program, const std::string& 
     if (!CreateProcessW(application.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                         folder.empty() ? nullptr : folder.c_str(), &startup, &process))
         return Fail(error, SystemMessage(GetLastError()));
-    WaitForSingleObject(process.hProcess, INFINITE);
+    const CKernelHandle thread(process.hThread), running(process.hProcess);
+    WaitForSingleObject(running.Get(), INFINITE);
     DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
+    GetExitCodeProcess(running.Get(), &code);
     exitCode = code;
     return true;
 }

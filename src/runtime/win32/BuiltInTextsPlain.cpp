@@ -1,6 +1,6 @@
 // The uninstaller's built-in texts: the language files as they are, one resource each named by
 // its language identifier (res/Texts.rc), joined here.
-#include "runtime/BuiltInTexts.h"
+#include "runtime/win32/BuiltInTexts.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Writing to standard error from a Windows GUI program.
-#include "runtime/StandardError.h"
+#include "runtime/win32/StandardError.h"
 
 #include <windows.h>
 

@@ -1,5 +1,5 @@
 // Message boxes of the installer.
-#include "runtime/MessageBoxSink.h"
+#include "runtime/win32/MessageBoxSink.h"
 
 #include "platform/WideText.h"
 

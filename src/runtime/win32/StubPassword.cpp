@@ -1,5 +1,5 @@
 // The stub's password place: the mark the build searches for, then the password it writes.
-#include "runtime/StubPassword.h"
+#include "runtime/win32/StubPassword.h"
 
 #include "package/CompressSettings.h"
 #include "package/PackageLayout.h"

@@ -1,5 +1,7 @@
 // The wizard's frame, shared by the installer's wizard and the uninstaller's window.
-#include "runtime/WizardFrame.h"
+#include "runtime/win32/WizardFrame.h"
+
+#include "runtime/win32/Handles.h"
 
 #include <algorithm>
 #include <string>
@@ -21,12 +23,12 @@ int MeasureWindowText(HWND window, int width, HFONT font)
         return 0;
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
     GetWindowTextW(window, text.data(), length + 1);
-    HDC dc = GetDC(window);
-    HGDIOBJ old = SelectObject(dc, font);
+    const CWindowDc dc(window);
+    HGDIOBJ old = SelectObject(dc.Get(), font);
     RECT box{0, 0, width, 0};
-    DrawTextW(dc, text.c_str(), length, &box, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
+    DrawTextW(dc.Get(), text.c_str(), length, &box,
+              DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EDITCONTROL);
+    SelectObject(dc.Get(), old);
     return box.bottom - box.top;
 }
 

@@ -1,5 +1,5 @@
 // The known folders an uninstall must never remove.
-#include "runtime/ProtectedFolders.h"
+#include "runtime/win32/ProtectedFolders.h"
 
 #include "platform/WideText.h"
 

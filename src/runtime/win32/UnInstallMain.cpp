@@ -1,18 +1,18 @@
 // The uninstaller: removes the product whose install log its command line names. One copy in
 // the Windows folder serves every product; silent (/S), or with a window framed as the wizard.
 #include "platform/WideText.h"
-#include "runtime/BuiltInTexts.h"
-#include "runtime/ComApartment.h"
-#include "runtime/DllSearch.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallerTexts.h"
-#include "runtime/MessageBoxSink.h"
-#include "runtime/ProtectedFolders.h"
-#include "runtime/StandardError.h"
 #include "runtime/UnInstallOptions.h"
-#include "runtime/UnInstallWindow.h"
 #include "runtime/UnInstaller.h"
-#include "runtime/WindowsActions.h"
+#include "runtime/win32/BuiltInTexts.h"
+#include "runtime/win32/ComApartment.h"
+#include "runtime/win32/DllSearch.h"
+#include "runtime/win32/MessageBoxSink.h"
+#include "runtime/win32/ProtectedFolders.h"
+#include "runtime/win32/StandardError.h"
+#include "runtime/win32/UnInstallWindow.h"
+#include "runtime/win32/WindowsActions.h"
 
 #include <windows.h>
 

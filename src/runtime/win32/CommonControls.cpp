@@ -1,5 +1,5 @@
 // Common Controls loaded at run time: see CommonControls.h.
-#include "runtime/CommonControls.h"
+#include "runtime/win32/CommonControls.h"
 
 #include <commctrl.h>
 

@@ -2,6 +2,8 @@
 // bitmap and drawn scaled into a rectangle.
 #pragma once
 
+#include "runtime/win32/Handles.h"
+
 #include <windows.h>
 
 #include <string>
@@ -11,21 +13,16 @@ namespace qb {
 class CBitmapPicture
 {
 public:
-    CBitmapPicture() = default;
-    ~CBitmapPicture();
-    CBitmapPicture(const CBitmapPicture&) = delete;
-    CBitmapPicture& operator=(const CBitmapPicture&) = delete;
-
     // Makes the bitmap from the bytes of a BMP file; false (and no picture) when they are not a
     // BMP file Windows can read or are cut short.
     bool Load(const std::string& bytes);
-    bool IsLoaded() const { return m_bitmap != nullptr; }
+    bool IsLoaded() const { return static_cast<bool>(m_bitmap); }
     SIZE GetSize() const { return m_size; }
     // Draws the picture stretched into `box`, smoothed; nothing without a picture.
     void Draw(HDC dc, const RECT& box) const;
 
 private:
-    HBITMAP m_bitmap = nullptr;
+    CBitmap m_bitmap;
     SIZE m_size{0, 0};
 };
 

@@ -1,4 +1,6 @@
-#include "runtime/DesktopShell.h"
+#include "runtime/win32/DesktopShell.h"
+
+#include "runtime/win32/Handles.h"
 
 #include <exdisp.h>
 #include <oleauto.h>
@@ -12,25 +14,23 @@ namespace {
 
 bool IsElevated()
 {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    CKernelHandle token;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, token.Address()))
         return false;
     TOKEN_ELEVATION elevation{};
     DWORD size = 0;
-    const bool known = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
-    CloseHandle(token);
+    const bool known = GetTokenInformation(token.Get(), TokenElevation, &elevation, sizeof elevation, &size);
     return known && elevation.TokenIsElevated != 0;
 }
 
 bool TokenUserOf(HANDLE process, std::string& sid)
 {
-    HANDLE token = nullptr;
-    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+    CKernelHandle token;
+    if (!OpenProcessToken(process, TOKEN_QUERY, token.Address()))
         return false;
     alignas(TOKEN_USER) unsigned char buffer[sizeof(TOKEN_USER) + SECURITY_MAX_SID_SIZE];
     DWORD size = 0;
-    const bool known = GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size);
-    CloseHandle(token);
+    const bool known = GetTokenInformation(token.Get(), TokenUser, buffer, sizeof buffer, &size);
     if (!known)
         return false;
     const PSID user = reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid;
@@ -45,86 +45,51 @@ bool ShellRunsAsThisUser(HWND shellWindow)
     DWORD processId = 0;
     if (!shellWindow || !GetWindowThreadProcessId(shellWindow, &processId) || !processId)
         return false;
-    HANDLE shell = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+    const CKernelHandle shell(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
     if (!shell)
         return false;
     std::string shellUser, ownUser;
-    const bool same =
-        TokenUserOf(shell, shellUser) && TokenUserOf(GetCurrentProcess(), ownUser) && shellUser == ownUser;
-    CloseHandle(shell);
-    return same;
+    return TokenUserOf(shell.Get(), shellUser) && TokenUserOf(GetCurrentProcess(), ownUser) &&
+           shellUser == ownUser;
 }
-
-// Releases a COM pointer at the end of its scope.
-template <typename T> class CComRef
-{
-public:
-    CComRef() = default;
-    ~CComRef()
-    {
-        if (m_p)
-            m_p->Release();
-    }
-    CComRef(const CComRef&) = delete;
-    CComRef& operator=(const CComRef&) = delete;
-    T* operator->() const { return m_p; }
-    T** Out() { return &m_p; }
-    void** OutVoid() { return reinterpret_cast<void**>(&m_p); }
-    explicit operator bool() const { return m_p != nullptr; }
-
-private:
-    T* m_p = nullptr;
-};
-
-class CBstr
-{
-public:
-    explicit CBstr(const std::wstring& text) : m_text(SysAllocString(text.c_str())) {}
-    ~CBstr() { SysFreeString(m_text); }
-    CBstr(const CBstr&) = delete;
-    CBstr& operator=(const CBstr&) = delete;
-    BSTR Get() const { return m_text; }
-
-private:
-    BSTR m_text;
-};
 
 // The desktop's IShellDispatch2: the shell window of the desktop, its active view, the view's
 // automation object and that object's application. Any missing link means no shell answers.
-bool FindDesktopDispatch(CComRef<IShellDispatch2>& dispatch)
+bool FindDesktopDispatch(CComPtr<IShellDispatch2>& dispatch)
 {
-    CComRef<IShellWindows> windows;
+    CComPtr<IShellWindows> windows;
     if (FAILED(CoCreateInstance(CLSID_ShellWindows, nullptr, CLSCTX_LOCAL_SERVER, IID_IShellWindows,
-                                windows.OutVoid())))
+                                windows.AddressAsVoid())))
         return false;
     VARIANT location{}, root{};
     location.vt = VT_I4;
     location.lVal = CSIDL_DESKTOP;
     root.vt = VT_EMPTY;
     long window = 0;
-    CComRef<IDispatch> desktop;
-    if (windows->FindWindowSW(&location, &root, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH, desktop.Out()) !=
+    CComPtr<IDispatch> desktop;
+    if (windows->FindWindowSW(&location, &root, SWC_DESKTOP, &window, SWFO_NEEDDISPATCH, desktop.Address()) !=
             S_OK ||
         !desktop || !ShellRunsAsThisUser(reinterpret_cast<HWND>(static_cast<LONG_PTR>(window))))
         return false;
-    CComRef<IServiceProvider> services;
-    CComRef<IShellBrowser> browser;
-    CComRef<IShellView> view;
-    CComRef<IDispatch> background;
-    CComRef<IShellFolderViewDual> folderView;
-    CComRef<IDispatch> application;
-    return SUCCEEDED(desktop->QueryInterface(IID_IServiceProvider, services.OutVoid())) &&
-           SUCCEEDED(services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.OutVoid())) &&
-           SUCCEEDED(browser->QueryActiveShellView(view.Out())) &&
-           SUCCEEDED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.OutVoid())) &&
-           SUCCEEDED(background->QueryInterface(IID_IShellFolderViewDual, folderView.OutVoid())) &&
-           SUCCEEDED(folderView->get_Application(application.Out())) && application &&
-           SUCCEEDED(application->QueryInterface(IID_IShellDispatch2, dispatch.OutVoid()));
+    CComPtr<IServiceProvider> services;
+    CComPtr<IShellBrowser> browser;
+    CComPtr<IShellView> view;
+    CComPtr<IDispatch> background;
+    CComPtr<IShellFolderViewDual> folderView;
+    CComPtr<IDispatch> application;
+    return SUCCEEDED(desktop->QueryInterface(IID_IServiceProvider, services.AddressAsVoid())) &&
+           SUCCEEDED(
+               services->QueryService(SID_STopLevelBrowser, IID_IShellBrowser, browser.AddressAsVoid())) &&
+           SUCCEEDED(browser->QueryActiveShellView(view.Address())) &&
+           SUCCEEDED(view->GetItemObject(SVGIO_BACKGROUND, IID_IDispatch, background.AddressAsVoid())) &&
+           SUCCEEDED(background->QueryInterface(IID_IShellFolderViewDual, folderView.AddressAsVoid())) &&
+           SUCCEEDED(folderView->get_Application(application.Address())) && application &&
+           SUCCEEDED(application->QueryInterface(IID_IShellDispatch2, dispatch.AddressAsVoid()));
 }
 
 bool OpenThroughDesktop(const std::wstring& file, const std::wstring& parameters, const std::wstring& folder)
 {
-    CComRef<IShellDispatch2> dispatch;
+    CComPtr<IShellDispatch2> dispatch;
     if (!FindDesktopDispatch(dispatch))
         return false;
     const CBstr fileText(file);

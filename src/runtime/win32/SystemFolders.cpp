@@ -1,9 +1,9 @@
 // Known folders and registry values of the target computer.
-#include "runtime/SystemFolders.h"
+#include "runtime/win32/SystemFolders.h"
 
 #include "platform/WideText.h"
 #include "project/SpecialFolders.h"
-#include "runtime/RootKeyHandle.h"
+#include "runtime/win32/RootKeyHandle.h"
 
 #include <windows.h>
 

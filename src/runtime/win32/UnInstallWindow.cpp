@@ -1,12 +1,13 @@
 // The uninstaller's window: the wizard's frame (band, buttons at the bottom right) over three
 // pages, the question, the removal and what stayed.
-#include "runtime/UnInstallWindow.h"
+#include "runtime/win32/UnInstallWindow.h"
 
 #include "platform/WideText.h"
-#include "runtime/ComApartment.h"
-#include "runtime/CommonControls.h"
 #include "runtime/ExitCodes.h"
-#include "runtime/WizardFrame.h"
+#include "runtime/win32/ComApartment.h"
+#include "runtime/win32/CommonControls.h"
+#include "runtime/win32/WizardFrame.h"
+#include "runtime/win32/WizardWindow.h"
 
 #include <windows.h>
 
@@ -33,7 +34,7 @@ enum class Page
     Finished,
 };
 
-class CUnInstallWindow
+class CUnInstallWindow : public CWizardWindow
 {
 public:
     CUnInstallWindow(CUnInstaller& uninstaller, const CInstallerTexts& texts)
@@ -43,15 +44,15 @@ public:
     int Run();
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam);
+    bool IsReady() const override { return m_cancel != nullptr; }
+    LRESULT Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void ApplyFonts() override;
+    void Layout() override;
+    void Paint(HDC dc) override;
+    void OnClose() override;
     static DWORD WINAPI RemoveThread(void* self);
-    int Scale(int dip) const { return MulDiv(dip, static_cast<int>(m_dpi), 96); }
-    HWND Make(const wchar_t* cls, DWORD style, int id = 0, DWORD exStyle = 0);
     void SetText(HWND window, const std::string& text) { SetWindowTextW(window, W(text).c_str()); }
     void ShowPage(Page page);
-    void Layout();
-    void MakeFonts();
     void OnNext();
     void OnFinished(bool removed);
     void FillLeftList();
@@ -59,46 +60,26 @@ private:
     CUnInstaller& m_uninstaller;
     const CInstallerTexts& m_texts;
     Page m_page = Page::Confirm;
-    HWND m_window = nullptr, m_subject = nullptr, m_description = nullptr, m_text = nullptr, m_item = nullptr,
-         m_progress = nullptr, m_left = nullptr, m_next = nullptr, m_cancel = nullptr;
-    HFONT m_font = nullptr, m_bold = nullptr;
-    HBRUSH m_white = nullptr;
-    UINT m_dpi = 96;
-    HANDLE m_thread = nullptr;
+    HWND m_text = nullptr, m_item = nullptr, m_progress = nullptr, m_left = nullptr, m_next = nullptr,
+         m_cancel = nullptr;
+    CKernelHandle m_thread;
     std::mutex m_itemMutex;
     std::string m_currentItem; // set by the removing thread
     int m_exitCode = kUnInstallCancelled;
 };
 
-HWND CUnInstallWindow::Make(const wchar_t* cls, DWORD style, int id, DWORD exStyle)
+void CUnInstallWindow::ApplyFonts()
 {
-    return CreateWindowExW(exStyle, cls, L"", WS_CHILD | style, 0, 0, 10, 10, m_window,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr),
-                           nullptr);
-}
-
-void CUnInstallWindow::MakeFonts()
-{
-    for (HFONT* font : {&m_font, &m_bold})
-        if (*font)
-            DeleteObject(*font);
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0, m_dpi);
-    LOGFONTW face = metrics.lfMessageFont;
-    m_font = CreateFontIndirectW(&face);
-    face.lfWeight = FW_BOLD;
-    m_bold = CreateFontIndirectW(&face);
     for (HWND control : {m_description, m_text, m_item, m_progress, m_left, m_next, m_cancel})
-        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font), FALSE);
-    SendMessageW(m_subject, WM_SETFONT, reinterpret_cast<WPARAM>(m_bold), FALSE);
+        SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(m_font.Get()), FALSE);
+    SendMessageW(m_subject, WM_SETFONT, reinterpret_cast<WPARAM>(m_bold.Get()), FALSE);
 }
 
 void CUnInstallWindow::Layout()
 {
     const int width = Scale(kWizardClientWidth), height = Scale(kWizardClientHeight);
     PlaceWizardButtons(nullptr, m_next, m_cancel, width, height, m_dpi);
-    PlaceBandTexts(m_subject, m_description, m_bold, width, m_dpi);
+    PlaceBandTexts(m_subject, m_description, m_bold.Get(), width, m_dpi);
     const int left = Scale(kWizardMargin), top = Scale(kWizardBandHeight + 14);
     const int areaWidth = width - 2 * left, bottom = height - Scale(kWizardBottomHeight + 10);
     SetWindowPos(m_text, nullptr, left, top, areaWidth, Scale(48), SWP_NOZORDER);
@@ -169,7 +150,7 @@ void CUnInstallWindow::OnNext()
     ShowPage(Page::Removing);
     SendMessageW(m_progress, PBM_SETRANGE32, 0, kProgressRange);
     SetFocus(m_window);
-    m_thread = CreateThread(nullptr, 0, RemoveThread, this, 0, nullptr);
+    m_thread.Reset(CreateThread(nullptr, 0, RemoveThread, this, 0, nullptr));
     if (!m_thread)
         OnFinished(false);
 }
@@ -204,9 +185,8 @@ void CUnInstallWindow::FillLeftList()
 void CUnInstallWindow::OnFinished(bool removed)
 {
     if (m_thread) {
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-        m_thread = nullptr;
+        WaitForSingleObject(m_thread.Get(), INFINITE);
+        m_thread.Reset();
     }
     m_exitCode = removed ? kUnInstallDone : m_uninstaller.LastExitCode();
     SendMessageW(m_progress, PBM_SETPOS, kProgressRange, 0);
@@ -262,78 +242,28 @@ LRESULT CUnInstallWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case kMsgFinished:
         OnFinished(wParam != 0);
         return 0;
-    case WM_CTLCOLORSTATIC: {
-        HWND control = reinterpret_cast<HWND>(lParam);
-        if (control == m_subject || control == m_description) {
-            SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
-            return reinterpret_cast<LRESULT>(m_white);
-        }
-        break;
     }
-    case WM_PAINT: {
-        PAINTSTRUCT paint;
-        HDC dc = BeginPaint(m_window, &paint);
-        RECT client;
-        GetClientRect(m_window, &client);
-        PaintWizardFrame(dc, client, m_dpi, m_white);
-        EndPaint(m_window, &paint);
-        return 0;
-    }
-    case WM_DPICHANGED: {
-        m_dpi = HIWORD(wParam);
-        const auto* suggested = reinterpret_cast<const RECT*>(lParam);
-        SetWindowPos(m_window, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-        MakeFonts();
-        Layout();
-        return 0;
-    }
-    case WM_CLOSE:
-        if (m_page != Page::Removing)
-            DestroyWindow(m_window);
-        return 0;
-    case WM_DESTROY:
-        PostQuitMessage(0);
-        return 0;
-    }
-    return DefWindowProcW(m_window, message, wParam, lParam);
+    return CWizardWindow::Handle(message, wParam, lParam);
 }
 
-LRESULT CALLBACK CUnInstallWindow::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+void CUnInstallWindow::Paint(HDC dc)
 {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        static_cast<CUnInstallWindow*>(create->lpCreateParams)->m_window = window;
-    }
-    auto* self = reinterpret_cast<CUnInstallWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self || !self->m_cancel)
-        return DefWindowProcW(window, message, wParam, lParam);
-    return self->Handle(message, wParam, lParam);
+    RECT client;
+    GetClientRect(m_window, &client);
+    PaintWizardFrame(dc, client, m_dpi, m_white.Get());
+}
+
+void CUnInstallWindow::OnClose()
+{
+    if (m_page != Page::Removing)
+        DestroyWindow(m_window);
 }
 
 int CUnInstallWindow::Run()
 {
     InitCommonControlClasses(ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_LISTVIEW_CLASSES);
-    m_white = CreateSolidBrush(RGB(255, 255, 255));
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.hIcon = LoadIconW(windowClass.hInstance, MAKEINTRESOURCEW(1));
-    windowClass.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    windowClass.lpszClassName = L"QuillbundleUnInstall";
-    RegisterClassExW(&windowClass);
-    const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-    m_window = CreateWindowExW(WS_EX_CONTROLPARENT, windowClass.lpszClassName,
-                               W(m_texts.Get("UninstallTitle")).c_str(), style, CW_USEDEFAULT, CW_USEDEFAULT,
-                               100, 100, nullptr, nullptr, windowClass.hInstance, this);
-    if (!m_window)
+    if (!Create(L"QuillbundleUnInstall", W(m_texts.Get("UninstallTitle"))))
         return kUnInstallCancelled;
-    m_dpi = GetDpiForWindow(m_window);
-    if (m_dpi == 0)
-        m_dpi = 96;
     m_subject = Make(L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
     m_description = Make(L"STATIC", WS_VISIBLE | SS_LEFT | SS_NOPREFIX);
     m_text = Make(L"STATIC", SS_LEFT | SS_NOPREFIX);
@@ -354,31 +284,13 @@ int CUnInstallWindow::Run()
     m_cancel = Make(WC_BUTTONW, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, IDCANCEL);
     MakeFonts();
     ShowPage(Page::Confirm);
-    RECT frame{0, 0, Scale(kWizardClientWidth), Scale(kWizardClientHeight)};
-    AdjustWindowRectExForDpi(&frame, style, FALSE, WS_EX_CONTROLPARENT, m_dpi);
-    RECT work{};
-    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-    const int width = frame.right - frame.left, height = frame.bottom - frame.top;
-    SetWindowPos(m_window, nullptr, work.left + (work.right - work.left - width) / 2,
-                 work.top + (work.bottom - work.top - height) / 2, width, height, SWP_NOZORDER);
+    PlaceCentred();
     ShowWindow(m_window, SW_SHOW);
     // No has the focus, so Enter answers no: removing is not undone.
     SetFocus(m_cancel);
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(m_window, &message))
-            continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    if (m_thread) {
-        WaitForSingleObject(m_thread, INFINITE);
-        CloseHandle(m_thread);
-    }
-    for (HGDIOBJ object :
-         {static_cast<HGDIOBJ>(m_font), static_cast<HGDIOBJ>(m_bold), static_cast<HGDIOBJ>(m_white)})
-        if (object)
-            DeleteObject(object);
+    RunMessageLoop();
+    if (m_thread)
+        WaitForSingleObject(m_thread.Get(), INFINITE);
     return m_exitCode;
 }
 

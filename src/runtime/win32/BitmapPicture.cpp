@@ -1,22 +1,13 @@
 // BMP pictures of the package as GDI bitmaps.
-#include "runtime/BitmapPicture.h"
+#include "runtime/win32/BitmapPicture.h"
 
 #include <cstring>
 
 namespace qb {
 
-CBitmapPicture::~CBitmapPicture()
-{
-    if (m_bitmap)
-        DeleteObject(m_bitmap);
-}
-
 bool CBitmapPicture::Load(const std::string& bytes)
 {
-    if (m_bitmap) {
-        DeleteObject(m_bitmap);
-        m_bitmap = nullptr;
-    }
+    m_bitmap.Reset();
     BITMAPFILEHEADER file;
     BITMAPINFOHEADER info;
     if (bytes.size() < sizeof file + sizeof info)
@@ -37,26 +28,24 @@ bool CBitmapPicture::Load(const std::string& bytes)
     if (sizeof file + info.biSize > file.bfOffBits)
         return false;
     const auto* header = reinterpret_cast<const BITMAPINFO*>(bytes.data() + sizeof file);
-    HDC screen = GetDC(nullptr);
-    m_bitmap = CreateDIBitmap(screen, &header->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits, header,
-                              DIB_RGB_COLORS);
-    ReleaseDC(nullptr, screen);
+    const CWindowDc screen(nullptr);
+    m_bitmap.Reset(CreateDIBitmap(screen.Get(), &header->bmiHeader, CBM_INIT, bytes.data() + file.bfOffBits,
+                                  header, DIB_RGB_COLORS));
     m_size = {info.biWidth, height};
-    return m_bitmap != nullptr;
+    return static_cast<bool>(m_bitmap);
 }
 
 void CBitmapPicture::Draw(HDC dc, const RECT& box) const
 {
     if (!m_bitmap)
         return;
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ old = SelectObject(memory, m_bitmap);
+    const CMemoryDc memory(CreateCompatibleDC(dc));
+    HGDIOBJ old = SelectObject(memory.Get(), m_bitmap.Get());
     SetStretchBltMode(dc, HALFTONE);
     SetBrushOrgEx(dc, 0, 0, nullptr);
-    StretchBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, memory, 0, 0, m_size.cx,
-               m_size.cy, SRCCOPY);
-    SelectObject(memory, old);
-    DeleteDC(memory);
+    StretchBlt(dc, box.left, box.top, box.right - box.left, box.bottom - box.top, memory.Get(), 0, 0,
+               m_size.cx, m_size.cy, SRCCOPY);
+    SelectObject(memory.Get(), old);
 }
 
 } // namespace qb

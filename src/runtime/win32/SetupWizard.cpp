@@ -1,6 +1,6 @@
 // The installer's wizard window: plain Win32 and Common Controls 6, fonts from the system,
 // scaled for the monitor's DPI. Every page's controls are made once and shown with their page.
-#include "runtime/SetupWizard.h"
+#include "runtime/win32/SetupWizard.h"
 
 #include "package/PackageLayout.h"
 #include "platform/FileSystem.h"
@@ -8,17 +8,17 @@
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
-#include "runtime/BitmapPicture.h"
-#include "runtime/ComApartment.h"
-#include "runtime/CommonControls.h"
-#include "runtime/DesktopShell.h"
 #include "runtime/DocumentText.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/InstallFolder.h"
 #include "runtime/InstallerTexts.h"
-#include "runtime/SystemFolders.h"
-#include "runtime/WizardFrame.h"
 #include "runtime/WizardPlan.h"
+#include "runtime/win32/BitmapPicture.h"
+#include "runtime/win32/ComApartment.h"
+#include "runtime/win32/CommonControls.h"
+#include "runtime/win32/DesktopShell.h"
+#include "runtime/win32/SystemFolders.h"
+#include "runtime/win32/WizardFrame.h"
 #include "xml/TextReplace.h"
 
 #include <windows.h>

@@ -1,6 +1,6 @@
 // The stub's built-in texts: the language files joined and packed with gzip at build time
 // (res/pack-texts.cmake), one resource that the package decoder's inflater unpacks.
-#include "runtime/BuiltInTexts.h"
+#include "runtime/win32/BuiltInTexts.h"
 
 #include "runtime/GzipMember.h"
 

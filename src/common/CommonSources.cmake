@@ -1,0 +1,22 @@
+# Sources of the common layer, read by this folder's CMakeLists.txt and by the installer runtime.
+set(QB_COMMON_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/EscapedText.h
+    ${CMAKE_CURRENT_LIST_DIR}/JsonWriter.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/JsonWriter.h
+    ${CMAKE_CURRENT_LIST_DIR}/MessageSink.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MessageSink.h
+    ${CMAKE_CURRENT_LIST_DIR}/NameCase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/NameCase.h
+    ${CMAKE_CURRENT_LIST_DIR}/UpperCaseTable.inc
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramDir.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramDir.h
+    ${CMAKE_CURRENT_LIST_DIR}/PublicFunctions.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PublicFunctions.h
+    ${CMAKE_CURRENT_LIST_DIR}/TextCase.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TextCase.h
+    ${CMAKE_CURRENT_LIST_DIR}/Utf16TextFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Utf16TextFile.h
+    ${CMAKE_CURRENT_LIST_DIR}/HexDigit.h
+    ${CMAKE_CURRENT_LIST_DIR}/Utf8Sequence.h
+    ${CMAKE_CURRENT_LIST_DIR}/AppInfo.h
+)

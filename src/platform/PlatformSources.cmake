@@ -1,0 +1,68 @@
+# Sources of the platform layer: the portable part, then the POSIX side (the native programs)
+# and the Win32 side (the installer runtime). Read by this folder's CMakeLists.txt and by
+# src/runtime/CMakeLists.txt, so that a new file reaches both builds.
+set(QB_PLATFORM_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CodePage.h
+    ${CMAKE_CURRENT_LIST_DIR}/ByteEscape.h
+    ${CMAKE_CURRENT_LIST_DIR}/FileIO.h
+    ${CMAKE_CURRENT_LIST_DIR}/FileFailure.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileFailure.h
+    ${CMAKE_CURRENT_LIST_DIR}/NativeFile.h
+    ${CMAKE_CURRENT_LIST_DIR}/Path.h
+    ${CMAKE_CURRENT_LIST_DIR}/ExecutableDir.h
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.h
+    ${CMAKE_CURRENT_LIST_DIR}/SystemLocale.h
+    ${CMAKE_CURRENT_LIST_DIR}/NumberFormat.h
+    ${CMAKE_CURRENT_LIST_DIR}/FileSystem.h
+    ${CMAKE_CURRENT_LIST_DIR}/FolderAccess.h
+    ${CMAKE_CURRENT_LIST_DIR}/FolderLock.h
+    ${CMAKE_CURRENT_LIST_DIR}/Clock.h
+    ${CMAKE_CURRENT_LIST_DIR}/Console.h
+    ${CMAKE_CURRENT_LIST_DIR}/TempFolder.h
+    ${CMAKE_CURRENT_LIST_DIR}/SingleInstance.h
+    ${CMAKE_CURRENT_LIST_DIR}/DesktopAssociation.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProgramRun.h
+    ${CMAKE_CURRENT_LIST_DIR}/Gb18030Codec.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Gb18030Escapes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Gb18030Codec.h
+    ${CMAKE_CURRENT_LIST_DIR}/Gb18030Table.inc
+    ${CMAKE_CURRENT_LIST_DIR}/SettingsStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SystemLocale.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FileHandleCalls.h
+    ${CMAKE_CURRENT_LIST_DIR}/LanguageId.h
+    ${CMAKE_CURRENT_LIST_DIR}/Thread.h
+)
+set(QB_PLATFORM_POSIX_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/posix/CodePage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/NumberFormat.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/FileIO.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/NativeFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/FileSettingsStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/FileSettingsStore.h
+    ${CMAKE_CURRENT_LIST_DIR}/posix/ExecutableDir.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/FileSystem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/FolderAccess.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/FolderLock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/Clock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/Console.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/TempFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/SingleInstance.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/DesktopAssociation.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/ProgramRun.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/Thread.cpp
+)
+set(QB_PLATFORM_WIN32_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/WideText.h
+    ${CMAKE_CURRENT_LIST_DIR}/win32/Clock.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/CodePage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/ExecutableDir.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/FileIO.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/FileSystem.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/FileTime.h
+    ${CMAKE_CURRENT_LIST_DIR}/win32/NativeFile.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/NumberFormat.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/RegistrySettingsStore.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/TempFolder.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/Thread.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/win32/WideText.cpp
+)

@@ -1,0 +1,24 @@
+# Sources of the project model, read by this folder's CMakeLists.txt and by the installer runtime.
+set(QB_PROJECT_SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/DefaultTasks.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/DefaultTasks.h
+    ${CMAKE_CURRENT_LIST_DIR}/FilterPatterns.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/FilterPatterns.h
+    ${CMAKE_CURRENT_LIST_DIR}/InstallProject.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/InstallProject.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProjectDamage.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProjectDamage.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProjectTemplate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ProjectTemplate.h
+    ${CMAKE_CURRENT_LIST_DIR}/ProjectView.h
+    ${CMAKE_CURRENT_LIST_DIR}/RegistryInfo.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/RegistryInfo.h
+    ${CMAKE_CURRENT_LIST_DIR}/SpecialFolders.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SpecialFolders.h
+    ${CMAKE_CURRENT_LIST_DIR}/SubTask.h
+    ${CMAKE_CURRENT_LIST_DIR}/Task.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/Task.h
+    ${CMAKE_CURRENT_LIST_DIR}/TaskField.h
+    ${CMAKE_CURRENT_LIST_DIR}/TaskTypes.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TaskTypes.h
+)
