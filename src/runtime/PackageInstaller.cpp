@@ -11,6 +11,7 @@
 #include "platform/FileHandleCalls.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
+#include "platform/LanguageId.h"
 #include "platform/Path.h"
 #include "platform/Thread.h"
 #include "project/DefaultTasks.h"
@@ -84,8 +85,7 @@ std::string ChooseInstallLanguage(const std::string& languages, std::uint32_t us
             if (first.empty())
                 first = entry;
             std::uint32_t id = 0;
-            auto [end, ec] = std::from_chars(entry.data(), entry.data() + entry.size(), id, 16);
-            if (ec == std::errc() && end == entry.data() + entry.size() && id == userLanguage)
+            if (ParseLanguageId(entry, id) && id == userLanguage)
                 return entry;
         }
         if (comma == std::string::npos)

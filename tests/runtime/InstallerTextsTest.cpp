@@ -1,6 +1,6 @@
 // The installer's texts: the language file, the language choice and the filled references.
-#include "platform/LanguageId.h"
 #include "runtime/InstallerTexts.h"
+#include "platform/LanguageId.h"
 
 #include "support/TestSupport.h"
 

@@ -2,15 +2,15 @@
 // into a private folder, runs it on this installer file with the command line it was given, waits,
 // removes the folder and ends with the runtime's exit code. The icon and the password place the
 // builder patches are in this program; the runtime gets both from here.
-#include "runtime/win32/DllSearch.h"
 #include "runtime/ExitCodes.h"
-#include "runtime/win32/StubPassword.h"
 #include "runtime/loader/CarriedRuntime.h"
 #include "runtime/loader/CarriedRuntimeFacts.h"
 #include "runtime/loader/LoaderFolder.h"
 #include "runtime/loader/LoaderIcon.h"
 #include "runtime/loader/LoaderMessage.h"
 #include "runtime/loader/WideAppend.h"
+#include "runtime/win32/DllSearch.h"
+#include "runtime/win32/StubPassword.h"
 
 #include <windows.h>
 

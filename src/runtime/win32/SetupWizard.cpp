@@ -4,6 +4,8 @@
 
 #include "package/PackageLayout.h"
 #include "platform/FileSystem.h"
+#include "platform/LanguageId.h"
+#include "platform/Thread.h"
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
@@ -30,7 +32,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
+
 #include <vector>
 
 namespace qb {
@@ -174,7 +176,7 @@ private:
 
     HANDLE m_thread = nullptr;
     // The place of the file being written, set by the install thread.
-    std::mutex m_fileMutex;
+    CMutex m_fileMutex;
     std::wstring m_currentFile;
     bool m_installing = false;
     bool m_writingFiles = false;       // only then can the install be cancelled
@@ -337,10 +339,9 @@ void CSetupWizard::CreateControls()
     if (m_languageList)
         for (const std::string& code : m_texts.GetLanguages()) {
             std::uint32_t id = 0;
-            for (char c : code)
-                id = id * 16 + static_cast<std::uint32_t>(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
             wchar_t name[128] = {};
-            if (!GetLocaleInfoW(MAKELCID(id, SORT_DEFAULT), LOCALE_SNATIVEDISPLAYNAME, name, 128))
+            if (!ParseLanguageId(code, id) ||
+                !GetLocaleInfoW(MAKELCID(id, SORT_DEFAULT), LOCALE_SNATIVEDISPLAYNAME, name, 128))
                 lstrcpynW(name, W(code).c_str(), 128);
             SendMessageW(m_languageList, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
         }
@@ -750,7 +751,7 @@ DWORD WINAPI CSetupWizard::InstallThread(void* self)
                        : static_cast<int>(static_cast<std::uint64_t>(done) * kProgressRange / total);
         const bool newName = path != shownPath;
         if (newName) {
-            std::lock_guard<std::mutex> lock(wizard->m_fileMutex);
+            CLockGuard lock(wizard->m_fileMutex);
             wizard->m_currentFile = W(path);
             shownPath = path;
         }
@@ -974,7 +975,7 @@ LRESULT CSetupWizard::Handle(UINT message, WPARAM wParam, LPARAM lParam)
     case kMsgProgress:
         SendMessageW(m_progress, PBM_SETPOS, wParam, 0);
         if (lParam != 0) {
-            std::lock_guard<std::mutex> lock(m_fileMutex);
+            CLockGuard lock(m_fileMutex);
             SetWindowTextW(m_fileName, m_currentFile.c_str());
         }
         return 0;

@@ -2,6 +2,7 @@
 // pages, the question, the removal and what stayed.
 #include "runtime/win32/UnInstallWindow.h"
 
+#include "platform/Thread.h"
 #include "platform/WideText.h"
 #include "runtime/ExitCodes.h"
 #include "runtime/win32/ComApartment.h"
@@ -12,8 +13,6 @@
 #include <windows.h>
 
 #include <commctrl.h>
-
-#include <mutex>
 
 namespace qb {
 namespace {
@@ -63,7 +62,7 @@ private:
     HWND m_text = nullptr, m_item = nullptr, m_progress = nullptr, m_left = nullptr, m_next = nullptr,
          m_cancel = nullptr;
     CKernelHandle m_thread;
-    std::mutex m_itemMutex;
+    CMutex m_itemMutex;
     std::string m_currentItem; // set by the removing thread
     int m_exitCode = kUnInstallCancelled;
 };
@@ -130,7 +129,7 @@ DWORD WINAPI CUnInstallWindow::RemoveThread(void* self)
     const bool removed = window->m_uninstaller.Run(
         [window, target](const std::string& what, std::size_t done, std::size_t total) {
             {
-                std::lock_guard<std::mutex> lock(window->m_itemMutex);
+                CLockGuard lock(window->m_itemMutex);
                 window->m_currentItem = what;
             }
             PostMessageW(target, kMsgProgress, done, static_cast<LPARAM>(total));
@@ -233,7 +232,7 @@ LRESULT CUnInstallWindow::Handle(UINT message, WPARAM wParam, LPARAM lParam)
                          0);
         std::string item;
         {
-            std::lock_guard<std::mutex> lock(m_itemMutex);
+            CLockGuard lock(m_itemMutex);
             item = m_currentItem;
         }
         SetText(m_item, item.empty() ? std::string() : m_texts.Format("UninstallRemovingDesc", {item}));
