@@ -2,6 +2,8 @@
 // then counted strings); every size and offset is checked against the bytes.
 #include "cli/try/ShellLink.h"
 
+#include "platform/CodePage.h"
+
 #include <fstream>
 
 namespace qb::cli {
@@ -81,13 +83,13 @@ public:
         }
         return true;
     }
-    // Latin-1 bytes from `offset` up to a NUL before `limit`.
+    // The bytes from `offset` up to a NUL before `limit`.
     bool Ansi(std::size_t offset, std::size_t limit, std::string& out) const
     {
         for (std::size_t at = offset; at < limit && at < m_bytes.size(); ++at) {
             if (m_bytes[at] == 0)
                 return true;
-            AppendUtf8(out, m_bytes[at]);
+            out += static_cast<char>(m_bytes[at]);
         }
         return false;
     }
@@ -103,8 +105,21 @@ bool Fail(std::string* error, const std::string& reason)
     return false;
 }
 
+std::string DecodeAnsi(const std::string& bytes, LinkCodePage codePage)
+{
+    std::string text;
+    if (codePage == LinkCodePage::Gb18030) {
+        Gb18030ToUtf8(bytes, text);
+        return text;
+    }
+    for (char c : bytes)
+        AppendUtf8(text, static_cast<unsigned char>(c));
+    return text;
+}
+
 // LinkInfo's local path: the base path and the common suffix, Unicode when it carries them.
-bool ReadLinkInfo(const LinkBytes& bytes, std::size_t start, std::size_t size, std::string& target)
+bool ReadLinkInfo(const LinkBytes& bytes, std::size_t start, std::size_t size, LinkCodePage codePage,
+                  std::string& target)
 {
     if (size < 0x1C || !bytes.Has(start, 0x1C))
         return false;
@@ -129,6 +144,8 @@ bool ReadLinkInfo(const LinkBytes& bytes, std::size_t start, std::size_t size, s
             return false;
         if (!bytes.Ansi(start + baseOffset, end, base) || !bytes.Ansi(start + suffixOffset, end, suffix))
             return false;
+        base = DecodeAnsi(base, codePage);
+        suffix = DecodeAnsi(suffix, codePage);
     }
     target = base + suffix;
     return true;
@@ -136,7 +153,8 @@ bool ReadLinkInfo(const LinkBytes& bytes, std::size_t start, std::size_t size, s
 
 } // namespace
 
-bool ParseShellLink(const std::vector<std::uint8_t>& data, ShellLinkInfo& link, std::string* error)
+bool ParseShellLink(const std::vector<std::uint8_t>& data, ShellLinkInfo& link, std::string* error,
+                    LinkCodePage codePage)
 {
     LinkBytes bytes(data);
     if (!bytes.Has(0, kHeaderSize) || bytes.U32(0) != kHeaderSize)
@@ -159,7 +177,7 @@ bool ParseShellLink(const std::vector<std::uint8_t>& data, ShellLinkInfo& link, 
         if (!bytes.Has(pos, 4))
             return Fail(error, "the link information is cut off");
         std::size_t size = bytes.U32(pos);
-        if (!bytes.Has(pos, size) || !ReadLinkInfo(bytes, pos, size, localPath))
+        if (!bytes.Has(pos, size) || !ReadLinkInfo(bytes, pos, size, codePage, localPath))
             return Fail(error, "the link information is damaged");
         pos += size;
     }
@@ -184,8 +202,10 @@ bool ParseShellLink(const std::vector<std::uint8_t>& data, ShellLinkInfo& link, 
         } else {
             if (!bytes.Has(pos, count))
                 return Fail(error, "a text of the link is cut off");
+            std::string raw;
             for (std::size_t c = 0; c < count; ++c)
-                AppendUtf8(out, bytes.Byte(pos + c));
+                raw += static_cast<char>(bytes.Byte(pos + c));
+            out += DecodeAnsi(raw, codePage);
             pos += count;
         }
         // Wine counts the terminating NUL as a character.
@@ -196,7 +216,7 @@ bool ParseShellLink(const std::vector<std::uint8_t>& data, ShellLinkInfo& link, 
     return true;
 }
 
-bool ReadShellLink(const std::string& path, ShellLinkInfo& link, std::string* error)
+bool ReadShellLink(const std::string& path, ShellLinkInfo& link, std::string* error, LinkCodePage codePage)
 {
     std::ifstream file(path, std::ios::binary);
     if (!file)
@@ -208,7 +228,7 @@ bool ReadShellLink(const std::string& path, ShellLinkInfo& link, std::string* er
         if (bytes.size() > kMaxLinkSize)
             return Fail(error, path + " is larger than a shell link can be");
     }
-    return ParseShellLink(bytes, link, error);
+    return ParseShellLink(bytes, link, error, codePage);
 }
 
 } // namespace qb::cli

@@ -136,6 +136,20 @@ KeptItems ReadKeptItems(const CInstallProject& script, const std::string& instal
     return kept;
 }
 
+// The ANSI code page wine gives its programs: the one of the locale they run in.
+LinkCodePage AnsiCodePage()
+{
+    for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (!value || !*value)
+            continue;
+        const std::string locale = value;
+        return locale.rfind("zh_CN", 0) == 0 || locale.rfind("zh_SG", 0) == 0 ? LinkCodePage::Gb18030
+                                                                              : LinkCodePage::Latin1;
+    }
+    return LinkCodePage::Latin1;
+}
+
 // Changes the first byte of a file (the test hook).
 void DamageFile(const std::string& hostPath)
 {
@@ -233,6 +247,14 @@ bool TryRun::Prepare(const std::vector<std::string>& packageFiles, std::string& 
             return false;
         }
     }
+    // A first program in the prefix lets wine adapt it to this run's locale (its language and
+    // font settings), so the comparison starts after that.
+    ShowTryStep("prefix", "starting wine in the prefix");
+    std::string problem;
+    if (Wine({"cmd", "/c", "exit"}, m_work + "/start.txt", problem) != 0 && m_timedOut) {
+        error = problem;
+        return false;
+    }
     return TakeSnapshot(m_prefix, kStageFolder, m_before, &error);
 }
 
@@ -253,7 +275,8 @@ void TryRun::Install(const std::string& name)
         m_report.installProblem = error;
         return;
     }
-    DescribeInstall(m_prefix, CompareSnapshots(m_before, m_afterInstall), m_afterInstall, m_report);
+    DescribeInstall(m_prefix, CompareSnapshots(m_before, m_afterInstall), m_afterInstall, AnsiCodePage(),
+                    m_report);
     std::string installDir = m_options.installDir;
     if (!m_report.entries.empty() && !m_report.entries.front().installLocation.empty())
         installDir = m_report.entries.front().installLocation;

@@ -120,7 +120,7 @@ void CheckExpectedFiles(const std::string& prefix, const std::vector<ExpectedFil
 }
 
 void DescribeInstall(const std::string& prefix, const SnapshotDiff& install, const PrefixSnapshot& after,
-                     TryReport& report)
+                     LinkCodePage codePage, TryReport& report)
 {
     for (const FileState& state : install.filesAdded) {
         MadeFile made;
@@ -134,7 +134,7 @@ void DescribeInstall(const std::string& prefix, const SnapshotDiff& install, con
         if (!state.folder && EndsWith(id, ".LNK")) {
             MadeShortcut shortcut;
             shortcut.path = state.windowsPath;
-            shortcut.readable = ReadShellLink(host, shortcut.link);
+            shortcut.readable = ReadShellLink(host, shortcut.link, nullptr, codePage);
             report.shortcuts.push_back(shortcut);
         }
         if (!state.folder && id.rfind(kFontsFolder, 0) == 0)

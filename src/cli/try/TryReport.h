@@ -101,7 +101,7 @@ void CheckExpectedFiles(const std::string& prefix, const std::vector<ExpectedFil
 // Fills made files (with their CRC-32), registry changes, shortcuts, fonts and entries from the
 // changes of the install.
 void DescribeInstall(const std::string& prefix, const SnapshotDiff& install, const PrefixSnapshot& after,
-                     TryReport& report);
+                     LinkCodePage codePage, TryReport& report);
 
 // Sorts the changes from before the install to after the uninstall into leftovers, kept,
 // pending and removed things.

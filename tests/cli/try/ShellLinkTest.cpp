@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -23,6 +24,22 @@ TEST(ShellLinkTest, ReadsTheLinkWineWrites)
     EXPECT_EQ(link.target, "C:\\Program Files\\Demo\\readme.htm");
     EXPECT_EQ(link.arguments, "/x \"y\"");
     EXPECT_EQ(link.workingFolder, "C:\\Program Files\\Demo");
+}
+
+TEST(ShellLinkTest, ReadsAnsiPathsInTheSystemsCodePage)
+{
+    // Wine writes LinkInfo's path in the ANSI code page: "演示" in GBK takes the place of "Demo".
+    std::vector<std::uint8_t> bytes = ReadFixture();
+    const std::string ansi = "C:\\Program Files\\Demo\\readme.htm";
+    auto at = std::search(bytes.begin(), bytes.end(), ansi.begin(), ansi.end());
+    ASSERT_NE(at, bytes.end());
+    const std::uint8_t gbk[] = {0xD1, 0xDD, 0xCA, 0xBE};
+    std::copy(std::begin(gbk), std::end(gbk), at + 17);
+    ShellLinkInfo link;
+    ASSERT_TRUE(ParseShellLink(bytes, link, nullptr, LinkCodePage::Gb18030));
+    EXPECT_EQ(link.target, "C:\\Program Files\\\xe6\xbc\x94\xe7\xa4\xba\\readme.htm");
+    ASSERT_TRUE(ParseShellLink(bytes, link = {}, nullptr, LinkCodePage::Latin1));
+    EXPECT_EQ(link.target, "C:\\Program Files\\\xc3\x91\xc3\x9d\xc3\x8a\xc2\xbe\\readme.htm");
 }
 
 TEST(ShellLinkTest, RefusesDamagedLinks)
