@@ -114,9 +114,32 @@ else:
     if folders != ["C:\\Program Files\\Demo", "C:\\Program Files\\Demo\\docs"]:
         fail("the folders left are not the changed file's: %s" % folders)
 PY
-# A run over its time limit stops the installer and fails.
 if [ "$scenario" = damaged ]; then
+    # A run over its time limit stops the installer and fails.
     rc=0; "$cli" try "$work/out/Demo.exe" --timeout 1 > "$work/short.txt" 2>&1 || rc=$?
     [ "$rc" = 1 ] || fail "a run over its time limit ended with $rc: $(cat "$work/short.txt")"
+    # An interrupt during the install ends with 130 and removes its prefix; the wine server of
+    # another prefix (the kept one, started here) goes on.
+    WINEPREFIX="$prefix" wineserver -p 300
+    # A wine server works in a folder named after its prefix's device and inode.
+    server="server-$(stat -c %D "$prefix")-$(printf %x "$(stat -c %i "$prefix")")"
+    other=""
+    for pid in $(pgrep wineserver); do
+        case "$(readlink "/proc/$pid/cwd")" in */"$server") other=$pid ;; esac
+    done
+    [ -n "$other" ] || fail "no wine server of the kept prefix"
+    "$cli" try "$work/out/Demo.exe" --json > "$work/cut.jsonl" 2> /dev/null &
+    try_pid=$!
+    for _ in $(seq 1 300); do
+        grep -q '"step":"install"' "$work/cut.jsonl" 2>/dev/null && break
+        sleep 0.2
+    done
+    kill -INT "$try_pid"
+    rc=0; wait "$try_pid" || rc=$?
+    [ "$rc" = 130 ] || fail "an interrupt ended try with $rc"
+    tail -1 "$work/cut.jsonl" | grep -q '"outcome":"cancelled"' || fail "no cancelled end event"
+    cut_prefix=$(grep -o '"prefix [^"]*' "$work/cut.jsonl" | head -1 | cut -c10-)
+    [ -n "$cut_prefix" ] && [ ! -e "$cut_prefix" ] || fail "the interrupted run left its prefix $cut_prefix"
+    kill -0 "$other" 2>/dev/null || fail "the interrupt ended the wine server of another prefix"
 fi
 echo "PASS: try $scenario"

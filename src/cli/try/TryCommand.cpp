@@ -209,7 +209,11 @@ int TryRun::Wine(const std::vector<std::string>& arguments, const std::string& l
         m_timedOut = true;
         problem = "stopped after the time limit of " + std::to_string(m_options.timeoutSeconds) + " s";
     }
-    WaitForPrefix(m_prefix, 60);
+    // After an interrupt nothing of the prefix is waited for: its programs are ended at once.
+    if (g_interrupted.load())
+        StopPrefix(m_prefix);
+    else
+        WaitForPrefix(m_prefix, 60);
     return code;
 }
 
