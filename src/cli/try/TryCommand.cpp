@@ -267,7 +267,10 @@ void TryRun::Install(const std::string& name)
     std::vector<std::string> arguments{std::string(kStageFolder) + "\\" + name, "/S"};
     if (!m_options.installDir.empty())
         arguments.push_back("/D=" + m_options.installDir);
-    ShowTryStep("install", "installing: " + arguments[0] + " /S");
+    std::string shown = "installing:";
+    for (const std::string& argument : arguments)
+        shown += " " + argument;
+    ShowTryStep("install", shown);
     std::string problem;
     m_report.installExitCode = Wine(arguments, m_work + "/install.txt", problem);
     if (m_report.installExitCode < 0)
