@@ -3,7 +3,7 @@ _quillbundle_cli()
 {
     local cur prev words cword
     _init_completion || return
-    local commands="new show upgrade build inspect verify extract help"
+    local commands="new show upgrade build inspect verify extract try help"
     if [[ $cword -eq 1 ]]; then
         COMPREPLY=($(compgen -W "$commands --help --version" -- "$cur"))
         return
@@ -23,7 +23,7 @@ _quillbundle_cli()
             COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9 10 11 12" -- "$cur")); return ;;
         --method)
             COMPREPLY=($(compgen -W "deflate solid" -- "$cur")); return ;;
-        --timestamp)
+        --timestamp | --dir | --timeout)
             return ;;
     esac
     case $command in
@@ -43,6 +43,8 @@ _quillbundle_cli()
             if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W "--json --help" -- "$cur")); else _filedir '@(exe|EXE)'; fi ;;
         extract)
             if [[ $cword -eq 2 ]]; then _filedir '@(exe|EXE)'; else _filedir -d; fi ;;
+        try)
+            if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W "--dir --keep --timeout --json --help" -- "$cur")); else _filedir '@(exe|EXE)'; fi ;;
     esac
 }
 complete -F _quillbundle_cli quillbundle-cli

@@ -27,6 +27,8 @@ int RunCommand(const std::string& command, const Args& args)
         return RunVerifyCommand(args);
     if (command == "extract")
         return RunExtractCommand(args);
+    if (command == "try")
+        return RunTryCommand(args);
     return UsageError("unknown command '" + command + "'");
 }
 
@@ -67,7 +69,7 @@ int main(int argc, char** argv)
     }
     // Machine-readable output for the commands that have it. Their interrupts are handled
     // before anything is printed, so every start event gets its end event.
-    if (command == "build" || command == "inspect" || command == "verify") {
+    if (command == "build" || command == "inspect" || command == "verify" || command == "try") {
         qb::CatchInterrupts();
         if (TakeJsonOption(args))
             BeginJsonOutput(command);

@@ -15,5 +15,6 @@ int RunBuildCommand(const Args& args);
 int RunInspectCommand(const Args& args);
 int RunVerifyCommand(const Args& args);
 int RunExtractCommand(const Args& args);
+int RunTryCommand(const Args& args);
 
 } // namespace qb::cli

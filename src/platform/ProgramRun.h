@@ -14,6 +14,8 @@ struct ProgramRun
     // names; nothing of it appears in the arguments or the environment. At most 4096 bytes.
     std::string secretInput;
     bool hasSecretInput = false;
+    // The folder the program starts in; empty: this process's.
+    std::string workingFolder;
 };
 
 // The path under which a started program reads ProgramRun::secretInput.
@@ -33,5 +35,24 @@ int RunProgram(const ProgramRun& run, std::string* output, std::string* error = 
 // Asks the program that RunProgram runs (the latest one started, if several threads run
 // programs) to end; with `wait`, waits until it has. Safe in a signal handler.
 void StopRunningProgram(bool wait);
+
+// Runs the program as RunProgram does, but its standard output and error go to the file
+// `outputPath` (replaced; "/dev/null" to drop them), so helpers it leaves running cannot hold a
+// pipe open. With `timeoutSeconds` above 0 a program still running then is ended (SIGTERM, then
+// SIGKILL) and `timedOut` set. Gives its exit code; -1, with `error` set, when it could not be
+// started, was ended by a signal or ran out of time.
+int RunProgramToFile(const ProgramRun& run, const std::string& outputPath, int timeoutSeconds, bool* timedOut,
+                     std::string* error = nullptr);
+
+// Starts a program that runs beside this one (a display server), output to `outputPath`.
+// Gives its process number; -1, with `error` set, when it could not be started.
+int StartBackgroundProgram(const ProgramRun& run, const std::string& outputPath,
+                           std::string* error = nullptr);
+// Ends a program StartBackgroundProgram started and waits for it.
+void StopBackgroundProgram(int process);
+
+// Sets a variable of this process's environment, which the programs it starts inherit; an
+// empty `value` removes it. False when it cannot be set.
+bool SetProgramEnvironment(const std::string& name, const std::string& value);
 
 } // namespace qb

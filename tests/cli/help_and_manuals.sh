@@ -10,7 +10,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 "$cli" --version | grep -qx 'quillbundle-cli [0-9][0-9.]*' || fail "--version"
 "$cli" --help | grep -q '^Usage: quillbundle-cli COMMAND' || fail "--help"
-for command in new show upgrade build inspect verify extract; do
+for command in new show upgrade build inspect verify extract try; do
     out=$("$cli" "$command" --help) || fail "$command --help exited $?"
     grep -q "^Usage: quillbundle-cli $command" <<<"$out" || fail "$command --help: $out"
     [ "$("$cli" help "$command")" = "$out" ] || fail "help $command differs from $command --help"
@@ -42,6 +42,7 @@ if [ -f /usr/share/bash-completion/bash_completion ]; then
     [ "$(complete_words quillbundle-cli bu)" = "build" ] || fail "completion of 'bu': $(complete_words quillbundle-cli bu)"
     complete_words quillbundle-cli build x.QBS --si | grep -qx -- '--sign' || fail "completion of build --si"
     complete_words quillbundle-cli verify --j | grep -qx -- '--json' || fail "completion of verify --j"
+    complete_words quillbundle-cli try x.exe --ke | grep -qx -- '--keep' || fail "completion of try --ke"
 fi
 
 [ "$failures" = 0 ] && echo "PASS" || exit 1

@@ -54,7 +54,7 @@ private slots:
             QCOMPARE(action->shortcut(), QKeySequence(QLatin1String(c.keys)));
             QVERIFY2(action->text().contains(QLatin1Char('&')), c.action);
         }
-        // Every key is used once, and the build-settings item sits beside the build commands.
+        // Every key is used once, and the test and build-settings items sit beside the build commands.
         QList<QKeySequence> seen;
         for (QAction* action : window.findChildren<QAction*>()) {
             if (action->shortcut().isEmpty())
@@ -67,7 +67,8 @@ private slots:
         QList<QAction*> items = project->actions();
         items.removeIf([](QAction* item) { return item->isSeparator(); });
         const qsizetype run = items.indexOf(window.Action("muRunSrcInstall"));
-        QCOMPARE(items.indexOf(window.Action("muBuildSettings")), run + 1);
+        QCOMPARE(items.indexOf(window.Action("muTestInstaller")), run + 1);
+        QCOMPARE(items.indexOf(window.Action("muBuildSettings")), run + 2);
         QCOMPARE(window.Action("muBuildSettings")->text(),
                  Q(GetResourceText(ResourceSection::Menu, "BuildSettings")));
     }

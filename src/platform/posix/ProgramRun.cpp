@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <utility>
 
 namespace qb {
@@ -184,6 +185,8 @@ int RunProgram(const ProgramRun& run, std::string* output, std::string* error)
             ::dup2(outputPipe[1], 2) < 0 ||
             (secretPipe[0] >= 0 && ::dup2(secretPipe[0], kSecretDescriptor) < 0))
             ::_exit(127);
+        if (!run.workingFolder.empty() && ::chdir(run.workingFolder.c_str()) != 0)
+            ::_exit(127);
         ::execv(program.c_str(), argv.data());
         ::_exit(127);
     }
@@ -236,6 +239,153 @@ void StopRunningProgram(bool wait)
         return;
     while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
     }
+}
+
+namespace {
+
+// Forks the program with its output in `outputPath`, in a process group of its own; the
+// process number, or -1 with `reason` set.
+pid_t StartToFile(const ProgramRun& run, const std::string& outputPath, bool noteRunning, std::string& reason)
+{
+    if (run.arguments.empty()) {
+        reason = "no program to run";
+        return -1;
+    }
+    const std::string program = FindProgram(run.arguments.front());
+    if (program.empty()) {
+        reason = run.arguments.front() + " is not installed (not found in PATH)";
+        return -1;
+    }
+    std::vector<char*> argv;
+    for (const std::string& argument : run.arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    int output = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int nullInput = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (output < 0 || nullInput < 0) {
+        reason = SystemError("cannot open " + outputPath);
+        if (output >= 0)
+            ::close(output);
+        if (nullInput >= 0)
+            ::close(nullInput);
+        return -1;
+    }
+    const sigset_t interrupts = InterruptSignals();
+    sigset_t oldMask;
+    ::pthread_sigmask(SIG_BLOCK, &interrupts, &oldMask);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        struct sigaction fallback
+        {
+        };
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP})
+            ::sigaction(signal, &fallback, nullptr);
+        ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+        if (::dup2(nullInput, 0) < 0 || ::dup2(output, 1) < 0 || ::dup2(output, 2) < 0)
+            ::_exit(127);
+        if (!run.workingFolder.empty() && ::chdir(run.workingFolder.c_str()) != 0)
+            ::_exit(127);
+        ::execv(program.c_str(), argv.data());
+        ::_exit(127);
+    }
+    if (child > 0 && noteRunning)
+        g_running.store(child);
+    ::pthread_sigmask(SIG_SETMASK, &oldMask, nullptr);
+    if (child < 0)
+        reason = SystemError("cannot start " + program);
+    ::close(output);
+    ::close(nullInput);
+    return child;
+}
+
+void Pause(long milliseconds)
+{
+    timespec pause{milliseconds / 1000, (milliseconds % 1000) * 1000000};
+    ::nanosleep(&pause, nullptr);
+}
+
+} // namespace
+
+int RunProgramToFile(const ProgramRun& run, const std::string& outputPath, int timeoutSeconds, bool* timedOut,
+                     std::string* error)
+{
+    if (timedOut)
+        *timedOut = false;
+    std::string reason;
+    const pid_t child = StartToFile(run, outputPath, true, reason);
+    if (child < 0) {
+        if (error)
+            *error = reason;
+        return -1;
+    }
+    timespec start{};
+    ::clock_gettime(CLOCK_MONOTONIC, &start);
+    int status = 0;
+    bool ended = false;
+    for (;;) {
+        const pid_t done = ::waitpid(child, &status, WNOHANG);
+        if (done == child)
+            break;
+        if (done < 0 && errno != EINTR) {
+            g_running.store(0);
+            if (error)
+                *error = SystemError("cannot wait for " + run.arguments.front());
+            return -1;
+        }
+        timespec now{};
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        if (!ended && timeoutSeconds > 0 && now.tv_sec - start.tv_sec >= timeoutSeconds) {
+            // Ended in its process group, with whatever it started there.
+            ended = true;
+            ::kill(-child, SIGTERM);
+            Pause(2000);
+            ::kill(-child, SIGKILL);
+            continue;
+        }
+        Pause(100);
+    }
+    g_running.store(0);
+    if (ended) {
+        if (timedOut)
+            *timedOut = true;
+        if (error)
+            *error = run.arguments.front() + " ran longer than " + std::to_string(timeoutSeconds) + " s";
+        return -1;
+    }
+    if (WIFSIGNALED(status)) {
+        if (error)
+            *error = run.arguments.front() + " ended by signal " + std::to_string(WTERMSIG(status));
+        return -1;
+    }
+    return WEXITSTATUS(status);
+}
+
+int StartBackgroundProgram(const ProgramRun& run, const std::string& outputPath, std::string* error)
+{
+    std::string reason;
+    const pid_t child = StartToFile(run, outputPath, false, reason);
+    if (child < 0 && error)
+        *error = reason;
+    return child < 0 ? -1 : static_cast<int>(child);
+}
+
+void StopBackgroundProgram(int process)
+{
+    if (process <= 0)
+        return;
+    ::kill(process, SIGTERM);
+    while (::waitpid(process, nullptr, 0) < 0 && errno == EINTR) {
+    }
+}
+
+bool SetProgramEnvironment(const std::string& name, const std::string& value)
+{
+    if (value.empty())
+        return ::unsetenv(name.c_str()) == 0;
+    return ::setenv(name.c_str(), value.c_str(), 1) == 0;
 }
 
 } // namespace qb

@@ -1,5 +1,6 @@
 // The main window's controls: panels, toolbar strip, tree, page stack and menus.
 #include "ui/main/Main.h"
+#include "ui/main/TryInstallerCommand.h"
 
 #include "common/ProgramDir.h"
 #include "ui/dialogs/SCPanel.h"
@@ -196,6 +197,10 @@ void TMain::CreateMenus()
     AddMenuItem(m_muProject, "muSaveAs", &TMain::muSaveAsClick);
     AddMenuItem(m_muProject, "muCompileProject", &TMain::muCompileProjectClick)->setIcon(Glyph(glyphs, 3));
     AddMenuItem(m_muProject, "muRunSrcInstall", &TMain::muRunSrcInstallClick);
+    m_muProject->addSeparator();
+    QAction* testInstaller = m_muProject->addAction(QString());
+    testInstaller->setObjectName(QStringLiteral("muTestInstaller"));
+    connect(testInstaller, &QAction::triggered, this, [this] { TestLastInstaller(*this); });
     AddMenuItem(m_muProject, "muBuildSettings", &TMain::muBuildSettingsClick);
     AddMenuItem(m_muProject, "muExit", &TMain::muExitClick);
 

@@ -25,6 +25,7 @@ constexpr ControlText kMenuTexts[] = {
     {"muSaveAs", "SaveProjectAs"},
     {"muCompileProject", "BuildProject"},
     {"muRunSrcInstall", "RunInstallApp"},
+    {"muTestInstaller", "TestInstaller"},
     {"muBuildSettings", "BuildSettings"},
     {"muExit", "Exit"},
     {"muWelcomeDialog", "WelcomeDialog"},
