@@ -163,6 +163,9 @@ private:
     bool ConfirmOverwriteIfChanged();
     // The save dialog; true with the project's file name set to the chosen one.
     bool ChooseSaveName();
+    // Save and Save As: Save asks for a name only when the project has none or came from a
+    // damaged file, and adds the file to the recent files; Save As always asks.
+    void SaveProject(bool saveAs);
     QString InstallerPathOfProject() const;
     void UpdateTitle();
     // The compression settings of a build, read afresh so the build-settings dialog counts.

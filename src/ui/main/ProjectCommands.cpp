@@ -182,27 +182,27 @@ bool TMain::ChooseSaveName()
 
 void TMain::muSaveProjectClick()
 {
-    if (!WritePageToProject())
-        return;
-    ShowPage(BlankPageIndex);
-    // A damaged file keeps what the project lost: until a save, the project goes under a new name.
-    if (m_project->GetFileName().empty() || !m_project->GetLoadDamage().empty()) {
-        if (!ChooseSaveName())
-            return;
-    }
-    if (!ConfirmOverwriteIfChanged())
-        return;
-    AddRecentFile(ToQt(m_project->GetFileName()));
-    m_project->Save();
+    SaveProject(false);
 }
 
 void TMain::muSaveAsClick()
 {
+    SaveProject(true);
+}
+
+void TMain::SaveProject(bool saveAs)
+{
     if (!WritePageToProject())
         return;
     ShowPage(BlankPageIndex);
-    if (!ChooseSaveName() || !ConfirmOverwriteIfChanged())
+    // A damaged file keeps what the project lost: until a save, the project goes under a new name.
+    const bool needsName = m_project->GetFileName().empty() || !m_project->GetLoadDamage().empty();
+    if ((saveAs || needsName) && !ChooseSaveName())
         return;
+    if (!ConfirmOverwriteIfChanged())
+        return;
+    if (!saveAs)
+        AddRecentFile(ToQt(m_project->GetFileName()));
     m_project->Save();
 }
 
