@@ -8,9 +8,9 @@
 #include "common/MessageSink.h"
 #include "common/ProgramDir.h"
 #include "package/BuildPreparation.h"
-#include "package/BuildState.h"
 #include "package/BuildSummary.h"
 #include "package/BuildThread.h"
+#include "package/CancelToken.h"
 #include "package/CodeSigning.h"
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
@@ -32,11 +32,13 @@ namespace qb::cli {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+// The build's token; the interrupt's signal handler sets it.
+CCancelToken g_cancel;
 
 void OnInterrupt()
 {
     g_interrupted.store(true);
-    SetBuildCancel(true);
+    g_cancel.Request();
 }
 
 std::string Megabytes(std::uint64_t bytes)
@@ -303,27 +305,28 @@ int RunBuildCommand(const Args& args)
     std::string notice;
     BuildJob job;
     job.observer = view;
+    job.cancel = &g_cancel;
     if (!PrepareBuild(edited, options, nullptr, job, &notice))
         return kExitFailed;
     if (!notice.empty() && json)
         PrintJsonMessage("warning", {}, notice);
     else if (!notice.empty())
         std::fprintf(stderr, "quillbundle-cli: warning: %s\n", EscapeControlsKeepingLines(notice).c_str());
-    const std::string& installer = job.installerPath;
 
     TCCSuperDataCompress compressor;
     compressor.SetPass(GetCompressPassword());
     compressor.SetLevel(level != 0 && method == CompressMethod::Deflate ? level : GetCompressLevel());
     CInstallProject buildCopy(true);
-    BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, job, nullptr);
-    switch (outcome) {
+    const BuildResult result = qb::RunBuild(edited, buildCopy, compressor, options, job, nullptr);
+    const std::string& installer = result.installerPath;
+    switch (result.outcome) {
     case BuildOutcome::Succeeded: {
         if (g_interrupted.load())
             std::fprintf(stderr, "quillbundle-cli: the interrupt came after the package was complete; the "
                                  "installer is kept\n");
         // The same figures as the window's summary.
         BuildSummary summary;
-        SummarizeBuild(buildCopy, installer, summary);
+        SummarizeBuild(result, summary);
         if (json) {
             JsonEndFields()
                 .Add("installer", installer)

@@ -4,7 +4,6 @@
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
-#include "package/BuildState.h"
 #include "package/BuildTag.h"
 #include "package/BuildTexts.h"
 #include "package/ChunkEncoder.h"
@@ -49,14 +48,26 @@ constexpr std::uint64_t kMaxVolumeFiles = 10000;
 static_assert(kStoredChecksumSubTaskType == stGetValue && kStoredChecksumFieldType == ftParameter,
               "the stored-file checksums are GetValue subtask, Parameter fields");
 
+// The source paths of the files, in order, as the packers open them.
+std::vector<std::string> SourcesOf(const BuildLists& lists)
+{
+    std::vector<std::string> sources;
+    sources.reserve(lists.files.size());
+    for (const BuildEntry& entry : lists.files)
+        sources.push_back(entry.source);
+    return sources;
+}
+
 class CBuildRun
 {
 public:
     CBuildRun(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-              const BuildOptions& options, const BuildJob& job, void* owner, std::uint64_t stubSize)
+              const BuildOptions& options, const BuildJob& job, CCancelToken& cancel, void* owner,
+              std::uint64_t stubSize)
         : m_edited(edited), m_buildCopy(buildCopy), m_compressor(compressor), m_packer(compressor),
-          m_options(options), m_observer(job.observer), m_owner(owner), m_installer(job.workInstallerPath),
-          m_finalInstaller(job.installerPath), m_output(*job.output), m_stubSize(stubSize)
+          m_options(options), m_observer(job.observer), m_cancel(cancel), m_owner(owner),
+          m_installer(job.workInstallerPath), m_finalInstaller(job.installerPath), m_output(*job.output),
+          m_stubSize(stubSize)
     {
     }
 
@@ -68,11 +79,14 @@ public:
     void Discard();
     // The temporary folder of the build and the files in it go.
     void RemoveTemporaryFiles();
+    // The figures of the packed files, for the result.
+    std::uint64_t PackedFiles() const { return m_lists.files.size(); }
+    std::uint64_t InputBytes() const { return m_inputBytes; }
 
 private:
     bool Cancelled();
-    // The cancel flag alone, without asking the observer: polled inside files.
-    static bool CancelFlagSet() { return IsBuildCancelled(); }
+    // The cancel token alone, without asking the observer: polled inside files.
+    bool CancelFlagSet() const { return m_cancel.IsRequested(); }
     void Created(const std::string& path);
     // The failure of a packed file: a cancel, a changed size, a write or a read failure.
     BuildOutcome PackFailure(const std::string& source, std::uint64_t size, const std::string& readText,
@@ -129,6 +143,7 @@ private:
     TFileCompress m_packer;
     const BuildOptions& m_options;
     IBuildObserver* m_observer;
+    CCancelToken& m_cancel;
     void* m_owner;
     std::string m_installer;      // in the work folder
     std::string m_finalInstaller; // where it goes once complete
@@ -142,6 +157,8 @@ private:
     std::vector<std::string> m_storedChecksums; // "<index>,<crc>" of each stored record, in order
     std::vector<StreamSpan> m_packed;           // by file index
     std::uint64_t m_bytesDone = 0;              // source bytes of the files packed so far
+    std::uint64_t m_inputBytes = 0;             // the total written into the project properties
+    BuildLists m_lists;
 };
 
 void CBuildRun::Created(const std::string& path)
@@ -178,8 +195,8 @@ BuildOutcome CBuildRun::OpenFailure(const std::string& source, const std::string
 bool CBuildRun::Cancelled()
 {
     if (m_observer && m_observer->IsCancelled())
-        SetBuildCancel(true);
-    return IsBuildCancelled();
+        m_cancel.Request();
+    return m_cancel.IsRequested();
 }
 
 BuildOutcome CBuildRun::Fail(const std::string& text, std::string_view captionKey)
@@ -223,18 +240,18 @@ bool CBuildRun::ReadVolumeSize(std::uint64_t& volumeSize)
 
 std::vector<BuildInput> CBuildRun::MeasureInputs()
 {
-    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
-    std::vector<BuildInput> inputs(sources.size());
+    const std::vector<BuildEntry>& files = m_lists.files;
+    std::vector<BuildInput> inputs(files.size());
     m_bytesTotal = 0;
-    for (size_t j = 0; j < sources.size(); ++j) {
+    for (size_t j = 0; j < files.size(); ++j) {
         BuildInput& input = inputs[j];
-        input.target = m_buildCopy.BuildTargets[j];
-        input.flag = m_buildCopy.BuildFlags[j];
-        if (!GetFileTimeAndSize(sources[j], input.writeTime, input.size))
+        input.target = files[j].target;
+        input.flag = files[j].flag;
+        if (!GetFileTimeAndSize(files[j].source, input.writeTime, input.size))
             input = BuildInput{input.target, input.flag, 0, 0};
         m_bytesTotal += input.size;
     }
-    m_filesTotal = sources.size();
+    m_filesTotal = files.size();
     return inputs;
 }
 
@@ -257,12 +274,13 @@ bool CBuildRun::BeginTurn(size_t index, FileTurn& turn)
 {
     if (Cancelled())
         return false;
-    const std::string& source = m_buildCopy.BuildSources[index];
+    const BuildEntry& entry = m_lists.files[index];
+    const std::string& source = entry.source;
     Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
     turn.index = index;
     turn.record = FileRecord{};
-    turn.record.target = m_buildCopy.BuildTargets[index];
-    turn.record.flag = m_buildCopy.BuildFlags[index];
+    turn.record.target = entry.target;
+    turn.record.flag = entry.flag;
     turn.record.position = m_packer.GetNextOffset();
     turn.stored = turn.record.flag == std::string(1, kFlagStored);
     turn.readError = BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
@@ -312,13 +330,13 @@ BuildOutcome CBuildRun::EndTurn(FileTurn& turn, std::uint64_t size, CSubTask& fi
 // One file at a time: open, look for an identical earlier file, pack through the component.
 BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
 {
-    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    const std::vector<BuildEntry>& files = m_lists.files;
     CDuplicateFinder duplicates;
     FileTurn turn;
-    for (size_t j = 0; j < sources.size(); ++j) {
+    for (size_t j = 0; j < files.size(); ++j) {
         if (!BeginTurn(j, turn))
             return BuildOutcome::Cancelled;
-        const std::string& source = sources[j];
+        const std::string& source = files[j].source;
         CFile file;
         if (!file.Open(source, CFile::kRead))
             return OpenFailure(source, turn.readError, file.LastError());
@@ -344,10 +362,10 @@ BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
 // later files ahead. A file read ahead that fails fails the build only when its turn comes.
 BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
 {
-    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    const std::vector<std::string> sources = SourcesOf(m_lists);
     std::vector<bool> compressed(sources.size());
     for (size_t j = 0; j < sources.size(); ++j)
-        compressed[j] = m_buildCopy.BuildFlags[j] != std::string(1, kFlagStored);
+        compressed[j] = m_lists.files[j].flag != std::string(1, kFlagStored);
     CCompressPipeline pipeline(sources, compressed, m_compressor.GetPass(), m_compressor.GetLevel());
     m_packed.reserve(sources.size());
     FileTurn turn;
@@ -422,7 +440,7 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
         StreamSpan span;           // of a stored file
         std::string readError;
     };
-    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    const std::vector<std::string> sources = SourcesOf(m_lists);
     const int level = SolidLevel();
     const std::uint64_t blockSize = GetSolidLevel(level).blockSize;
     std::vector<Planned> plans(sources.size());
@@ -434,8 +452,8 @@ BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
             return BuildOutcome::Cancelled;
         Planned& plan = plans[j];
         const std::string& source = sources[j];
-        plan.record.target = m_buildCopy.BuildTargets[j];
-        plan.record.flag = m_buildCopy.BuildFlags[j];
+        plan.record.target = m_lists.files[j].target;
+        plan.record.flag = m_lists.files[j].flag;
         plan.stored = plan.record.flag == std::string(1, kFlagStored);
         plan.readError = BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
         CFile file;
@@ -613,10 +631,10 @@ void CBuildRun::WriteTotals()
                 subTask->AddField(field);
         }
     }
-    m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftSoftwareSize,
-                               {std::to_string(m_packer.GetTotalInput())});
+    m_inputBytes = m_packer.GetTotalInput();
+    m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftSoftwareSize, {std::to_string(m_inputBytes)});
     m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftFileQty,
-                               {std::to_string(CountPackedFiles(m_buildCopy))});
+                               {std::to_string(CountPackedFiles(m_lists))});
 }
 
 BuildOutcome CBuildRun::CarryPassword()
@@ -670,7 +688,7 @@ BuildOutcome CBuildRun::Execute()
     trailer.count = 1;
     trailer.number = 1;
     m_packer.SetBaseOffset(m_stubSize);
-    m_packer.SetCancelCheck(&CBuildRun::CancelFlagSet);
+    m_packer.SetCancelCheck([this] { return CancelFlagSet(); });
     m_packer.SetVolumeCreated([this](const std::string& path) { Created(path); });
     if (!m_packer.OpenVolume(m_installer, volumeSize, false))
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + m_packer.LastError());
@@ -686,7 +704,7 @@ BuildOutcome CBuildRun::Execute()
                           m_tempFolder,
                           m_output.WorkFolder()};
     std::vector<std::string> leftOut;
-    GatherResult gathered = GatherBoundFolders(m_buildCopy, folders, &reason, &leftOut);
+    GatherResult gathered = GatherBoundFolders(m_buildCopy, m_lists, folders, &reason, &leftOut);
     if (m_observer)
         for (const std::string& path : leftOut)
             m_observer->Note(BuildText(kMsgOwnOutputLeftOut, path));
@@ -700,14 +718,14 @@ BuildOutcome CBuildRun::Execute()
     }
     if (Cancelled())
         return BuildOutcome::Cancelled;
-    if (!GatherComponentFiles(m_buildCopy, m_edited.GetComponentList(), &reason))
+    if (!GatherComponentFiles(m_lists, m_edited.GetComponentList(), &reason))
         return Fail(reason);
     if (Cancelled())
         return BuildOutcome::Cancelled;
-    if (!PrepareSideFiles(m_buildCopy, m_edited, folders, &reason))
+    if (!PrepareSideFiles(m_buildCopy, m_edited, m_lists, folders, &reason))
         return Fail(reason);
     // Targets that Windows takes for one file or folder.
-    if (!MergeSameTargets(m_buildCopy, folders.projectFolder, &reason))
+    if (!MergeSameTargets(m_buildCopy, m_lists, folders.projectFolder, &reason))
         return Fail(reason);
     // The build tag tells this package from any other by what it packs, so a volume of another
     // build never passes for one of this. A package that would need more volume files than
@@ -738,8 +756,8 @@ BuildOutcome CBuildRun::Execute()
     CSubTask subTask;
     subTask.SetID(NextSubTaskID(counter));
     subTask.SetType(stFolderList);
-    std::reverse(m_buildCopy.BuildFolders.begin(), m_buildCopy.BuildFolders.end());
-    for (const std::string& folder : m_buildCopy.BuildFolders) {
+    std::reverse(m_lists.folders.begin(), m_lists.folders.end());
+    for (const std::string& folder : m_lists.folders) {
         if (Cancelled())
             return BuildOutcome::Cancelled;
         subTask.AddField(ftFolder, folder);
@@ -891,46 +909,51 @@ void CBuildRun::Discard()
 
 } // namespace
 
-BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-                      const BuildOptions& options, const BuildJob& job, void* owner)
+BuildResult RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
+                     const BuildOptions& options, const BuildJob& job, void* owner)
 {
+    BuildResult result;
+    result.installerPath = job.installerPath;
     // The stub is in place in the work folder.
     const std::string& installer = job.workInstallerPath;
     IBuildObserver* observer = job.observer;
     CFile stub;
     if (!job.output || installer.empty() || !stub.Open(installer, CFile::kRead)) {
         ShowBuildMessage(owner, BuildText(kMsgCreatePackageError) + "\r\n" + stub.LastError());
-        return BuildOutcome::NotStarted;
+        result.outcome = BuildOutcome::NotStarted;
+        return result;
     }
     std::uint64_t stubSize = stub.GetSize();
     stub.Close();
 
-    SetBuildRunning(true);
-    SetBuildCancel(false);
+    CCancelToken ownToken;
+    CCancelToken& cancel = job.cancel ? *job.cancel : ownToken;
+    cancel.Reset();
     if (observer)
         observer->BuildStarted();
 
     BuildOutcome outcome;
     {
-        CBuildRun run(edited, buildCopy, compressor, options, job, owner, stubSize);
+        CBuildRun run(edited, buildCopy, compressor, options, job, cancel, owner, stubSize);
         outcome = run.Execute();
         if (outcome == BuildOutcome::Succeeded)
             outcome = run.Publish();
         if (outcome != BuildOutcome::Succeeded)
             run.Discard();
         run.RemoveTemporaryFiles();
+        result.files = run.PackedFiles();
+        result.inputBytes = run.InputBytes();
     }
     job.output->Unlock();
 
-    SetBuildRunning(false);
-    SetBuildCancel(true);
     if (outcome == BuildOutcome::Succeeded && observer) {
         observer->SetButtonCaption(BuildText(kMsgRunApp));
         observer->SetStatus(BuildText(kMsgBuildFinished));
     }
     if (observer)
         observer->BuildEnded(outcome);
-    return outcome;
+    result.outcome = outcome;
+    return result;
 }
 
 } // namespace qb

@@ -1,7 +1,6 @@
 // Helpers of the window tests.
 #include "UiTestSupport.h"
 
-#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
@@ -13,15 +12,9 @@ namespace qb::test {
 UiTestEnvironment::UiTestEnvironment()
 {
     UseProgramFolder();
-    SetBuildRunning(false);
-    SetBuildCancel(true);
 }
 
-UiTestEnvironment::~UiTestEnvironment()
-{
-    SetBuildRunning(false);
-    SetBuildCancel(true);
-}
+UiTestEnvironment::~UiTestEnvironment() = default;
 
 bool TestPage::WriteToProject(CInstallProject& project, int&)
 {

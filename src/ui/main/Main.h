@@ -98,6 +98,8 @@ public:
     void SetBuildOptions(const BuildOptions& options) { m_buildOptions = options; }
     TBuildingFileProcessWnd* BuildWindow();
     TBuildRunner& BuildRunner();
+    // A build of this window runs (its runner's state).
+    bool IsBuildRunning() const;
     // Fills the signing options of a build from the program settings: off without a
     // certificate; the password from the settings' password file, else asked once per run.
     // False, after a message or a cancelled question, when the build must not start.

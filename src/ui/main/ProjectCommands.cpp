@@ -4,7 +4,6 @@
 
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
-#include "package/BuildState.h"
 #include "platform/DesktopAssociation.h"
 #include "platform/FileSystem.h"
 #include "project/InstallProject.h"
