@@ -1,5 +1,6 @@
 // quillbundle-cli build PROJECT.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] [--method deflate|solid]
 //                      [--level N] [--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]]
+#include "cli/CliBuildView.h"
 #include "cli/CliCommon.h"
 #include "cli/Commands.h"
 #include "cli/JsonBuildView.h"
@@ -8,9 +9,9 @@
 #include "common/MessageSink.h"
 #include "common/ProgramDir.h"
 #include "package/BuildPreparation.h"
-#include "package/BuildState.h"
 #include "package/BuildSummary.h"
 #include "package/BuildThread.h"
+#include "package/CancelToken.h"
 #include "package/CodeSigning.h"
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
@@ -24,153 +25,20 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cstdio>
-#include <mutex>
 
 namespace qb::cli {
 namespace {
 
 std::atomic<bool> g_interrupted{false};
+// The build's token; the interrupt's signal handler sets it.
+CCancelToken g_cancel;
 
 void OnInterrupt()
 {
     g_interrupted.store(true);
-    SetBuildCancel(true);
+    g_cancel.Request();
 }
-
-std::string Megabytes(std::uint64_t bytes)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", static_cast<double>(bytes) / (1024.0 * 1024.0));
-    return text;
-}
-
-// Shows the build on standard error: a redrawn bar on a terminal, a line per tenth otherwise.
-// Messages of the core come through the same object so they never land inside the bar.
-class CliBuildView : public IBuildObserver, public IMessageSink
-{
-public:
-    explicit CliBuildView(bool terminal) : m_terminal(terminal), m_columns(TerminalColumns()) {}
-
-    void SetStatus(const std::string& text) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_status = text;
-        Draw(false);
-    }
-
-    void Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesDone,
-                  std::uint64_t filesTotal) override
-    {
-        std::lock_guard lock(m_mutex);
-        m_bytesDone = bytesDone;
-        m_bytesTotal = bytesTotal;
-        m_filesDone = filesDone;
-        m_filesTotal = filesTotal;
-        Draw(false);
-    }
-
-    bool IsCancelled() override { return g_interrupted.load(); }
-
-    void Note(const std::string& text) override
-    {
-        std::lock_guard lock(m_mutex);
-        ClearLine();
-        std::fprintf(stderr, "quillbundle-cli: note: %s\n", text.c_str());
-    }
-
-    // Whatever the build creates is removed by a second interrupt too, which ends the process
-    // before the build could remove it itself.
-    void OutputCreated(const std::string& path) override { AddInterruptCleanupPath(path); }
-
-    void BuildEnded(BuildOutcome outcome) override
-    {
-        std::lock_guard lock(m_mutex);
-        if (outcome == BuildOutcome::Succeeded)
-            Draw(true);
-        ClearLine();
-    }
-
-    MessageAnswer Show(const MessageRequest& request) override
-    {
-        std::lock_guard lock(m_mutex);
-        ClearLine();
-        std::string text = request.text;
-        for (size_t at = text.find("\r\n"); at != std::string::npos; at = text.find("\r\n", at))
-            text.replace(at, 2, "\n  ");
-        std::fprintf(stderr, "quillbundle-cli: %s%s\n",
-                     request.icon == MessageIcon::Warning ? "warning: " : "",
-                     EscapeControlsKeepingLines(text).c_str());
-        return request.defaultAnswer;
-    }
-
-private:
-    int Percent() const
-    {
-        if (m_bytesTotal == 0)
-            return m_filesTotal == 0 ? 0 : static_cast<int>(100 * m_filesDone / m_filesTotal);
-        return static_cast<int>(100 * m_bytesDone / m_bytesTotal);
-    }
-
-    void Draw(bool force)
-    {
-        int percent = Percent();
-        if (!m_terminal) {
-            int tenth = percent / 10;
-            if (m_filesTotal > 0 && tenth > m_lastTenth) {
-                m_lastTenth = tenth;
-                std::fprintf(stderr, "%3d%%  %llu/%llu files  %s/%s MB\n", tenth * 10,
-                             static_cast<unsigned long long>(m_filesDone),
-                             static_cast<unsigned long long>(m_filesTotal), Megabytes(m_bytesDone).c_str(),
-                             Megabytes(m_bytesTotal).c_str());
-            }
-            return;
-        }
-        auto now = std::chrono::steady_clock::now();
-        if (!force && now - m_lastDraw < std::chrono::milliseconds(100))
-            return;
-        m_lastDraw = now;
-        constexpr int kBarWidth = 24;
-        int filled = percent * kBarWidth / 100;
-        std::string line = "[" + std::string(static_cast<size_t>(filled), '#') +
-                           std::string(static_cast<size_t>(kBarWidth - filled), ' ') + "] ";
-        char numbers[96];
-        std::snprintf(numbers, sizeof numbers, "%3d%%  %llu/%llu files  %s/%s MB  ", percent,
-                      static_cast<unsigned long long>(m_filesDone),
-                      static_cast<unsigned long long>(m_filesTotal), Megabytes(m_bytesDone).c_str(),
-                      Megabytes(m_bytesTotal).c_str());
-        line += numbers;
-        line += EscapeControls(m_status);
-        size_t width = static_cast<size_t>(std::max(m_columns - 1, 20));
-        if (line.size() > width)
-            line.resize(width);
-        std::fprintf(stderr, "\r%s\033[K", line.c_str());
-        std::fflush(stderr);
-        m_lineShown = true;
-    }
-
-    void ClearLine()
-    {
-        if (m_terminal && m_lineShown) {
-            std::fputs("\r\033[K", stderr);
-            std::fflush(stderr);
-            m_lineShown = false;
-        }
-    }
-
-    std::mutex m_mutex;
-    bool m_terminal;
-    int m_columns;
-    bool m_lineShown = false;
-    int m_lastTenth = 0;
-    std::string m_status;
-    std::uint64_t m_bytesDone = 0;
-    std::uint64_t m_bytesTotal = 0;
-    std::uint64_t m_filesDone = 0;
-    std::uint64_t m_filesTotal = 0;
-    std::chrono::steady_clock::time_point m_lastDraw{};
-};
 
 bool ParseLevel(const std::string& text, int& level)
 {
@@ -202,13 +70,20 @@ int CheckSigningOptions(SigningOptions& signing, const std::string& passwordFile
     return 0;
 }
 
-} // namespace
-
-int RunBuildCommand(const Args& args)
+// What the command line asks for.
+struct BuildRequest
 {
     std::string projectPath;
     BuildOptions options;
-    int level = 0;
+    int level = 0; // 0: the level of the settings
+};
+
+// Reads the arguments into `request` and checks the level and the signing options; 0, or the
+// exit code after the message.
+int ParseBuildArguments(const Args& args, BuildRequest& request)
+{
+    BuildOptions& options = request.options;
+    int& level = request.level;
     std::string passwordFile;
     CompressMethod method = GetCompressMethod();
     for (size_t i = 0; i < args.size(); ++i) {
@@ -232,12 +107,12 @@ int RunBuildCommand(const Args& args)
             passwordFile = args[++i];
         else if (arg == "--timestamp" && hasValue)
             options.signing.timestampUrl = args[++i];
-        else if (projectPath.empty() && !arg.empty() && arg.front() != '-')
-            projectPath = arg;
+        else if (request.projectPath.empty() && !arg.empty() && arg.front() != '-')
+            request.projectPath = arg;
         else
             return UsageError("unexpected argument '" + arg + "'");
     }
-    if (projectPath.empty())
+    if (request.projectPath.empty())
         return UsageError("usage: build FILE.QBS [-o OUTDIR] [--stub FILE] [--uninstaller FILE] "
                           "[--method deflate|solid] [--level N] "
                           "[--sign CERT.pfx [--sign-password-file FILE] [--timestamp URL]]");
@@ -249,20 +124,27 @@ int RunBuildCommand(const Args& args)
                           " method");
     options.method = method;
     options.solidLevel = level != 0 ? level : GetCompressLevel(CompressMethod::Solid);
-    if (int code = CheckSigningOptions(options.signing, passwordFile); code != 0)
-        return code;
+    return CheckSigningOptions(options.signing, passwordFile);
+}
 
-    // The project first: a damaged one is refused whatever else is missing.
+// The project first: a damaged one is refused whatever else is missing. 0, or the exit code
+// after the message.
+int LoadBuildProject(const std::string& path, CInstallProject& edited)
+{
     std::string reason;
-    CInstallProject edited;
     edited.NewProject();
-    if (!LoadProjectFile(edited, projectPath, reason))
+    if (!LoadProjectFile(edited, path, reason))
         return Fail(reason);
     // What a damaged file lost would be missing from the installer without a word.
-    if (std::string damage = DamageNotice(edited, projectPath); !damage.empty())
+    if (std::string damage = DamageNotice(edited, path); !damage.empty())
         return Fail(damage + "; open it in the window and save it under a new name first");
+    return 0;
+}
 
-    // The build makes the installer runtime when mingw-w64 is installed; say plainly what is missing.
+// The stub, the uninstaller and the output folder. The build makes the installer runtime when
+// mingw-w64 is installed; say plainly what is missing. 0, or the exit code after the message.
+int CheckBuildFiles(const BuildOptions& options)
+{
     if (options.stubPath.empty()) {
         if (GetFileKind(JoinPath(GetProgramDir(), kStubFileName)) != FileKind::Regular)
             return Fail(std::string(kStubFileName) +
@@ -279,51 +161,52 @@ int RunBuildCommand(const Args& args)
     } else if (GetFileKind(options.uninstallerPath) != FileKind::Regular) {
         return Fail("the uninstaller " + options.uninstallerPath + " is not a readable file");
     }
+    std::string reason;
     if (!options.outputFolder.empty() && !CreateFolders(options.outputFolder, &reason))
         return Fail(reason);
+    return 0;
+}
 
-    CliBuildView textView(IsStandardErrorTerminal());
-    JsonBuildView jsonView(g_interrupted);
-    const bool json = IsJsonOutput();
-    IBuildObserver* view = json ? static_cast<IBuildObserver*>(&jsonView) : &textView;
-    SetMessageSink(json ? static_cast<IMessageSink*>(&jsonView) : &textView);
-    struct SinkGuard
+// For the command's lifetime the view takes the core's messages and an interrupt cancels the
+// build; after it, the cleanup paths of the interrupt are forgotten.
+class BuildSession
+{
+public:
+    explicit BuildSession(IMessageSink& sink)
     {
-        ~SinkGuard() { SetMessageSink(nullptr); }
-    } sinkGuard;
-    SetInterruptCancel(&OnInterrupt);
-    struct CleanupGuard
+        SetMessageSink(&sink);
+        SetInterruptCancel(&OnInterrupt);
+    }
+    ~BuildSession()
     {
-        ~CleanupGuard()
-        {
-            SetInterruptCancel(nullptr);
-            ClearInterruptCleanupPaths();
-        }
-    } cleanupGuard;
-    std::string notice;
-    BuildJob job;
-    job.observer = view;
-    if (!PrepareBuild(edited, options, nullptr, job, &notice))
-        return kExitFailed;
+        SetInterruptCancel(nullptr);
+        ClearInterruptCleanupPaths();
+        SetMessageSink(nullptr);
+    }
+    BuildSession(const BuildSession&) = delete;
+    BuildSession& operator=(const BuildSession&) = delete;
+};
+
+void PrintNotice(const std::string& notice, bool json)
+{
     if (!notice.empty() && json)
         PrintJsonMessage("warning", {}, notice);
     else if (!notice.empty())
         std::fprintf(stderr, "quillbundle-cli: warning: %s\n", EscapeControlsKeepingLines(notice).c_str());
-    const std::string& installer = job.installerPath;
+}
 
-    TCCSuperDataCompress compressor;
-    compressor.SetPass(GetCompressPassword());
-    compressor.SetLevel(level != 0 && method == CompressMethod::Deflate ? level : GetCompressLevel());
-    CInstallProject buildCopy(true);
-    BuildOutcome outcome = qb::RunBuild(edited, buildCopy, compressor, options, job, nullptr);
-    switch (outcome) {
+// The figures of a successful build (the same as the window's summary), or what ended it; the
+// exit code.
+int ReportBuildResult(const BuildResult& result, bool json)
+{
+    const std::string& installer = result.installerPath;
+    switch (result.outcome) {
     case BuildOutcome::Succeeded: {
         if (g_interrupted.load())
             std::fprintf(stderr, "quillbundle-cli: the interrupt came after the package was complete; the "
                                  "installer is kept\n");
-        // The same figures as the window's summary.
         BuildSummary summary;
-        SummarizeBuild(buildCopy, installer, summary);
+        SummarizeBuild(result, summary);
         if (json) {
             JsonEndFields()
                 .Add("installer", installer)
@@ -350,6 +233,40 @@ int RunBuildCommand(const Args& args)
         break;
     }
     return kExitFailed;
+}
+
+} // namespace
+
+int RunBuildCommand(const Args& args)
+{
+    BuildRequest request;
+    if (int code = ParseBuildArguments(args, request); code != 0)
+        return code;
+    CInstallProject edited;
+    if (int code = LoadBuildProject(request.projectPath, edited); code != 0)
+        return code;
+    if (int code = CheckBuildFiles(request.options); code != 0)
+        return code;
+
+    CliBuildView textView(IsStandardErrorTerminal(), g_interrupted);
+    JsonBuildView jsonView(g_interrupted);
+    const bool json = IsJsonOutput();
+    BuildSession session(json ? static_cast<IMessageSink&>(jsonView) : textView);
+    BuildJob job;
+    job.observer = json ? static_cast<IBuildObserver*>(&jsonView) : &textView;
+    job.cancel = &g_cancel;
+    std::string notice;
+    if (!PrepareBuild(edited, request.options, nullptr, job, &notice))
+        return kExitFailed;
+    PrintNotice(notice, json);
+
+    const BuildOptions& options = request.options;
+    TCCSuperDataCompress compressor;
+    compressor.SetPass(GetCompressPassword());
+    compressor.SetLevel(request.level != 0 && options.method == CompressMethod::Deflate ? request.level
+                                                                                        : GetCompressLevel());
+    CInstallProject buildCopy(true);
+    return ReportBuildResult(qb::RunBuild(edited, buildCopy, compressor, options, job, nullptr), json);
 }
 
 } // namespace qb::cli

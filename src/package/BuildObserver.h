@@ -14,6 +14,17 @@ enum class BuildOutcome
     Cancelled,
 };
 
+// What one build gives its caller: the window and the command line show it.
+struct BuildResult
+{
+    BuildOutcome outcome = BuildOutcome::NotStarted;
+    // Where the finished installer goes (the build's BuildJob::installerPath); it is there only
+    // after a success.
+    std::string installerPath;
+    std::uint64_t files = 0;      // files packed, side files included
+    std::uint64_t inputBytes = 0; // their size before compression
+};
+
 class IBuildObserver
 {
 public:

@@ -3,7 +3,6 @@
 
 #include "common/MessageSink.h"
 #include "common/ProgramDir.h"
-#include "package/BuildState.h"
 #include "package/BuildTexts.h"
 #include "package/PackageLayout.h"
 #include "package/PackagePreparation.h"
@@ -40,8 +39,6 @@ bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* ow
 {
     if (notice)
         notice->clear();
-    if (IsBuildRunning())
-        return false;
     if (edited.GetFileName().empty()) {
         ShowBuildMessage(owner, BuildText(kMsgSaveProjectFirst));
         return false;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "package/BuildObserver.h"
+#include "package/CancelToken.h"
 #include "package/CodeSigning.h"
 #include "package/CompressSettings.h"
 #include "package/OutputFolder.h"
@@ -29,13 +30,15 @@ struct BuildOptions
     int solidLevel = 0; // 0: kDefaultSolidLevel
 };
 
-// One build: the installer file that PrepareBuild placed and the observer its run reports to.
-// Each build has its own, so builds in one process do not meet; only the running and cancel
-// flags of BuildState.h are shared with the window.
+// One build: the installer file that PrepareBuild placed, the observer its run reports to and
+// the token that cancels it. Each build has its own, so builds in one process do not meet.
 struct BuildJob
 {
     std::string installerPath;          // set by PrepareBuild: where the finished installer goes
     IBuildObserver* observer = nullptr; // status, progress and cancel requests; may be null, not owned
+    // Cancels the build from another thread or a signal handler; reset when the build starts.
+    // May be null (the observer alone cancels); not owned.
+    CCancelToken* cancel = nullptr;
     // Set by PrepareBuild: the locked output folder, and the installer file in its work folder
     // that the build writes and signs before it is put in place.
     std::shared_ptr<COutputFolder> output;
@@ -53,7 +56,7 @@ std::string ProjectFolderOf(const CInstallProject& project);
 // another package lie there, copies the stub into the folder's work folder and puts the
 // project's icon into it. The installer and volume files already there stay as they are until
 // the build has succeeded. Gives false after showing a message (owned by `owner`) when the
-// build cannot start; does nothing and gives false while a build runs. `notice` receives a
+// build cannot start; a caller with a build of its own running does not call it. `notice` receives a
 // remark that does not stop the build (the icon could not be used), empty otherwise.
 bool PrepareBuild(CInstallProject& edited, const BuildOptions& options, void* owner, BuildJob& job,
                   std::string* notice = nullptr);

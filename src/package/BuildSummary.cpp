@@ -1,16 +1,14 @@
-// The figures of a finished build, read from its build copy and the files it published.
+// The figures of a finished build, read from its result and the files it published.
 #include "package/BuildSummary.h"
 
 #include "package/PackageLayout.h"
 #include "platform/FileIO.h"
-#include "project/DefaultTasks.h"
-#include "project/InstallProject.h"
-#include "project/TaskTypes.h"
 
 namespace qb {
 
-bool SummarizeBuild(const CInstallProject& buildCopy, const std::string& installerPath, BuildSummary& summary)
+bool SummarizeBuild(const BuildResult& result, BuildSummary& summary)
 {
+    const std::string& installerPath = result.installerPath;
     const std::int64_t installerSize = GetFileSize(installerPath);
     if (installerSize < 0)
         return false;
@@ -22,9 +20,8 @@ bool SummarizeBuild(const CInstallProject& buildCopy, const std::string& install
         summary.totalBytes += static_cast<std::uint64_t>(size);
         ++summary.volumes;
     }
-    summary.files = buildCopy.BuildSources.size();
-    summary.inputBytes = 0;
-    ParseDecimal(buildCopy.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize), summary.inputBytes);
+    summary.files = result.files;
+    summary.inputBytes = result.inputBytes;
     return true;
 }
 

@@ -1,14 +1,13 @@
 // What a finished build made: the figures the window shows after a successful build.
 #pragma once
 
+#include "package/BuildObserver.h"
 #include "package/CompressSettings.h"
 
 #include <cstdint>
 #include <string>
 
 namespace qb {
-
-class CInstallProject;
 
 struct BuildSummary
 {
@@ -23,10 +22,9 @@ struct BuildSummary
     double seconds = 0;
 };
 
-// Fills the package figures of `summary` from the build copy of a successful build and the
-// installer it published at `installerPath` (its volume files beside it); the caller sets the
-// method, level, signature and time it knows. False when the installer cannot be found.
-bool SummarizeBuild(const CInstallProject& buildCopy, const std::string& installerPath,
-                    BuildSummary& summary);
+// Fills the package figures of `summary` from the result of a successful build and the
+// installer it published (its volume files beside it); the caller sets the method, level,
+// signature and time it knows. False when the installer cannot be found.
+bool SummarizeBuild(const BuildResult& result, BuildSummary& summary);
 
 } // namespace qb

@@ -4,7 +4,6 @@
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
-#include "package/BuildState.h"
 #include "package/BuildTag.h"
 #include "package/BuildTexts.h"
 #include "package/ChunkEncoder.h"
@@ -27,6 +26,7 @@
 #include "platform/TempFolder.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 
 #include <algorithm>
@@ -49,17 +49,54 @@ constexpr std::uint64_t kMaxVolumeFiles = 10000;
 static_assert(kStoredChecksumSubTaskType == stGetValue && kStoredChecksumFieldType == ftParameter,
               "the stored-file checksums are GetValue subtask, Parameter fields");
 
+constexpr std::size_t kNoSolidFile = SIZE_MAX;
+
+// A file's place in a solid build.
+struct SolidFile
+{
+    FileRecord record;
+    std::uint64_t size = 0;
+    bool stored = false;
+    std::size_t twin = kNoSolidFile;  // an identical earlier file
+    std::size_t block = kNoSolidFile; // the solid block holding a compressed file
+    std::uint32_t member = 0;         // its number there
+    StreamSpan span;                  // of a stored file
+    std::string readError;
+};
+
+// What the passes of a solid build share.
+struct SolidPlan
+{
+    std::vector<std::string> sources;
+    std::vector<SolidFile> files; // by file index
+    std::vector<SolidBlock> blocks;
+    std::vector<StreamSpan> blockSpans; // where each block was written
+};
+
+// The source paths of the files, in order, as the packers open them.
+std::vector<std::string> SourcesOf(const BuildLists& lists)
+{
+    std::vector<std::string> sources;
+    sources.reserve(lists.files.size());
+    for (const BuildEntry& entry : lists.files)
+        sources.push_back(entry.source);
+    return sources;
+}
+
 class CBuildRun
 {
 public:
     CBuildRun(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-              const BuildOptions& options, const BuildJob& job, void* owner, std::uint64_t stubSize)
+              const BuildOptions& options, const BuildJob& job, CCancelToken& cancel, void* owner,
+              std::uint64_t stubSize)
         : m_edited(edited), m_buildCopy(buildCopy), m_compressor(compressor), m_packer(compressor),
-          m_options(options), m_observer(job.observer), m_owner(owner), m_installer(job.workInstallerPath),
-          m_finalInstaller(job.installerPath), m_output(*job.output), m_stubSize(stubSize)
+          m_options(options), m_observer(job.observer), m_cancel(cancel), m_owner(owner),
+          m_installer(job.workInstallerPath), m_finalInstaller(job.installerPath), m_output(*job.output),
+          m_stubSize(stubSize)
     {
     }
 
+    // The steps below, in order; the first that does not succeed ends the build.
     BuildOutcome Execute();
     // After a success: the installer and its volume files are put in place.
     BuildOutcome Publish();
@@ -68,11 +105,21 @@ public:
     void Discard();
     // The temporary folder of the build and the files in it go.
     void RemoveTemporaryFiles();
+    // The figures of the packed files, for the result.
+    std::uint64_t PackedFiles() const { return m_lists.files.size(); }
+    std::uint64_t InputBytes() const { return m_inputBytes; }
 
 private:
+    BuildOutcome CopyProject();
+    BuildOutcome OpenInstaller(std::uint64_t& volumeSize);
+    BuildOutcome GatherFiles();
+    BuildOutcome CheckPackage(std::uint64_t volumeSize, std::string& startMenuFolder);
+    BuildOutcome PackFileTask(const std::string& startMenuFolder);
+    BuildOutcome WriteScript(std::uint64_t& scriptPosition, std::int64_t& scriptLength);
+    BuildOutcome WriteTrailer(std::uint64_t scriptPosition, std::int64_t scriptLength);
     bool Cancelled();
-    // The cancel flag alone, without asking the observer: polled inside files.
-    static bool CancelFlagSet() { return IsBuildCancelled(); }
+    // The cancel token alone, without asking the observer: polled inside files.
+    bool CancelFlagSet() const { return m_cancel.IsRequested(); }
     void Created(const std::string& path);
     // The failure of a packed file: a cancel, a changed size, a write or a read failure.
     BuildOutcome PackFailure(const std::string& source, std::uint64_t size, const std::string& readText,
@@ -113,6 +160,11 @@ private:
     BuildOutcome PackFilesInTurn(CSubTask& fileList);
     BuildOutcome PackFilesAhead(CSubTask& fileList);
     BuildOutcome PackFilesSolid(CSubTask& fileList);
+    BuildOutcome PlanSolid(SolidPlan& plan);
+    BuildOutcome WriteSolid(SolidPlan& plan);
+    BuildOutcome PackSolidStored(SolidPlan& plan, std::size_t j, CDuplicateFinder& storedTwins);
+    BuildOutcome PackSolidBlock(SolidPlan& plan, std::size_t j, CSolidPacker& packer, std::size_t block);
+    void AddSolidRecords(SolidPlan& plan, CSubTask& fileList);
     void WriteTotals();
     // Puts the scramble password into the stub, which decodes with it; a stub without a place
     // for it decodes with the default password only, so any other fails the build.
@@ -129,6 +181,7 @@ private:
     TFileCompress m_packer;
     const BuildOptions& m_options;
     IBuildObserver* m_observer;
+    CCancelToken& m_cancel;
     void* m_owner;
     std::string m_installer;      // in the work folder
     std::string m_finalInstaller; // where it goes once complete
@@ -142,6 +195,10 @@ private:
     std::vector<std::string> m_storedChecksums; // "<index>,<crc>" of each stored record, in order
     std::vector<StreamSpan> m_packed;           // by file index
     std::uint64_t m_bytesDone = 0;              // source bytes of the files packed so far
+    std::uint64_t m_inputBytes = 0;             // the total written into the project properties
+    BuildLists m_lists;
+    SourceFolders m_folders;
+    CalendarTime m_startTime{};
 };
 
 void CBuildRun::Created(const std::string& path)
@@ -178,8 +235,8 @@ BuildOutcome CBuildRun::OpenFailure(const std::string& source, const std::string
 bool CBuildRun::Cancelled()
 {
     if (m_observer && m_observer->IsCancelled())
-        SetBuildCancel(true);
-    return IsBuildCancelled();
+        m_cancel.Request();
+    return m_cancel.IsRequested();
 }
 
 BuildOutcome CBuildRun::Fail(const std::string& text, std::string_view captionKey)
@@ -223,18 +280,18 @@ bool CBuildRun::ReadVolumeSize(std::uint64_t& volumeSize)
 
 std::vector<BuildInput> CBuildRun::MeasureInputs()
 {
-    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
-    std::vector<BuildInput> inputs(sources.size());
+    const std::vector<BuildEntry>& files = m_lists.files;
+    std::vector<BuildInput> inputs(files.size());
     m_bytesTotal = 0;
-    for (size_t j = 0; j < sources.size(); ++j) {
+    for (size_t j = 0; j < files.size(); ++j) {
         BuildInput& input = inputs[j];
-        input.target = m_buildCopy.BuildTargets[j];
-        input.flag = m_buildCopy.BuildFlags[j];
-        if (!GetFileTimeAndSize(sources[j], input.writeTime, input.size))
+        input.target = files[j].target;
+        input.flag = files[j].flag;
+        if (!GetFileTimeAndSize(files[j].source, input.writeTime, input.size))
             input = BuildInput{input.target, input.flag, 0, 0};
         m_bytesTotal += input.size;
     }
-    m_filesTotal = sources.size();
+    m_filesTotal = files.size();
     return inputs;
 }
 
@@ -257,12 +314,13 @@ bool CBuildRun::BeginTurn(size_t index, FileTurn& turn)
 {
     if (Cancelled())
         return false;
-    const std::string& source = m_buildCopy.BuildSources[index];
+    const BuildEntry& entry = m_lists.files[index];
+    const std::string& source = entry.source;
     Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
     turn.index = index;
     turn.record = FileRecord{};
-    turn.record.target = m_buildCopy.BuildTargets[index];
-    turn.record.flag = m_buildCopy.BuildFlags[index];
+    turn.record.target = entry.target;
+    turn.record.flag = entry.flag;
     turn.record.position = m_packer.GetNextOffset();
     turn.stored = turn.record.flag == std::string(1, kFlagStored);
     turn.readError = BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
@@ -312,13 +370,13 @@ BuildOutcome CBuildRun::EndTurn(FileTurn& turn, std::uint64_t size, CSubTask& fi
 // One file at a time: open, look for an identical earlier file, pack through the component.
 BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
 {
-    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    const std::vector<BuildEntry>& files = m_lists.files;
     CDuplicateFinder duplicates;
     FileTurn turn;
-    for (size_t j = 0; j < sources.size(); ++j) {
+    for (size_t j = 0; j < files.size(); ++j) {
         if (!BeginTurn(j, turn))
             return BuildOutcome::Cancelled;
-        const std::string& source = sources[j];
+        const std::string& source = files[j].source;
         CFile file;
         if (!file.Open(source, CFile::kRead))
             return OpenFailure(source, turn.readError, file.LastError());
@@ -344,10 +402,10 @@ BuildOutcome CBuildRun::PackFilesInTurn(CSubTask& fileList)
 // later files ahead. A file read ahead that fails fails the build only when its turn comes.
 BuildOutcome CBuildRun::PackFilesAhead(CSubTask& fileList)
 {
-    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
+    const std::vector<std::string> sources = SourcesOf(m_lists);
     std::vector<bool> compressed(sources.size());
     for (size_t j = 0; j < sources.size(); ++j)
-        compressed[j] = m_buildCopy.BuildFlags[j] != std::string(1, kFlagStored);
+        compressed[j] = m_lists.files[j].flag != std::string(1, kFlagStored);
     CCompressPipeline pipeline(sources, compressed, m_compressor.GetPass(), m_compressor.GetLevel());
     m_packed.reserve(sources.size());
     FileTurn turn;
@@ -410,188 +468,217 @@ bool IsX86Program(const std::uint8_t* head, std::int64_t size)
 // they are checked again as they are packed: a file changed meanwhile fails the build.
 BuildOutcome CBuildRun::PackFilesSolid(CSubTask& fileList)
 {
-    constexpr std::size_t kNone = SIZE_MAX;
-    struct Planned
-    {
-        FileRecord record;
-        std::uint64_t size = 0;
-        bool stored = false;
-        std::size_t twin = kNone;  // an identical earlier file
-        std::size_t block = kNone; // the solid block holding a compressed file
-        std::uint32_t member = 0;  // its number there
-        StreamSpan span;           // of a stored file
-        std::string readError;
-    };
-    const std::vector<std::string>& sources = m_buildCopy.BuildSources;
-    const int level = SolidLevel();
-    const std::uint64_t blockSize = GetSolidLevel(level).blockSize;
-    std::vector<Planned> plans(sources.size());
-    std::vector<SolidBlock> blocks;
+    SolidPlan plan;
+    plan.sources = SourcesOf(m_lists);
+    if (BuildOutcome planned = PlanSolid(plan); planned != BuildOutcome::Succeeded)
+        return planned;
+    if (BuildOutcome written = WriteSolid(plan); written != BuildOutcome::Succeeded)
+        return written;
+    AddSolidRecords(plan, fileList);
+    return Cancelled() ? BuildOutcome::Cancelled : BuildOutcome::Succeeded;
+}
+
+// The first pass: every file is opened, checked and given its place: a block, its twin's
+// block, nothing (empty) or the stored files' turn.
+BuildOutcome CBuildRun::PlanSolid(SolidPlan& plan)
+{
+    const std::vector<std::string>& sources = plan.sources;
+    const std::uint64_t blockSize = GetSolidLevel(SolidLevel()).blockSize;
+    std::vector<SolidFile>& files = plan.files;
+    std::vector<SolidBlock>& blocks = plan.blocks;
+    files.resize(sources.size());
     std::vector<std::uint64_t> programBytes; // per block
     CDuplicateFinder duplicates;
     for (std::size_t j = 0; j < sources.size(); ++j) {
         if (Cancelled())
             return BuildOutcome::Cancelled;
-        Planned& plan = plans[j];
+        SolidFile& file = files[j];
         const std::string& source = sources[j];
-        plan.record.target = m_buildCopy.BuildTargets[j];
-        plan.record.flag = m_buildCopy.BuildFlags[j];
-        plan.stored = plan.record.flag == std::string(1, kFlagStored);
-        plan.readError = BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
-        CFile file;
-        if (!file.Open(source, CFile::kRead))
-            return OpenFailure(source, plan.readError, file.LastError());
-        GetFileMarks(source, plan.record.hidden, plan.record.readOnly);
-        plan.size = file.GetOpenSize();
-        plan.record.time = file.GetTimeText();
-        plan.record.position = m_stubSize;
-        if (plan.size == 0 && !plan.stored) {
+        file.record.target = m_lists.files[j].target;
+        file.record.flag = m_lists.files[j].flag;
+        file.stored = file.record.flag == std::string(1, kFlagStored);
+        file.readError = BuildText(kMsgReadFileError1, source) + "\r\n" + BuildText(kMsgReadFileError2);
+        CFile opened;
+        if (!opened.Open(source, CFile::kRead))
+            return OpenFailure(source, file.readError, opened.LastError());
+        GetFileMarks(source, file.record.hidden, file.record.readOnly);
+        file.size = opened.GetOpenSize();
+        file.record.time = opened.GetTimeText();
+        file.record.position = m_stubSize;
+        if (file.size == 0 && !file.stored) {
             // Its bytes are never read into a block: make sure it reads as empty, as the
             // component's read would, rather than pack a file that cannot be read or has grown.
             std::uint8_t beyond = 0;
-            const std::int64_t n = ReadUpTo(file.GetHandle(), &beyond, 1);
+            const std::int64_t n = ReadUpTo(opened.GetHandle(), &beyond, 1);
             if (n < 0)
-                return PackFailure(source, 0, plan.readError, kInputReadError + LastSystemError());
+                return PackFailure(source, 0, file.readError, kInputReadError + LastSystemError());
             if (n > 0)
-                return PackFailure(source, 0, plan.readError, kSourceSizeChanged);
+                return PackFailure(source, 0, file.readError, kSourceSizeChanged);
             continue;
         }
         // Stored files are packed one by one below, where each finds its twin as the deflate
         // path does, after the twin's bytes are packed.
-        if (plan.stored)
+        if (file.stored)
             continue;
         std::size_t earlier = 0;
         std::uint64_t hash = 0;
-        if (duplicates.Find(file.GetHandle(), plan.size, true, earlier, &hash)) {
-            plan.twin = earlier;
-            plan.block = plans[earlier].block;
-            plan.member = static_cast<std::uint32_t>(blocks[plan.block].members.size());
-            blocks[plan.block].members.push_back({j, plan.size, plans[earlier].member});
+        if (duplicates.Find(opened.GetHandle(), file.size, true, earlier, &hash)) {
+            file.twin = earlier;
+            file.block = files[earlier].block;
+            file.member = static_cast<std::uint32_t>(blocks[file.block].members.size());
+            blocks[file.block].members.push_back({j, file.size, files[earlier].member});
             // The twin's bytes, when packed, must still be these.
-            SolidMember& repeated = blocks[plan.block].members[plans[earlier].member];
+            SolidMember& repeated = blocks[file.block].members[files[earlier].member];
             if (repeated.repeated && repeated.hash != hash)
-                return PackFailure(sources[earlier], plans[earlier].size, plans[earlier].readError,
+                return PackFailure(sources[earlier], files[earlier].size, files[earlier].readError,
                                    kSourceBytesChanged);
             repeated.repeated = true;
             repeated.hash = hash;
             continue;
         }
-        duplicates.Remember(source, plan.size, true, j);
-        if (blocks.empty() || blocks.back().ownBytes + plan.size > blockSize) {
+        duplicates.Remember(source, file.size, true, j);
+        if (blocks.empty() || blocks.back().ownBytes + file.size > blockSize) {
             blocks.emplace_back();
             programBytes.push_back(0);
         }
         std::uint8_t head[20];
-        if (IsX86Program(head, file.Read(head, sizeof head)))
-            programBytes.back() += plan.size;
-        plan.block = blocks.size() - 1;
-        plan.member = static_cast<std::uint32_t>(blocks.back().members.size());
-        blocks.back().members.push_back({j, plan.size, kSolidOwnBytes});
-        blocks.back().ownBytes += plan.size;
+        if (IsX86Program(head, opened.Read(head, sizeof head)))
+            programBytes.back() += file.size;
+        file.block = blocks.size() - 1;
+        file.member = static_cast<std::uint32_t>(blocks.back().members.size());
+        blocks.back().members.push_back({j, file.size, kSolidOwnBytes});
+        blocks.back().ownBytes += file.size;
     }
     // The filter pays where a good part of a block is program code.
     for (std::size_t b = 0; b < blocks.size(); ++b)
         blocks[b].x86 = programBytes[b] * 4 >= blocks[b].ownBytes;
+    return BuildOutcome::Succeeded;
+}
 
-    CSolidPacker packer(sources, blocks, level, m_compressor.GetPass());
-    std::vector<StreamSpan> blockSpans(blocks.size());
+// The second pass: the stored files and the blocks, in the order of their first record.
+BuildOutcome CBuildRun::WriteSolid(SolidPlan& plan)
+{
+    CSolidPacker packer(plan.sources, plan.blocks, SolidLevel(), m_compressor.GetPass());
+    plan.blockSpans.resize(plan.blocks.size());
     std::size_t nextBlock = 0;
     CDuplicateFinder storedTwins;
-    for (std::size_t j = 0; j < sources.size(); ++j) {
+    for (std::size_t j = 0; j < plan.sources.size(); ++j) {
         if (Cancelled())
             return BuildOutcome::Cancelled;
-        Planned& plan = plans[j];
-        const std::string& source = sources[j];
-        if (plan.stored) {
-            Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
-            CFile file;
-            if (!file.Open(source, CFile::kRead))
-                return OpenFailure(source, plan.readError, file.LastError());
-            if (file.GetOpenSize() != plan.size)
-                return PackFailure(source, plan.size, plan.readError, kSourceSizeChanged);
-            std::size_t earlier = 0;
-            if (storedTwins.Find(file.GetHandle(), plan.size, false, earlier)) {
-                plan.twin = earlier;
-                continue;
-            }
-            plan.span.position = m_packer.GetNextOffset();
-            const std::uint64_t before = m_bytesDone;
-            m_packer.SetInputProgress(
-                [this, before, j](std::uint64_t read) { ReportProgress(before + read, j); });
-            const std::int64_t length = m_packer.PackFile(file.GetHandle(), false, plan.size);
-            m_packer.SetInputProgress(nullptr);
-            if (length < 0)
-                return PackFailure(source, plan.size, plan.readError, {});
-            plan.span.length = static_cast<std::uint64_t>(length);
-            plan.span.storedCrc = m_packer.LastStoredCrc();
-            m_bytesDone += plan.size;
-            storedTwins.Remember(source, plan.size, false, j);
-        } else if (!plan.stored && plan.block == nextBlock && plan.twin == kNone) {
-            Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
-            StreamSpan& span = blockSpans[nextBlock];
-            span.position = m_packer.GetNextOffset();
-            if (!m_packer.BeginFile(0))
-                return PackFailure(source, plan.size, plan.readError, {});
-            const std::uint64_t before = m_bytesDone;
-            std::string reason;
-            std::size_t failedFile = kNone;
-            // Each member with bytes is named as its bytes pass, and counts as done once they
-            // have, as files packed one by one are.
-            const std::vector<SolidMember>& members = blocks[nextBlock].members;
-            std::size_t named = 0;      // members named so far (the first one above)
-            std::uint64_t namedEnd = 0; // member bytes up to the end of the last one named
-            std::size_t current = j;
-            auto progress = [&](std::uint64_t done) {
-                while (named < members.size() && (named == 0 || done > namedEnd)) {
-                    const SolidMember& member = members[named++];
-                    if (member.source != kSolidOwnBytes)
-                        continue;
-                    if (named > 1)
-                        Status(BuildText(kMsgBuilding1) + ExtractFileName(sources[member.file]) +
-                               BuildText(kMsgBuilding2));
-                    current = member.file;
-                    namedEnd += member.size;
-                }
-                ReportProgress(before + done, done >= namedEnd ? current + 1 : current);
-            };
-            const std::int64_t length = packer.WriteNextBlock(
-                [this](const std::uint8_t* bytes, std::size_t count) {
-                    return m_packer.WriteFileData(bytes, count);
-                },
-                progress, &reason, &failedFile);
-            if (length < 0) {
-                const std::size_t failed = failedFile == kNone ? j : failedFile;
-                return PackFailure(sources[failed], plans[failed].size, plans[failed].readError, reason);
-            }
-            span.length = static_cast<std::uint64_t>(length);
-            m_bytesDone += blocks[nextBlock].ownBytes;
+        const SolidFile& file = plan.files[j];
+        BuildOutcome written = BuildOutcome::Succeeded;
+        if (file.stored) {
+            written = PackSolidStored(plan, j, storedTwins);
+        } else if (file.block == nextBlock && file.twin == kNoSolidFile) {
+            written = PackSolidBlock(plan, j, packer, nextBlock);
             ++nextBlock;
         }
+        if (written != BuildOutcome::Succeeded)
+            return written;
     }
-    // The records, in order, with the totals of every file.
+    return BuildOutcome::Succeeded;
+}
+
+// A stored file packed on its own, unless an identical stored file was packed before it.
+BuildOutcome CBuildRun::PackSolidStored(SolidPlan& plan, std::size_t j, CDuplicateFinder& storedTwins)
+{
+    SolidFile& file = plan.files[j];
+    const std::string& source = plan.sources[j];
+    Status(BuildText(kMsgBuilding1) + ExtractFileName(source) + BuildText(kMsgBuilding2));
+    CFile opened;
+    if (!opened.Open(source, CFile::kRead))
+        return OpenFailure(source, file.readError, opened.LastError());
+    if (opened.GetOpenSize() != file.size)
+        return PackFailure(source, file.size, file.readError, kSourceSizeChanged);
+    std::size_t earlier = 0;
+    if (storedTwins.Find(opened.GetHandle(), file.size, false, earlier)) {
+        file.twin = earlier;
+        return BuildOutcome::Succeeded;
+    }
+    file.span.position = m_packer.GetNextOffset();
+    const std::uint64_t before = m_bytesDone;
+    m_packer.SetInputProgress([this, before, j](std::uint64_t read) { ReportProgress(before + read, j); });
+    const std::int64_t length = m_packer.PackFile(opened.GetHandle(), false, file.size);
+    m_packer.SetInputProgress(nullptr);
+    if (length < 0)
+        return PackFailure(source, file.size, file.readError, {});
+    file.span.length = static_cast<std::uint64_t>(length);
+    file.span.storedCrc = m_packer.LastStoredCrc();
+    m_bytesDone += file.size;
+    storedTwins.Remember(source, file.size, false, j);
+    return BuildOutcome::Succeeded;
+}
+
+// The solid block `block`, whose first member is file `j`.
+BuildOutcome CBuildRun::PackSolidBlock(SolidPlan& plan, std::size_t j, CSolidPacker& packer,
+                                       std::size_t block)
+{
+    const std::vector<std::string>& sources = plan.sources;
+    const SolidFile& file = plan.files[j];
+    Status(BuildText(kMsgBuilding1) + ExtractFileName(sources[j]) + BuildText(kMsgBuilding2));
+    StreamSpan& span = plan.blockSpans[block];
+    span.position = m_packer.GetNextOffset();
+    if (!m_packer.BeginFile(0))
+        return PackFailure(sources[j], file.size, file.readError, {});
+    const std::uint64_t before = m_bytesDone;
+    std::string reason;
+    std::size_t failedFile = kNoSolidFile;
+    // Each member with bytes is named as its bytes pass, and counts as done once they have, as
+    // files packed one by one are.
+    const std::vector<SolidMember>& members = plan.blocks[block].members;
+    std::size_t named = 0;      // members named so far (the first one above)
+    std::uint64_t namedEnd = 0; // member bytes up to the end of the last one named
+    std::size_t current = j;
+    auto progress = [&](std::uint64_t done) {
+        while (named < members.size() && (named == 0 || done > namedEnd)) {
+            const SolidMember& member = members[named++];
+            if (member.source != kSolidOwnBytes)
+                continue;
+            if (named > 1)
+                Status(BuildText(kMsgBuilding1) + ExtractFileName(sources[member.file]) +
+                       BuildText(kMsgBuilding2));
+            current = member.file;
+            namedEnd += member.size;
+        }
+        ReportProgress(before + done, done >= namedEnd ? current + 1 : current);
+    };
+    const std::int64_t length = packer.WriteNextBlock(
+        [this](const std::uint8_t* bytes, std::size_t count) { return m_packer.WriteFileData(bytes, count); },
+        progress, &reason, &failedFile);
+    if (length < 0) {
+        const std::size_t failed = failedFile == kNoSolidFile ? j : failedFile;
+        return PackFailure(sources[failed], plan.files[failed].size, plan.files[failed].readError, reason);
+    }
+    span.length = static_cast<std::uint64_t>(length);
+    m_bytesDone += plan.blocks[block].ownBytes;
+    return BuildOutcome::Succeeded;
+}
+
+// The third pass: the records, in order, with the totals of every file.
+void CBuildRun::AddSolidRecords(SolidPlan& plan, CSubTask& fileList)
+{
     m_bytesDone = 0;
-    for (std::size_t j = 0; j < sources.size(); ++j) {
-        Planned& plan = plans[j];
-        FileRecord& record = plan.record;
-        if (plan.stored) {
-            const StreamSpan& span = plan.twin == kNone ? plan.span : plans[plan.twin].span;
+    for (std::size_t j = 0; j < plan.sources.size(); ++j) {
+        SolidFile& file = plan.files[j];
+        FileRecord& record = file.record;
+        if (file.stored) {
+            const StreamSpan& span = file.twin == kNoSolidFile ? file.span : plan.files[file.twin].span;
             record.position = span.position;
             record.length = span.length;
-            if (plan.twin != kNone)
-                m_packer.AddInputSize(plan.size);
+            if (file.twin != kNoSolidFile)
+                m_packer.AddInputSize(file.size);
             m_storedChecksums.push_back(FormatStoredChecksum(j, span.storedCrc));
         } else {
-            m_packer.AddInputSize(plan.size);
-            if (plan.block != kNone) {
-                record.position = blockSpans[plan.block].position;
-                record.length = blockSpans[plan.block].length;
+            m_packer.AddInputSize(file.size);
+            if (file.block != kNoSolidFile) {
+                record.position = plan.blockSpans[file.block].position;
+                record.length = plan.blockSpans[file.block].length;
             }
         }
-        m_bytesDone += plan.size;
+        m_bytesDone += file.size;
         fileList.AddField(ftFile, FormatFileRecord(record));
     }
-    ReportProgress(m_bytesDone, sources.size());
-    return Cancelled() ? BuildOutcome::Cancelled : BuildOutcome::Succeeded;
+    ReportProgress(m_bytesDone, plan.sources.size());
 }
 
 // SoftwareSize and FileQty of the project properties; values of an earlier build are replaced.
@@ -613,10 +700,10 @@ void CBuildRun::WriteTotals()
                 subTask->AddField(field);
         }
     }
-    m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftSoftwareSize,
-                               {std::to_string(m_packer.GetTotalInput())});
+    m_inputBytes = m_packer.GetTotalInput();
+    m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftSoftwareSize, {std::to_string(m_inputBytes)});
     m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftFileQty,
-                               {std::to_string(CountPackedFiles(m_buildCopy))});
+                               {std::to_string(CountPackedFiles(m_lists))});
 }
 
 BuildOutcome CBuildRun::CarryPassword()
@@ -640,9 +727,33 @@ BuildOutcome CBuildRun::CarryPassword()
 
 BuildOutcome CBuildRun::Execute()
 {
-    // The build works on a copy of the edited project made through its file form. Its temporary
-    // files lie in a folder of its own, so builds at the same time, or of a project in a
-    // read-only folder, do not meet.
+    if (BuildOutcome copied = CopyProject(); copied != BuildOutcome::Succeeded)
+        return copied;
+    std::uint64_t volumeSize = 0;
+    if (BuildOutcome opened = OpenInstaller(volumeSize); opened != BuildOutcome::Succeeded)
+        return opened;
+    if (BuildOutcome gathered = GatherFiles(); gathered != BuildOutcome::Succeeded)
+        return gathered;
+    std::string startMenuFolder;
+    if (BuildOutcome checked = CheckPackage(volumeSize, startMenuFolder); checked != BuildOutcome::Succeeded)
+        return checked;
+    if (BuildOutcome packed = PackFileTask(startMenuFolder); packed != BuildOutcome::Succeeded)
+        return packed;
+    std::uint64_t scriptPosition = 0;
+    std::int64_t scriptLength = 0;
+    if (BuildOutcome written = WriteScript(scriptPosition, scriptLength); written != BuildOutcome::Succeeded)
+        return written;
+    if (BuildOutcome ended = WriteTrailer(scriptPosition, scriptLength); ended != BuildOutcome::Succeeded)
+        return ended;
+    ReportProgress(m_bytesTotal, m_filesTotal);
+    return BuildOutcome::Succeeded;
+}
+
+// The build works on a copy of the edited project made through its file form. Its temporary
+// files lie in a folder of its own, so builds at the same time, or of a project in a read-only
+// folder, do not meet.
+BuildOutcome CBuildRun::CopyProject()
+{
     Status(BuildText(kMsgStartBuild));
     std::string reason;
     m_tempFolder = CreatePrivateTempFolder(kBuildTempFolderPrefix, &reason);
@@ -656,37 +767,45 @@ BuildOutcome CBuildRun::Execute()
     Created(m_languageFile);
     if (m_observer)
         m_observer->SetButtonCaption(BuildText(kMsgCancelBuild));
+    return BuildOutcome::Succeeded;
+}
 
-    // The packager on the installer file.
-    std::uint64_t volumeSize = 0;
+// The packager on the installer file, after the stub, with the volume size of the project.
+BuildOutcome CBuildRun::OpenInstaller(std::uint64_t& volumeSize)
+{
     if (!ReadVolumeSize(volumeSize))
         return BuildOutcome::Failed;
     if (BuildOutcome carried = CarryPassword(); carried != BuildOutcome::Succeeded)
         return carried;
-    const CalendarTime startTime = BuildStartTime();
+    m_startTime = BuildStartTime();
     PackageTrailer& trailer = m_packer.Trailer();
     trailer.offset = 0;
     trailer.size = static_cast<std::int64_t>(volumeSize);
     trailer.count = 1;
     trailer.number = 1;
     m_packer.SetBaseOffset(m_stubSize);
-    m_packer.SetCancelCheck(&CBuildRun::CancelFlagSet);
+    m_packer.SetCancelCheck([this] { return CancelFlagSet(); });
     m_packer.SetVolumeCreated([this](const std::string& path) { Created(path); });
     if (!m_packer.OpenVolume(m_installer, volumeSize, false))
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + m_packer.LastError());
+    return BuildOutcome::Succeeded;
+}
 
-    // The file lists. The build's own output is never packed: a bound folder that holds it
-    // leaves it out, and the progress messages say so.
+// The file lists. The build's own output is never packed: a bound folder that holds it leaves
+// it out, and the progress messages say so.
+BuildOutcome CBuildRun::GatherFiles()
+{
     if (m_options.signing.Enabled() && !SignUninstaller())
         return CancelFlagSet() ? BuildOutcome::Cancelled : BuildOutcome::Failed;
-    SourceFolders folders{ProjectFolderOf(m_edited),
-                          m_uninstaller.empty() ? m_options.uninstallerPath : m_uninstaller,
-                          m_languageFile,
-                          m_finalInstaller,
-                          m_tempFolder,
-                          m_output.WorkFolder()};
+    m_folders = SourceFolders{ProjectFolderOf(m_edited),
+                              m_uninstaller.empty() ? m_options.uninstallerPath : m_uninstaller,
+                              m_languageFile,
+                              m_finalInstaller,
+                              m_tempFolder,
+                              m_output.WorkFolder()};
+    std::string reason;
     std::vector<std::string> leftOut;
-    GatherResult gathered = GatherBoundFolders(m_buildCopy, folders, &reason, &leftOut);
+    GatherResult gathered = GatherBoundFolders(m_buildCopy, m_lists, m_folders, &reason, &leftOut);
     if (m_observer)
         for (const std::string& path : leftOut)
             m_observer->Note(BuildText(kMsgOwnOutputLeftOut, path));
@@ -700,21 +819,26 @@ BuildOutcome CBuildRun::Execute()
     }
     if (Cancelled())
         return BuildOutcome::Cancelled;
-    if (!GatherComponentFiles(m_buildCopy, m_edited.GetComponentList(), &reason))
+    if (!GatherComponentFiles(m_lists, m_edited.GetComponentList(), &reason))
         return Fail(reason);
     if (Cancelled())
         return BuildOutcome::Cancelled;
-    if (!PrepareSideFiles(m_buildCopy, m_edited, folders, &reason))
+    if (!PrepareSideFiles(m_buildCopy, m_edited, m_lists, m_folders, &reason))
         return Fail(reason);
     // Targets that Windows takes for one file or folder.
-    if (!MergeSameTargets(m_buildCopy, folders.projectFolder, &reason))
+    if (!MergeSameTargets(m_buildCopy, m_lists, m_folders.projectFolder, &reason))
         return Fail(reason);
-    // The build tag tells this package from any other by what it packs, so a volume of another
-    // build never passes for one of this. A package that would need more volume files than
-    // anybody could handle is refused before any data is written.
+    return BuildOutcome::Succeeded;
+}
+
+// The build tag tells this package from any other by what it packs, so a volume of another
+// build never passes for one of this. A package that would need more volume files than anybody
+// could handle is refused before any data is written, and so is an unusable start menu folder.
+BuildOutcome CBuildRun::CheckPackage(std::uint64_t volumeSize, std::string& startMenuFolder)
+{
     const std::vector<BuildInput> inputs = MeasureInputs();
-    trailer.buildTag =
-        MakeBuildTag(BuildContentNumber(m_buildCopy.ToText(), StreamSettingsOf(), inputs), startTime);
+    m_packer.Trailer().buildTag =
+        MakeBuildTag(BuildContentNumber(m_buildCopy.ToText(), StreamSettingsOf(), inputs), m_startTime);
     // The installer file holds the stub and at least V stream positions; volumes the rest.
     const std::uint64_t inInstaller = std::max(volumeSize, m_stubSize);
     const std::uint64_t streamEnd = m_stubSize + m_bytesTotal;
@@ -723,41 +847,43 @@ BuildOutcome CBuildRun::Execute()
     if (estimatedVolumes > kMaxVolumeFiles)
         return Fail(
             BuildText(kMsgTooManyVolumes, std::to_string(volumeSize), std::to_string(estimatedVolumes)));
-    std::string startMenu = m_buildCopy.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription);
-    std::string startMenuFolder = SpecialFolderToken(sfStartMenu) + "\\" + startMenu;
-    if (!startMenu.empty() && !IsUsableTarget(startMenuFolder, true))
+    const std::string startMenu = m_buildCopy.GetFieldValue(kTaskShortcuts, stGetValue, ftDescription);
+    if (startMenu.empty())
+        return BuildOutcome::Succeeded;
+    startMenuFolder = SpecialFolderToken(sfStartMenu) + "\\" + startMenu;
+    if (!IsUsableTarget(startMenuFolder, true))
         return Fail(BuildText(kMsgInvalidTarget, startMenuFolder, BuildText(kMsgTargetOfStartMenu)));
+    return BuildOutcome::Succeeded;
+}
 
-    // The extracted-files task with its folder list.
-    CTask task;
-    task.SetID(kTaskExtractFiles);
-    task.SetType(ttExtractFiles);
-    task.SetIsExec(false);
+// The extracted-files task: its folder list, the files packed with their records, and the
+// checksums of the stored files, which carry no chunk CRC of their own. A build copy without
+// the task gets one.
+BuildOutcome CBuildRun::PackFileTask(const std::string& startMenuFolder)
+{
+    CTask task = NewTask(kTaskExtractFiles, ttExtractFiles, false);
     int counter = 0;
     ResetSubTaskID(counter);
     CSubTask subTask;
     subTask.SetID(NextSubTaskID(counter));
     subTask.SetType(stFolderList);
-    std::reverse(m_buildCopy.BuildFolders.begin(), m_buildCopy.BuildFolders.end());
-    for (const std::string& folder : m_buildCopy.BuildFolders) {
+    std::reverse(m_lists.folders.begin(), m_lists.folders.end());
+    for (const std::string& folder : m_lists.folders) {
         if (Cancelled())
             return BuildOutcome::Cancelled;
         subTask.AddField(ftFolder, folder);
     }
-    if (!startMenu.empty())
+    if (!startMenuFolder.empty())
         subTask.AddField(ftFolder, startMenuFolder);
     task.AddSubTask(subTask);
     subTask.Clear();
     subTask.SetID(NextSubTaskID(counter));
     subTask.SetType(stFileList);
 
-    // The files.
     BuildOutcome packed = PackFiles(subTask);
     if (packed != BuildOutcome::Succeeded)
         return packed;
 
-    // The records into the build copy (a project without the extracted-files task gets one),
-    // followed by the checksums of the stored files, which carry no chunk CRC of their own.
     task.AddSubTask(subTask);
     if (!m_storedChecksums.empty()) {
         subTask.Clear();
@@ -772,15 +898,19 @@ BuildOutcome CBuildRun::Execute()
         added->LoadFromXml(task.ToXml());
         m_buildCopy.AddTask(std::move(added));
     }
+    return BuildOutcome::Succeeded;
+}
 
-    // Close the last data file and reopen the installer file for the script. The
-    // script goes whole into the installer file, however large the volume size.
+// Closes the last data file and packs the build script, with the totals, into the installer
+// file, whole however large the volume size; gives where it begins and its packed length.
+BuildOutcome CBuildRun::WriteScript(std::uint64_t& scriptPosition, std::int64_t& scriptLength)
+{
     if (!m_packer.CloseVolume())
         return Fail(BuildText(kMsgWritePackageError, m_packer.LastError()));
     CFile probe;
     if (!probe.Open(m_installer, CFile::kRead))
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + probe.LastError());
-    std::uint64_t scriptPosition = probe.GetSize();
+    scriptPosition = probe.GetSize();
     probe.Close();
     if (!m_packer.OpenVolume(m_installer, kUnlimitedVolumeSize, false))
         return Fail(BuildText(kMsgCreatePackageError) + "\r\n" + m_packer.LastError());
@@ -789,13 +919,14 @@ BuildOutcome CBuildRun::Execute()
     WriteTotals();
 
     // The build script, written to the build's temporary folder.
+    std::string reason;
     std::string scriptError = BuildText(kMsgReadFileError0) + BuildText(kMsgReadFileError2);
     if (!m_buildCopy.Save(true, &reason))
         return Fail(scriptError + "\r\n" + reason);
     CFile script;
     if (!script.Open(m_buildCopy.GetTempFileName(), CFile::kRead))
         return Fail(scriptError + "\r\n" + script.LastError());
-    std::int64_t scriptLength = m_packer.PackFile(script.GetHandle(), true, script.GetOpenSize());
+    scriptLength = m_packer.PackFile(script.GetHandle(), true, script.GetOpenSize());
     if (scriptLength < 0)
         return CancelFlagSet() ? BuildOutcome::Cancelled : Fail(PackError(scriptError));
     script.Close();
@@ -803,10 +934,15 @@ BuildOutcome CBuildRun::Execute()
     // to here removes it like any other.
     if (Cancelled())
         return BuildOutcome::Cancelled;
+    return BuildOutcome::Succeeded;
+}
 
-    // The trailer of the installer file.
+// The trailer of the installer file, which points at the script; then the signature.
+BuildOutcome CBuildRun::WriteTrailer(std::uint64_t scriptPosition, std::int64_t scriptLength)
+{
     if (!m_packer.CloseVolume())
         return Fail(BuildText(kMsgWritePackageError, m_packer.LastError()));
+    PackageTrailer& trailer = m_packer.Trailer();
     trailer.offset = scriptPosition;
     trailer.size = scriptLength;
     trailer.number = 1;
@@ -824,7 +960,6 @@ BuildOutcome CBuildRun::Execute()
         if (CancelFlagSet())
             return BuildOutcome::Cancelled;
     }
-    ReportProgress(m_bytesTotal, m_filesTotal);
     return BuildOutcome::Succeeded;
 }
 
@@ -891,46 +1026,51 @@ void CBuildRun::Discard()
 
 } // namespace
 
-BuildOutcome RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
-                      const BuildOptions& options, const BuildJob& job, void* owner)
+BuildResult RunBuild(CInstallProject& edited, CInstallProject& buildCopy, TCCSuperDataCompress& compressor,
+                     const BuildOptions& options, const BuildJob& job, void* owner)
 {
+    BuildResult result;
+    result.installerPath = job.installerPath;
     // The stub is in place in the work folder.
     const std::string& installer = job.workInstallerPath;
     IBuildObserver* observer = job.observer;
     CFile stub;
     if (!job.output || installer.empty() || !stub.Open(installer, CFile::kRead)) {
         ShowBuildMessage(owner, BuildText(kMsgCreatePackageError) + "\r\n" + stub.LastError());
-        return BuildOutcome::NotStarted;
+        result.outcome = BuildOutcome::NotStarted;
+        return result;
     }
     std::uint64_t stubSize = stub.GetSize();
     stub.Close();
 
-    SetBuildRunning(true);
-    SetBuildCancel(false);
+    CCancelToken ownToken;
+    CCancelToken& cancel = job.cancel ? *job.cancel : ownToken;
+    cancel.Reset();
     if (observer)
         observer->BuildStarted();
 
     BuildOutcome outcome;
     {
-        CBuildRun run(edited, buildCopy, compressor, options, job, owner, stubSize);
+        CBuildRun run(edited, buildCopy, compressor, options, job, cancel, owner, stubSize);
         outcome = run.Execute();
         if (outcome == BuildOutcome::Succeeded)
             outcome = run.Publish();
         if (outcome != BuildOutcome::Succeeded)
             run.Discard();
         run.RemoveTemporaryFiles();
+        result.files = run.PackedFiles();
+        result.inputBytes = run.InputBytes();
     }
     job.output->Unlock();
 
-    SetBuildRunning(false);
-    SetBuildCancel(true);
     if (outcome == BuildOutcome::Succeeded && observer) {
         observer->SetButtonCaption(BuildText(kMsgRunApp));
         observer->SetStatus(BuildText(kMsgBuildFinished));
     }
     if (observer)
         observer->BuildEnded(outcome);
-    return outcome;
+    result.outcome = outcome;
+    return result;
 }
 
 } // namespace qb

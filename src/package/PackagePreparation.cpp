@@ -40,8 +40,8 @@ std::string SourceAndTarget(const std::string& source, const std::string& target
 
 struct Scan
 {
-    explicit Scan(CInstallProject& buildCopy) : project(buildCopy) {}
-    CInstallProject& project;
+    explicit Scan(BuildLists& buildLists) : lists(buildLists) {}
+    BuildLists& lists;
     std::vector<FileIdentity> openFolders; // the folders being scanned, outermost first
     std::string error;
     // The build's own output: the installer file and the volume files in the output folder,
@@ -61,11 +61,9 @@ void LeaveOut(Scan& scan, const std::string& path)
         scan.leftOut->push_back(path);
 }
 
-void AddFile(CInstallProject& project, std::string source, std::string target, char flag)
+void AddFile(BuildLists& lists, std::string source, std::string target, char flag)
 {
-    project.BuildSources.push_back(std::move(source));
-    project.BuildTargets.push_back(std::move(target));
-    project.BuildFlags.emplace_back(1, flag);
+    lists.files.push_back({std::move(source), std::move(target), std::string(1, flag)});
 }
 
 // The message for a name Windows cannot hold: too long, or unusable otherwise.
@@ -109,7 +107,7 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
         return false;
     }
     scan.openFolders.push_back(identity);
-    CInstallProject& project = scan.project;
+    BuildLists& lists = scan.lists;
     const bool isOutputFolder = scan.hasOutputFolder && identity == scan.outputFolder;
     for (const std::string& name : names) {
         std::string path = JoinPath(folder, name);
@@ -134,14 +132,14 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
                 scan.error = InvalidNameText(name, path) + ExclusionHint(scan.boundFolder, targetName, true);
                 return false;
             }
-            project.BuildFolders.push_back(targetName);
+            lists.folders.push_back(targetName);
             if (!ScanFolder(scan, path, targetName))
                 return false;
             continue;
         }
         // The author's filter comes first: a file left out needs no usable name.
         std::string upper = NameUpperCase(targetName);
-        if (ListHoldsName(project.FilterNames, upper) || scan.patterns.Excludes(targetName, false))
+        if (ListHoldsName(lists.filterNames, upper) || scan.patterns.Excludes(targetName, false))
             continue;
         if (!IsWindowsFileName(name)) {
             scan.error = InvalidNameText(name, path) + ExclusionHint(scan.boundFolder, targetName, false);
@@ -159,8 +157,8 @@ bool ScanFolder(Scan& scan, const std::string& folder, const std::string& target
                 BuildText(kMsgDanglingLink, path) + ExclusionHint(scan.boundFolder, targetName, false);
             return false;
         }
-        AddFile(project, path, targetName,
-                ListHoldsName(project.NoCompressNames, upper) ? kFlagStored : kFlagFile);
+        AddFile(lists, path, targetName,
+                ListHoldsName(lists.noCompressNames, upper) ? kFlagStored : kFlagFile);
     }
     scan.openFolders.pop_back();
     return true;
@@ -357,12 +355,13 @@ bool IsUsableTarget(std::string_view target, bool isFolder)
     return false;
 }
 
-bool MergeSameTargets(CInstallProject& buildCopy, const std::string& projectFolder, std::string* error)
+bool MergeSameTargets(const CInstallProject& buildCopy, BuildLists& lists, const std::string& projectFolder,
+                      std::string* error)
 {
     const std::vector<BoundSource> bound = BoundSourcesOf(buildCopy, projectFolder);
     // Folders: one spelling per Windows folder.
     std::map<std::string, std::string> folders; // upper-cased -> first spelling
-    for (const std::string& folder : buildCopy.BuildFolders) {
+    for (const std::string& folder : lists.folders) {
         auto [at, added] = folders.emplace(NameUpperCase(folder), folder);
         if (!added && at->second != folder) {
             if (error)
@@ -371,10 +370,10 @@ bool MergeSameTargets(CInstallProject& buildCopy, const std::string& projectFold
         }
     }
     std::map<std::string, size_t> files; // upper-cased target -> index of its first entry
-    std::vector<bool> dropped(buildCopy.BuildTargets.size());
-    for (size_t j = 0; j < buildCopy.BuildTargets.size(); ++j) {
-        const std::string& target = buildCopy.BuildTargets[j];
-        const std::string& source = buildCopy.BuildSources[j];
+    std::vector<bool> dropped(lists.files.size());
+    for (size_t j = 0; j < lists.files.size(); ++j) {
+        const std::string& target = lists.files[j].target;
+        const std::string& source = lists.files[j].source;
         std::string upper = NameUpperCase(target);
         if (auto folder = folders.find(upper); folder != folders.end()) {
             if (error)
@@ -386,18 +385,18 @@ bool MergeSameTargets(CInstallProject& buildCopy, const std::string& projectFold
         if (added)
             continue;
         const size_t first = at->second;
-        const std::string& firstSource = buildCopy.BuildSources[first];
+        const std::string& firstSource = lists.files[first].source;
+        const std::string& firstTarget = lists.files[first].target;
         if (!SameBytes(firstSource, source)) {
             if (error) {
                 // The hint offers to leave out the later one, or the first when only it was found
                 // in a bound folder.
                 std::string hint = FileHint(bound, source, target);
                 if (hint.empty())
-                    hint = FileHint(bound, firstSource, buildCopy.BuildTargets[first]);
-                *error =
-                    BuildText(kMsgSameTarget, SourceAndTarget(firstSource, buildCopy.BuildTargets[first]),
-                              SourceAndTarget(source, target)) +
-                    hint;
+                    hint = FileHint(bound, firstSource, firstTarget);
+                *error = BuildText(kMsgSameTarget, SourceAndTarget(firstSource, firstTarget),
+                                   SourceAndTarget(source, target)) +
+                         hint;
             }
             return false;
         }
@@ -407,16 +406,11 @@ bool MergeSameTargets(CInstallProject& buildCopy, const std::string& projectFold
     for (size_t j = 0; j < dropped.size(); ++j) {
         if (dropped[j])
             continue;
-        if (kept != j) {
-            buildCopy.BuildSources[kept] = std::move(buildCopy.BuildSources[j]);
-            buildCopy.BuildTargets[kept] = std::move(buildCopy.BuildTargets[j]);
-            buildCopy.BuildFlags[kept] = std::move(buildCopy.BuildFlags[j]);
-        }
+        if (kept != j)
+            lists.files[kept] = std::move(lists.files[j]);
         ++kept;
     }
-    buildCopy.BuildSources.resize(kept);
-    buildCopy.BuildTargets.resize(kept);
-    buildCopy.BuildFlags.resize(kept);
+    lists.files.resize(kept);
     return true;
 }
 
@@ -440,24 +434,23 @@ bool ListHoldsName(std::string_view upperList, std::string_view upperName)
     return false;
 }
 
-GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders& folders, std::string* error,
+GatherResult GatherBoundFolders(const CInstallProject& buildCopy, BuildLists& lists,
+                                const SourceFolders& folders, std::string* error,
                                 std::vector<std::string>* leftOut)
 {
-    buildCopy.BuildFolders.clear();
-    buildCopy.BuildSources.clear();
-    buildCopy.BuildTargets.clear();
-    buildCopy.BuildFlags.clear();
+    lists.folders.clear();
+    lists.files.clear();
     std::vector<std::string> values;
     buildCopy.GetFieldValues(kTaskNoCompress, stGetValue, ftFile, values);
-    buildCopy.NoCompressNames = NameUpperCase(JoinLines(values));
+    lists.noCompressNames = NameUpperCase(JoinLines(values));
     buildCopy.GetFieldValues(kTaskFileFilter, stGetValue, ftFile, values);
-    buildCopy.FilterNames = NameUpperCase(JoinLines(values));
+    lists.filterNames = NameUpperCase(JoinLines(values));
     CFilterPatterns patterns(values);
 
     std::vector<std::string> bound;
     buildCopy.GetBoundFolders(bound, false);
     bool any = false;
-    Scan scan(buildCopy);
+    Scan scan(lists);
     if (!folders.installerPath.empty()) {
         scan.hasOutputFolder = GetFileIdentity(FolderOf(folders.installerPath), scan.outputFolder);
         scan.installerName = ExtractFileName(folders.installerPath);
@@ -480,7 +473,7 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
                 *error = BuildText(kMsgInvalidTarget, target, BuildText(kMsgTargetOfBoundFolder, source));
             return GatherResult::Failed;
         }
-        buildCopy.BuildFolders.push_back(target);
+        lists.folders.push_back(target);
         scan.boundFolder = BoundFolderText(target, source);
         std::string folder = ResolveSourceFolder(folders.projectFolder, source);
         if (GetFileKind(folder) != FileKind::Folder) {
@@ -497,7 +490,7 @@ GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders&
     return any ? GatherResult::Gathered : GatherResult::NoBoundFolder;
 }
 
-bool GatherComponentFiles(CInstallProject& buildCopy, const CComList& components, std::string* error)
+bool GatherComponentFiles(BuildLists& lists, const CComList& components, std::string* error)
 {
     for (size_t i = 0; i < components.GetCount(); ++i) {
         if (!components.IsChecked(i))
@@ -522,25 +515,25 @@ bool GatherComponentFiles(CInstallProject& buildCopy, const CComList& components
                 case xnDirList:
                     if (!usable(value, true))
                         return false;
-                    buildCopy.BuildFolders.push_back(value);
+                    lists.folders.push_back(value);
                     break;
                 case xnFileList:
                     if (value.find('*') == std::string::npos) {
                         if (!usable(value, false))
                             return false;
-                        AddFile(buildCopy, JoinPath(dataFolder, ExtractFileName(value)), value, kFlagFile);
+                        AddFile(lists, JoinPath(dataFolder, ExtractFileName(value)), value, kFlagFile);
                     } else {
                         std::string cut = value.substr(0, value.size() - 1);
                         if (!usable(cut, false))
                             return false;
-                        AddFile(buildCopy, JoinPath(dataFolder, ExtractFileName(cut)), cut, kFlagListed);
+                        AddFile(lists, JoinPath(dataFolder, ExtractFileName(cut)), cut, kFlagListed);
                     }
                     break;
                 case xnRegistryList: {
                     std::string target = SpecialFolderToken(sfWindowsDirectory) + "\\" + value;
                     if (!usable(target, false))
                         return false;
-                    AddFile(buildCopy, JoinPath(folder, ExtractFileName(value)), target, kFlagRegistry);
+                    AddFile(lists, JoinPath(folder, ExtractFileName(value)), target, kFlagRegistry);
                     break;
                 }
                 default:
@@ -552,16 +545,12 @@ bool GatherComponentFiles(CInstallProject& buildCopy, const CComList& components
     return true;
 }
 
-bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const SourceFolders& folders,
-                      std::string* error)
+bool PrepareSideFiles(const CInstallProject& buildCopy, CInstallProject& edited, BuildLists& lists,
+                      const SourceFolders& folders, std::string* error)
 {
-    auto insertAt = [&buildCopy](size_t index, std::string source, std::string target, char flag) {
-        buildCopy.BuildSources.insert(buildCopy.BuildSources.begin() + static_cast<std::ptrdiff_t>(index),
-                                      std::move(source));
-        buildCopy.BuildTargets.insert(buildCopy.BuildTargets.begin() + static_cast<std::ptrdiff_t>(index),
-                                      std::move(target));
-        buildCopy.BuildFlags.insert(buildCopy.BuildFlags.begin() + static_cast<std::ptrdiff_t>(index),
-                                    std::string(1, flag));
+    auto insertAt = [&lists](size_t index, std::string source, std::string target, char flag) {
+        lists.files.insert(lists.files.begin() + static_cast<std::ptrdiff_t>(index),
+                           {std::move(source), std::move(target), std::string(1, flag)});
     };
     const std::string& projectFolder = folders.projectFolder;
     std::string programDir = GetProgramDir();
@@ -621,9 +610,9 @@ bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const
     std::vector<std::string> given;
     for (size_t i = 1; i < sides.size(); ++i)
         given.push_back(sides[i].first);
-    given.push_back(buildCopy.BuildSources[0]);
+    given.push_back(lists.files[0].source);
     if (!extra.empty())
-        given.push_back(buildCopy.BuildSources[1]);
+        given.push_back(lists.files[1].source);
     for (const std::string& path : given) {
         FileKind kind = GetFileKind(path);
         if (kind == FileKind::Regular || kind == FileKind::Missing)
@@ -639,12 +628,12 @@ bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const
     return true;
 }
 
-std::size_t CountPackedFiles(const CInstallProject& buildCopy)
+std::size_t CountPackedFiles(const BuildLists& lists)
 {
     std::size_t leading = 0;
-    while (leading < buildCopy.BuildFlags.size() && UpperCase(buildCopy.BuildFlags[leading]) == "K")
+    while (leading < lists.files.size() && UpperCase(lists.files[leading].flag) == "K")
         ++leading;
-    return buildCopy.BuildFlags.size() - leading;
+    return lists.files.size() - leading;
 }
 
 } // namespace qb

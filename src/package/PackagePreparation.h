@@ -1,6 +1,7 @@
 // Package preparation: which files go into a package, where each comes from and its target and flag.
 #pragma once
 
+#include "package/BuildLists.h"
 #include "project/InstallProject.h"
 
 #include <cstddef>
@@ -50,8 +51,8 @@ bool IsUsableTarget(std::string_view target, bool isFolder);
 // compares names (NameUpperCase).
 bool ListHoldsName(std::string_view upperList, std::string_view upperName);
 
-// Empties the file lists and fills them, and BuildFolders, from the bound folders of
-// `buildCopy`; also fills NoCompressNames and FilterNames. Folder entries are scanned in byte
+// Empties `lists` and fills its files and folders from the bound folders of `buildCopy`; also
+// fills its no-compress and filter names. Folder entries are scanned in byte
 // order of their names; a file or folder left out by the filter list (a plain entry naming the
 // file, or a pattern, CFilterPatterns) is skipped before its name is checked. The
 // build's own output (see SourceFolders) is left out and its paths appended to `leftOut` (may
@@ -59,31 +60,32 @@ bool ListHoldsName(std::string_view upperList, std::string_view upperName);
 // usable (IsUsableTarget), a source that cannot be read, a link that leads nowhere or a name
 // Windows cannot hold; for the last two, a second line names the bound folder and the filter
 // entry that would leave the file or folder out.
-GatherResult GatherBoundFolders(CInstallProject& buildCopy, const SourceFolders& folders, std::string* error,
+GatherResult GatherBoundFolders(const CInstallProject& buildCopy, BuildLists& lists,
+                                const SourceFolders& folders, std::string* error,
                                 std::vector<std::string>* leftOut = nullptr);
 
-// Appends the files and folders of every selected component of `components` to the lists of
-// `buildCopy`. Gives false, with `error` set, when a component names a target that is not usable.
-bool GatherComponentFiles(CInstallProject& buildCopy, const CComList& components,
-                          std::string* error = nullptr);
+// Appends the files and folders of every selected component of `components` to `lists`. Gives false, with
+// `error` set, when a component names a target that is not usable.
+bool GatherComponentFiles(BuildLists& lists, const CComList& components, std::string* error = nullptr);
 
-// Puts the uninstaller, the uninstall extension program and the side files in front of the
-// file lists and writes the language file (SourceFolders::languageFile). Gives false, with
-// `error` set, when the language file cannot be made, a language of the project is not in the
-// catalogue, the extension program's name is not usable, or one of these files is there but
-// is not a regular file (a missing one fails when it is packed).
-bool PrepareSideFiles(CInstallProject& buildCopy, CInstallProject& edited, const SourceFolders& folders,
-                      std::string* error);
+// Puts the uninstaller, the uninstall extension program and the side files that `buildCopy`
+// names in front of the files of `lists` and writes the language file
+// (SourceFolders::languageFile). Gives false, with `error` set, when the language file cannot
+// be made, a language of the project is not in the catalogue, the extension program's name is not usable, or
+// one of these files is there but is not a regular file (a missing one fails when it is packed).
+bool PrepareSideFiles(const CInstallProject& buildCopy, CInstallProject& edited, BuildLists& lists,
+                      const SourceFolders& folders, std::string* error);
 
-// Checks that no two entries of the lists land on one Windows file or folder, whose names are
+// Checks that no two entries of `lists` land on one Windows file or folder, whose names are
 // compared without regard to case. A file target reached twice from sources of identical bytes
 // keeps its first entry only; different bytes, or two spellings of one folder or of a file and
 // a folder, give false with `error` naming both and, on its second line, the bound folder of one
 // of them with the filter entry that would leave it out (bound sources resolved from
 // `projectFolder`, as the gathering did).
-bool MergeSameTargets(CInstallProject& buildCopy, const std::string& projectFolder, std::string* error);
+bool MergeSameTargets(const CInstallProject& buildCopy, BuildLists& lists, const std::string& projectFolder,
+                      std::string* error);
 
 // The packed files that are not side files: the flags minus the run of "K" at their start.
-std::size_t CountPackedFiles(const CInstallProject& buildCopy);
+std::size_t CountPackedFiles(const BuildLists& lists);
 
 } // namespace qb

@@ -5,7 +5,8 @@ target_sources(qbcore PRIVATE
     CompressPipeline.h CompressPipeline.cpp
     SolidPacker.h SolidPacker.cpp
     BuildObserver.h
-    BuildState.h BuildState.cpp
+    CancelToken.h
+    BuildLists.h
     BuildTexts.h BuildTexts.cpp
     BuildTag.h BuildTag.cpp
     StubFiles.h StubFiles.cpp

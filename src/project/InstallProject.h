@@ -127,14 +127,6 @@ public:
     // version `fromVersion` (1: 5.0, 2: 5.08, 3: 5.39) lacks are added after the kTaskFonts task.
     void ParseProjectText(std::string_view text, bool upgrade, int fromVersion);
 
-    // The lists the build fills.
-    std::vector<std::string> BuildFolders;
-    std::vector<std::string> BuildSources;
-    std::vector<std::string> BuildTargets;
-    std::vector<std::string> BuildFlags;
-    std::string NoCompressNames;
-    std::string FilterNames;
-
 private:
     bool LoadEmptyFile(const std::string& path, EmptyFile emptyFile);
     void ApplyLoadedChoices();

@@ -4,6 +4,7 @@ set(QB_PROJECT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/DefaultTasks.h
     ${CMAKE_CURRENT_LIST_DIR}/FilterPatterns.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FilterPatterns.h
+    ${CMAKE_CURRENT_LIST_DIR}/TaskRecipe.h
     ${CMAKE_CURRENT_LIST_DIR}/InstallProject.cpp
     ${CMAKE_CURRENT_LIST_DIR}/InstallProject.h
     ${CMAKE_CURRENT_LIST_DIR}/ProjectDamage.cpp

@@ -4,11 +4,9 @@
 #include "common/PublicFunctions.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "texts/TextResources.h"
-
-#include <initializer_list>
-#include <utility>
 
 namespace qb {
 
@@ -40,18 +38,6 @@ const char* const kTemplateTaskOrder[23] = {
 
 namespace {
 
-using Fields = std::initializer_list<std::pair<std::uint8_t, std::string>>;
-
-void Add(CTask& task, int& counter, std::uint8_t type, Fields fields)
-{
-    CSubTask subTask;
-    subTask.SetID(NextSubTaskID(counter));
-    subTask.SetType(type);
-    for (const auto& [fieldType, value] : fields)
-        subTask.AddField(fieldType, value);
-    task.AddSubTask(subTask);
-}
-
 std::string V(int index)
 {
     return DefaultVariable(index);
@@ -59,7 +45,7 @@ std::string V(int index)
 
 void AddOptions(CTask& task, int& counter, bool shown)
 {
-    Add(task, counter, stOptions, {{ftIsShow, shown ? "1" : "0"}});
+    AddSubTask(task, counter, stOptions, {{ftIsShow, shown ? "1" : "0"}});
 }
 
 } // namespace
@@ -77,76 +63,77 @@ void BuildTemplateTask(const std::string& id, const std::string& projectName, co
                    id == kTaskNoSettings || id == kTaskFinish2);
 
     if (id == kTaskProperties) {
-        Add(task, counter, stGetAllVar,
-            {{ftProjectName, projectName},
-             {ftInstallPath, DefaultInstallPath(projectName)},
-             {ftCompanyDesc, publisher},
-             {ftProductVersion, "1.0"},
-             {ftDiskSize, "671088640"},
-             {ftAdPicture, ""},
-             {ftTopFramePicture, ""},
-             {ftOutPutPath, ""},
-             {ftProvideForInstall, ""},
-             {ftAppFileIcon, ""},
-             {ftLanguage, ""}});
+        AddSubTask(task, counter, stGetAllVar,
+                   {{ftProjectName, projectName},
+                    {ftInstallPath, DefaultInstallPath(projectName)},
+                    {ftCompanyDesc, publisher},
+                    {ftProductVersion, "1.0"},
+                    {ftDiskSize, "671088640"},
+                    {ftAdPicture, ""},
+                    {ftTopFramePicture, ""},
+                    {ftOutPutPath, ""},
+                    {ftProvideForInstall, ""},
+                    {ftAppFileIcon, ""},
+                    {ftLanguage, ""}});
     } else if (id == kTaskWelcome) {
-        Add(task, counter, stShowBitmap, {{ftPosX, "0"}, {ftPosY, "0"}, {ftFile, ""}});
-        Add(task, counter, stGetValue,
-            {{ftDescription, V(18) + V(17) + V(19)}, {ftDescription, V(20)}, {ftDescription, V(21)}});
+        AddSubTask(task, counter, stShowBitmap, {{ftPosX, "0"}, {ftPosY, "0"}, {ftFile, ""}});
+        AddSubTask(task, counter, stGetValue,
+                   {{ftDescription, V(18) + V(17) + V(19)}, {ftDescription, V(20)}, {ftDescription, V(21)}});
         AddOptions(task, counter, true);
     } else if (id == kTaskLicence) {
-        Add(task, counter, stShowTopFrame, {{ftSubject, V(22)}, {ftDescription, V(23)}});
-        Add(task, counter, stShowSoftDoc, {{ftFileType, "S"}, {ftFile, ""}});
+        AddSubTask(task, counter, stShowTopFrame, {{ftSubject, V(22)}, {ftDescription, V(23)}});
+        AddSubTask(task, counter, stShowSoftDoc, {{ftFileType, "S"}, {ftFile, ""}});
         AddOptions(task, counter, false);
     } else if (id == kTaskReadme) {
-        Add(task, counter, stShowTopFrame, {{ftSubject, V(24)}, {ftDescription, V(25)}});
-        Add(task, counter, stShowReadme, {{ftFileType, "S"}, {ftFile, ""}});
+        AddSubTask(task, counter, stShowTopFrame, {{ftSubject, V(24)}, {ftDescription, V(25)}});
+        AddSubTask(task, counter, stShowReadme, {{ftFileType, "S"}, {ftFile, ""}});
         AddOptions(task, counter, false);
     } else if (id == kTaskProgramFolder) {
-        Add(task, counter, stShowTopFrame, {{ftSubject, V(31)}, {ftDescription, V(32)}});
-        Add(task, counter, stGetValue, {{ftDescription, V(33)}, {ftDescription, V(34)}});
+        AddSubTask(task, counter, stShowTopFrame, {{ftSubject, V(31)}, {ftDescription, V(32)}});
+        AddSubTask(task, counter, stGetValue, {{ftDescription, V(33)}, {ftDescription, V(34)}});
         AddOptions(task, counter, true);
     } else if (id == kTaskInstallPath) {
-        Add(task, counter, stShowTopFrame, {{ftSubject, V(35)}, {ftDescription, V(36)}});
-        Add(task, counter, stGetValue,
-            {{ftDescription, V(37)},
-             {ftDescription, V(38)},
-             {ftDescription, V(39)},
-             {ftDescription, V(40)},
-             {ftDescription, V(41)}});
+        AddSubTask(task, counter, stShowTopFrame, {{ftSubject, V(35)}, {ftDescription, V(36)}});
+        AddSubTask(task, counter, stGetValue,
+                   {{ftDescription, V(37)},
+                    {ftDescription, V(38)},
+                    {ftDescription, V(39)},
+                    {ftDescription, V(40)},
+                    {ftDescription, V(41)}});
         AddOptions(task, counter, true);
     } else if (id == kTaskFinish1) {
-        Add(task, counter, stShowTopFrame, {{ftSubject, V(42)}, {ftDescription, V(43)}});
-        Add(task, counter, stGetValue,
+        AddSubTask(task, counter, stShowTopFrame, {{ftSubject, V(42)}, {ftDescription, V(43)}});
+        AddSubTask(
+            task, counter, stGetValue,
             {{ftDescription, V(44)}, {ftDescription, V(45)}, {ftDescription, V(46)}, {ftDescription, V(47)}});
         AddOptions(task, counter, false);
     } else if (id == kTaskFinish2) {
-        Add(task, counter, stShowTopFrame, {{ftSubject, V(48)}, {ftDescription, V(49)}});
-        Add(task, counter, stGetValue, {{ftPosX, "50"}, {ftPosY, "100"}, {ftDescription, V(50)}});
+        AddSubTask(task, counter, stShowTopFrame, {{ftSubject, V(48)}, {ftDescription, V(49)}});
+        AddSubTask(task, counter, stGetValue, {{ftPosX, "50"}, {ftPosY, "100"}, {ftDescription, V(50)}});
         AddOptions(task, counter, true);
     } else if (id == kTaskBoundFolders) {
         std::string windows = SpecialFolderToken(sfWindowsDirectory);
-        Add(task, counter, stGetAllVar,
-            {{ftPathDesc, SpecialFolderToken(sfInstallDir)},
-             {ftPathValue, ""},
-             {ftPathDesc, windows},
-             {ftPathValue, ""},
-             {ftPathDesc, windows + "\\Fonts"},
-             {ftPathValue, ""},
-             {ftPathDesc, SpecialFolderToken(sfSystemDirectory)},
-             {ftPathValue, ""},
-             {ftPathDesc, SpecialFolderToken(sfDesktopDirectory)},
-             {ftPathValue, ""},
-             {ftPathDesc, SpecialFolderToken(sfProgramFiles)},
-             {ftPathValue, ""}});
+        AddSubTask(task, counter, stGetAllVar,
+                   {{ftPathDesc, SpecialFolderToken(sfInstallDir)},
+                    {ftPathValue, ""},
+                    {ftPathDesc, windows},
+                    {ftPathValue, ""},
+                    {ftPathDesc, windows + "\\Fonts"},
+                    {ftPathValue, ""},
+                    {ftPathDesc, SpecialFolderToken(sfSystemDirectory)},
+                    {ftPathValue, ""},
+                    {ftPathDesc, SpecialFolderToken(sfDesktopDirectory)},
+                    {ftPathValue, ""},
+                    {ftPathDesc, SpecialFolderToken(sfProgramFiles)},
+                    {ftPathValue, ""}});
     } else if (id == kTaskComponents) {
-        Add(task, counter, stGetValue, {{ftComList, ""}});
+        AddSubTask(task, counter, stGetValue, {{ftComList, ""}});
     } else if (id == kTaskUninstall) {
-        Add(task, counter, stGetValue,
-            {{ftCreateUnInstall1, "1"}, {ftCreateUnInstall2, "0"}, {ftUnInstallEx, ""}});
+        AddSubTask(task, counter, stGetValue,
+                   {{ftCreateUnInstall1, "1"}, {ftCreateUnInstall2, "0"}, {ftUnInstallEx, ""}});
     } else if (id == kTaskExtractFiles) {
-        Add(task, counter, stFolderList, {});
-        Add(task, counter, stFileList, {});
+        AddSubTask(task, counter, stFolderList, {});
+        AddSubTask(task, counter, stFileList, {});
     }
 }
 

@@ -1,7 +1,7 @@
 // Whole builds: records, volumes, cancel points, failures, identical files and reproducible output.
 #include "package/BuildThread.h"
 
-#include "package/BuildState.h"
+#include "support/PackageFixture.h"
 #include "package/BuildTexts.h"
 #include "package/CompressSettings.h"
 #include "package/OutputFolder.h"
@@ -94,11 +94,9 @@ std::map<std::string, std::string> OutputSet(const BuildFixture& f)
     return set;
 }
 
-// What every ended build must leave: idle flags and no temporary files beside the project.
+// What every ended build must leave: no temporary files beside the project.
 void ExpectIdleAndClean(const BuildFixture& f)
 {
-    EXPECT_FALSE(IsBuildRunning());
-    EXPECT_TRUE(IsBuildCancelled());
     EXPECT_FALSE(std::filesystem::exists(f.projectPath + ".~TempFile"));
     EXPECT_FALSE(std::filesystem::exists(f.projectPath + ".Language"));
 }
@@ -339,11 +337,11 @@ TEST(BuildTest, CancelAtEveryPollLeavesNothingBehind)
         for (const auto& [name, bytes] : before)
             std::filesystem::remove(f.output + "/" + name);
 
-        // The cancel flag set from outside (the cancel button, an interrupt) works the same way.
+        // The cancel token set from outside (the cancel button, an interrupt) works the same way.
         RecordingObserver observer;
-        observer.onStatus = [](const std::string& text) {
+        observer.onStatus = [&f](const std::string& text) {
             if (text == "Packing readme.txt")
-                SetBuildCancel(true);
+                f.cancel.Request();
         };
         EXPECT_EQ(f.Build(&observer, options), BuildOutcome::Cancelled);
         ExpectNoPackage(f);
@@ -946,7 +944,8 @@ TEST(BuildTest, EachBuildKeepsItsOwnInstallerAndObserver)
     TCCSuperDataCompress compressor;
     compressor.SetPass(GetCompressPassword());
     CInstallProject buildCopy(true);
-    ASSERT_EQ(RunBuild(f.project, buildCopy, compressor, first, firstJob, nullptr), BuildOutcome::Succeeded)
+    ASSERT_EQ(RunBuild(f.project, buildCopy, compressor, first, firstJob, nullptr).outcome,
+              BuildOutcome::Succeeded)
         << f.Messages();
     EXPECT_GT(ReadFile(firstJob.installerPath).size(), f.stubBytes.size());
     EXPECT_EQ(ReadFile(secondJob.workInstallerPath), f.stubBytes) << "the other build's stub is untouched";
@@ -954,7 +953,8 @@ TEST(BuildTest, EachBuildKeepsItsOwnInstallerAndObserver)
     EXPECT_FALSE(firstObserver.statuses.empty());
     EXPECT_TRUE(secondObserver.statuses.empty());
     CInstallProject otherCopy(true);
-    ASSERT_EQ(RunBuild(f.project, otherCopy, compressor, second, secondJob, nullptr), BuildOutcome::Succeeded)
+    ASSERT_EQ(RunBuild(f.project, otherCopy, compressor, second, secondJob, nullptr).outcome,
+              BuildOutcome::Succeeded)
         << f.Messages();
     EXPECT_EQ(firstObserver.ended.size(), 1u);
     EXPECT_EQ(secondObserver.ended, std::vector<BuildOutcome>{BuildOutcome::Succeeded});
@@ -1056,6 +1056,7 @@ TEST(BuildTest, CancelStopsTheFileBeingPacked)
         f.WritePayload("big.txt", TextBytes(400000));
         struct Cancelling : RecordingObserver
         {
+            CCancelToken* cancel = nullptr;
             std::uint64_t start = 0;
             std::uint64_t afterCancel = 0;
             void Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, std::uint64_t filesDone,
@@ -1065,12 +1066,13 @@ TEST(BuildTest, CancelStopsTheFileBeingPacked)
                 // Cancel once a large file is under way; count what is read after.
                 if (start == 0 && bytesDone > (2u << 20)) {
                     start = bytesDone;
-                    SetBuildCancel(true);
+                    cancel->Request();
                 } else if (start != 0) {
                     afterCancel = bytesDone - start;
                 }
             }
         } cancelling;
+        cancelling.cancel = &f.cancel;
         BuildOptions options;
         options.packFilesInTurn = inTurn;
         EXPECT_EQ(f.Build(&cancelling, options), BuildOutcome::Cancelled);
@@ -1313,7 +1315,8 @@ TEST(BuildTest, OneBuildAtATimeWritesIntoAnOutputFolder)
     compressor.SetPass(GetCompressPassword());
     CInstallProject buildCopy(true);
     f.sink.shown.clear();
-    ASSERT_EQ(RunBuild(f.project, buildCopy, compressor, options, first, nullptr), BuildOutcome::Succeeded)
+    ASSERT_EQ(RunBuild(f.project, buildCopy, compressor, options, first, nullptr).outcome,
+              BuildOutcome::Succeeded)
         << f.Messages();
     EXPECT_EQ(f.Build(), BuildOutcome::Succeeded) << f.Messages();
     EXPECT_EQ(f.OutputFiles(), std::vector<std::string>{"Demo.exe"});

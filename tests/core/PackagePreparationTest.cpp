@@ -38,9 +38,33 @@ struct Lists
     std::vector<std::string> folders, sources, targets, flags;
 };
 
-Lists ListsOf(const CInstallProject& project)
+std::vector<std::string> SourcesOf(const BuildLists& lists)
 {
-    return {project.BuildFolders, project.BuildSources, project.BuildTargets, project.BuildFlags};
+    std::vector<std::string> sources;
+    for (const BuildEntry& entry : lists.files)
+        sources.push_back(entry.source);
+    return sources;
+}
+
+std::vector<std::string> TargetsOf(const BuildLists& lists)
+{
+    std::vector<std::string> targets;
+    for (const BuildEntry& entry : lists.files)
+        targets.push_back(entry.target);
+    return targets;
+}
+
+std::vector<std::string> FlagsOf(const BuildLists& lists)
+{
+    std::vector<std::string> flags;
+    for (const BuildEntry& entry : lists.files)
+        flags.push_back(entry.flag);
+    return flags;
+}
+
+Lists ListsOf(const BuildLists& lists)
+{
+    return {lists.folders, SourcesOf(lists), TargetsOf(lists), FlagsOf(lists)};
 }
 
 class PackagePreparationTest : public ::testing::Test
@@ -56,10 +80,15 @@ protected:
 
     GatherResult Gather(std::string* error = nullptr)
     {
-        return GatherBoundFolders(f.project, Folders(), error);
+        return GatherBoundFolders(f.project, lists, Folders(), error);
     }
 
+    std::vector<std::string> Sources() const { return SourcesOf(lists); }
+    std::vector<std::string> Targets() const { return TargetsOf(lists); }
+    std::vector<std::string> Flags() const { return FlagsOf(lists); }
+
     BuildFixture f;
+    BuildLists lists; // of the preparation under test
 };
 
 TEST_F(PackagePreparationTest, ScansInByteOrderWithBackslashTargets)
@@ -71,15 +100,14 @@ TEST_F(PackagePreparationTest, ScansInByteOrderWithBackslashTargets)
     f.WritePayload("a b/c.txt", "c");
     std::filesystem::create_directories(f.PayloadPath("empty"));
     ASSERT_EQ(Gather(), GatherResult::Gathered);
-    EXPECT_EQ(f.project.BuildFolders,
+    EXPECT_EQ(lists.folders,
               (std::vector<std::string>{"[InstallDir]", "[InstallDir]\\a", "[InstallDir]\\a\\deep",
                                         "[InstallDir]\\a b", "[InstallDir]\\empty"}));
-    EXPECT_EQ(f.project.BuildTargets,
-              (std::vector<std::string>{"[InstallDir]\\B.txt", "[InstallDir]\\a\\deep\\x.bin",
-                                        "[InstallDir]\\a\\z.txt", "[InstallDir]\\a b\\c.txt",
-                                        "[InstallDir]\\b.txt"}));
-    EXPECT_EQ(f.project.BuildSources[1], f.PayloadPath("a/deep/x.bin"));
-    EXPECT_EQ(f.project.BuildFlags, std::vector<std::string>(5, "A"));
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"[InstallDir]\\B.txt", "[InstallDir]\\a\\deep\\x.bin",
+                                                   "[InstallDir]\\a\\z.txt", "[InstallDir]\\a b\\c.txt",
+                                                   "[InstallDir]\\b.txt"}));
+    EXPECT_EQ(Sources()[1], f.PayloadPath("a/deep/x.bin"));
+    EXPECT_EQ(Flags(), std::vector<std::string>(5, "A"));
 }
 
 TEST_F(PackagePreparationTest, SourceSpellingsGiveTheSameLists)
@@ -87,13 +115,13 @@ TEST_F(PackagePreparationTest, SourceSpellingsGiveTheSameLists)
     f.WritePayload("sub/one.txt", "1");
     f.WritePayload("two.txt", "2");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
-    Lists expected = ListsOf(f.project);
+    Lists expected = ListsOf(lists);
     for (const std::string& source : {std::string("payload/"), std::string("payload//"),
                                       std::string("./payload"), f.payload, f.payload + "/"}) {
         SCOPED_TRACE(source);
         BindFolder(f.project, "[InstallDir]", source);
         ASSERT_EQ(Gather(), GatherResult::Gathered);
-        Lists got = ListsOf(f.project);
+        Lists got = ListsOf(lists);
         EXPECT_EQ(got.folders, expected.folders);
         EXPECT_EQ(got.targets, expected.targets);
         EXPECT_EQ(got.flags, expected.flags);
@@ -110,7 +138,7 @@ TEST_F(PackagePreparationTest, FilterAndNoCompressListsMatchWholeNamesWithoutCas
     AddListValue(f.project, kTaskFileFilter, "[InstallDir]\\dropped-never-there");
     AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\raw.bin");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
-    EXPECT_EQ(f.project.FilterNames, "[INSTALLDIR]\\DROP.TXT\r\n[INSTALLDIR]\\DROPPED-NEVER-THERE");
+    EXPECT_EQ(lists.filterNames, "[INSTALLDIR]\\DROP.TXT\r\n[INSTALLDIR]\\DROPPED-NEVER-THERE");
     // Beyond ASCII, letter case is ignored as Windows ignores it.
     std::filesystem::remove_all(f.payload);
     for (const char* name : {"\u00E4.txt", "\u03C3\u03C6.bin", "\u00FC.txt"})
@@ -118,17 +146,17 @@ TEST_F(PackagePreparationTest, FilterAndNoCompressListsMatchWholeNamesWithoutCas
     AddListValue(f.project, kTaskFileFilter, "[InstallDir]\\\u00C4.TXT");
     AddListValue(f.project, kTaskNoCompress, "[InstallDir]\\\u03A3\u03A6.BIN");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
-    EXPECT_EQ(f.project.BuildTargets,
+    EXPECT_EQ(Targets(),
               (std::vector<std::string>{"[InstallDir]\\\u00FC.txt", "[InstallDir]\\\u03C3\u03C6.bin"}));
-    EXPECT_EQ(f.project.BuildFlags, (std::vector<std::string>{"A", "N"}));
+    EXPECT_EQ(Flags(), (std::vector<std::string>{"A", "N"}));
     std::filesystem::remove_all(f.payload);
     for (const char* name : {"keep.txt", "drop.txt", "raw.bin", "raw.bi", "sub/drop.txt", "dro"})
         f.WritePayload(name, name);
     ASSERT_EQ(Gather(), GatherResult::Gathered);
-    EXPECT_EQ(f.project.BuildTargets,
+    EXPECT_EQ(Targets(),
               (std::vector<std::string>{"[InstallDir]\\dro", "[InstallDir]\\keep.txt", "[InstallDir]\\raw.bi",
                                         "[InstallDir]\\raw.bin", "[InstallDir]\\sub\\drop.txt"}));
-    EXPECT_EQ(f.project.BuildFlags, (std::vector<std::string>{"A", "A", "A", "N", "A"}))
+    EXPECT_EQ(Flags(), (std::vector<std::string>{"A", "A", "A", "N", "A"}))
         << "a name that is only the start of a listed name is neither left out nor stored";
 }
 
@@ -219,7 +247,7 @@ TEST_F(PackagePreparationTest, WithoutSourcesThereIsNoBoundFolder)
     EXPECT_EQ(Gather(), GatherResult::NoBoundFolder);
     BindFolder(f.project, "[Windows Directory]\\Fonts", "payload");
     EXPECT_EQ(Gather(), GatherResult::Gathered);
-    EXPECT_EQ(f.project.BuildFolders, std::vector<std::string>{"[Windows Directory]\\Fonts"});
+    EXPECT_EQ(lists.folders, std::vector<std::string>{"[Windows Directory]\\Fonts"});
 }
 
 TEST_F(PackagePreparationTest, SideFilesComeFirstInTheirOrder)
@@ -237,21 +265,20 @@ TEST_F(PackagePreparationTest, SideFilesComeFirstInTheirOrder)
     SetProjectValue(f.project, kTaskUninstall, stGetValue, ftUnInstallEx, "unx.exe");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
     std::string error;
-    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(), &error)) << error;
-    EXPECT_EQ(
-        f.project.BuildTargets,
-        (std::vector<std::string>{
-            "[TempFileDir]\\~Quillbundle-Language.ini", "[TempFileDir]\\~Quillbundle-AdPicture.bmp",
-            "[TempFileDir]\\~Quillbundle-TopFramePicture.bmp",
-            "[TempFileDir]\\~Quillbundle-ProvideForInstall.exe",
-            "[TempFileDir]\\~Quillbundle-WelcomeWndPicture.bmp", "[TempFileDir]\\~Quillbundle-SoftDoc.MHT",
-            "[TempFileDir]\\~Quillbundle-SoftReadme.HTM", "[Windows Directory]\\Quil-UnInstall.exe",
-            "[InstallDir]\\unx.exe", "[InstallDir]\\app.exe"}));
-    EXPECT_EQ(f.project.BuildFlags,
-              (std::vector<std::string>{"K", "K", "K", "K", "K", "K", "K", "U", "E", "A"}));
-    EXPECT_EQ(f.project.BuildSources[1], f.dir.File("project/ad.bmp")) << "relative to the project folder";
-    EXPECT_EQ(f.project.BuildSources[7], f.programDir + "/Quil-UnInstall.exe");
-    EXPECT_EQ(CountPackedFiles(f.project), 3u);
+    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, lists, Folders(), &error)) << error;
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"[TempFileDir]\\~Quillbundle-Language.ini",
+                                                   "[TempFileDir]\\~Quillbundle-AdPicture.bmp",
+                                                   "[TempFileDir]\\~Quillbundle-TopFramePicture.bmp",
+                                                   "[TempFileDir]\\~Quillbundle-ProvideForInstall.exe",
+                                                   "[TempFileDir]\\~Quillbundle-WelcomeWndPicture.bmp",
+                                                   "[TempFileDir]\\~Quillbundle-SoftDoc.MHT",
+                                                   "[TempFileDir]\\~Quillbundle-SoftReadme.HTM",
+                                                   "[Windows Directory]\\Quil-UnInstall.exe",
+                                                   "[InstallDir]\\unx.exe", "[InstallDir]\\app.exe"}));
+    EXPECT_EQ(Flags(), (std::vector<std::string>{"K", "K", "K", "K", "K", "K", "K", "U", "E", "A"}));
+    EXPECT_EQ(Sources()[1], f.dir.File("project/ad.bmp")) << "relative to the project folder";
+    EXPECT_EQ(Sources()[7], f.programDir + "/Quil-UnInstall.exe");
+    EXPECT_EQ(CountPackedFiles(lists), 3u);
 }
 
 TEST_F(PackagePreparationTest, DefaultSideFilesAndTheLanguageFile)
@@ -263,12 +290,12 @@ TEST_F(PackagePreparationTest, DefaultSideFilesAndTheLanguageFile)
     ASSERT_EQ(Gather(), GatherResult::Gathered);
     std::string error;
     std::string uninstaller = f.dir.File("other-uninstaller.exe");
-    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(uninstaller), &error)) << error;
-    EXPECT_EQ(f.project.BuildSources,
+    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, lists, Folders(uninstaller), &error)) << error;
+    EXPECT_EQ(Sources(),
               (std::vector<std::string>{f.projectPath + ".Language", f.programDir + "/TopFramePicture.bmp",
                                         f.programDir + "/WelcomeWndPicture.bmp", uninstaller,
                                         f.PayloadPath("app.exe")}));
-    EXPECT_EQ(f.project.BuildTargets[3], "[Windows Directory]\\Quil-UnInstall.exe");
+    EXPECT_EQ(Targets()[3], "[Windows Directory]\\Quil-UnInstall.exe");
     EXPECT_EQ(test::ReadFile(f.projectPath + ".Language"), "[804]\r\n[409]\r\n") << "catalogue order";
     struct stat st
     {
@@ -276,10 +303,10 @@ TEST_F(PackagePreparationTest, DefaultSideFilesAndTheLanguageFile)
     ASSERT_EQ(::stat((f.projectPath + ".Language").c_str(), &st), 0);
     EXPECT_EQ(st.st_mtim.tv_sec, kLanguageFileTime);
     EXPECT_EQ(st.st_mtim.tv_nsec, 11000000);
-    EXPECT_EQ(CountPackedFiles(f.project), 2u);
+    EXPECT_EQ(CountPackedFiles(lists), 2u);
 
     std::filesystem::remove(f.programDir + "/Config/Installer-409.ini");
-    EXPECT_FALSE(PrepareSideFiles(f.project, f.project, Folders(), &error));
+    EXPECT_FALSE(PrepareSideFiles(f.project, f.project, lists, Folders(), &error));
     EXPECT_NE(error.find("Installer-409.ini"), std::string::npos) << error;
 }
 
@@ -351,9 +378,9 @@ TEST_F(PackagePreparationTest, TargetsFromProjectFieldsAreChecked)
                         std::string("/nowhere/") + name);
         CInstallProject copy(true);
         copy.ParseProjectText(f.project.ToText(), false, 0);
-        ASSERT_EQ(GatherBoundFolders(copy, Folders(), nullptr), GatherResult::Gathered);
+        ASSERT_EQ(GatherBoundFolders(copy, lists, Folders(), nullptr), GatherResult::Gathered);
         std::string error;
-        EXPECT_FALSE(PrepareSideFiles(copy, f.project, Folders(), &error));
+        EXPECT_FALSE(PrepareSideFiles(copy, f.project, lists, Folders(), &error));
         EXPECT_NE(error.find(std::string("[InstallDir]\\") + name), std::string::npos) << error;
         EXPECT_NE(error.find("UnInstallEx"), std::string::npos) << error;
     }
@@ -370,7 +397,7 @@ TEST_F(PackagePreparationTest, FilteredFilesNeedNoUsableName)
     AddListValue(f.project, kTaskFileFilter, "[InstallDir]\\pipe");
     std::string error;
     ASSERT_EQ(Gather(&error), GatherResult::Gathered) << error;
-    EXPECT_EQ(f.project.BuildTargets, std::vector<std::string>{"[InstallDir]\\keep.txt"});
+    EXPECT_EQ(Targets(), std::vector<std::string>{"[InstallDir]\\keep.txt"});
 }
 
 TEST_F(PackagePreparationTest, PatternsLeaveOutFilesAndFoldersBeforeTheirNamesAreChecked)
@@ -385,13 +412,11 @@ TEST_F(PackagePreparationTest, PatternsLeaveOutFilesAndFoldersBeforeTheirNamesAr
         AddListValue(f.project, kTaskFileFilter, entry);
     std::string error;
     ASSERT_EQ(Gather(&error), GatherResult::Gathered) << error;
-    EXPECT_EQ(f.project.BuildFolders,
-              (std::vector<std::string>{"[InstallDir]", "[InstallDir]\\man", "[InstallDir]\\sub",
-                                        "[InstallDir]\\\u6587\u6863"}));
-    EXPECT_EQ(f.project.BuildTargets,
-              (std::vector<std::string>{"[InstallDir]\\app.exe", "[InstallDir]\\man\\ls.1",
-                                        "[InstallDir]\\sub\\keep.txt",
-                                        "[InstallDir]\\\u6587\u6863\\\u8BF4\u660E.txt"}));
+    EXPECT_EQ(lists.folders, (std::vector<std::string>{"[InstallDir]", "[InstallDir]\\man",
+                                                       "[InstallDir]\\sub", "[InstallDir]\\\u6587\u6863"}));
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"[InstallDir]\\app.exe", "[InstallDir]\\man\\ls.1",
+                                                   "[InstallDir]\\sub\\keep.txt",
+                                                   "[InstallDir]\\\u6587\u6863\\\u8BF4\u660E.txt"}));
 }
 
 TEST_F(PackagePreparationTest, AListWithoutPatternsMatchesWholeNamesOnly)
@@ -403,10 +428,9 @@ TEST_F(PackagePreparationTest, AListWithoutPatternsMatchesWholeNamesOnly)
     for (const char* entry : {"[InstallDir]\\[x].txt", "a.txt", "[InstallDir]\\{b}", "[InstallDir]\\sub"})
         AddListValue(f.project, kTaskFileFilter, entry);
     ASSERT_EQ(Gather(), GatherResult::Gathered);
-    EXPECT_EQ(f.project.BuildFolders, (std::vector<std::string>{"[InstallDir]", "[InstallDir]\\sub"}));
-    EXPECT_EQ(f.project.BuildTargets,
-              (std::vector<std::string>{"[InstallDir]\\a.txt", "[InstallDir]\\sub\\a.txt",
-                                        "[InstallDir]\\{b}.txt"}));
+    EXPECT_EQ(lists.folders, (std::vector<std::string>{"[InstallDir]", "[InstallDir]\\sub"}));
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"[InstallDir]\\a.txt", "[InstallDir]\\sub\\a.txt",
+                                                   "[InstallDir]\\{b}.txt"}));
 }
 
 TEST_F(PackagePreparationTest, FailuresOfOneFileNameTheBoundFolderAndAnEntryThatLeavesItOut)
@@ -453,7 +477,7 @@ TEST_F(PackagePreparationTest, FailuresOfOneFileNameTheBoundFolderAndAnEntryThat
         c.make(f);
         std::string error;
         if (Gather(&error) == GatherResult::Gathered) {
-            EXPECT_FALSE(MergeSameTargets(f.project, Folders().projectFolder, &error));
+            EXPECT_FALSE(MergeSameTargets(f.project, lists, Folders().projectFolder, &error));
         }
         const std::string hint =
             BuildText(c.both ? kMsgExclusionHintBoth : kMsgExclusionHint, "[InstallDir] (payload)", c.entry);
@@ -461,8 +485,8 @@ TEST_F(PackagePreparationTest, FailuresOfOneFileNameTheBoundFolderAndAnEntryThat
         // The entry offered is one that works.
         AddListValue(f.project, kTaskFileFilter, c.entry);
         ASSERT_EQ(Gather(&error), GatherResult::Gathered) << error;
-        EXPECT_TRUE(MergeSameTargets(f.project, Folders().projectFolder, &error)) << error;
-        EXPECT_EQ(f.project.BuildTargets, std::vector<std::string>{"[InstallDir]\\keep.txt"});
+        EXPECT_TRUE(MergeSameTargets(f.project, lists, Folders().projectFolder, &error)) << error;
+        EXPECT_EQ(Targets(), std::vector<std::string>{"[InstallDir]\\keep.txt"});
     }
 }
 
@@ -535,13 +559,13 @@ TEST_F(PackagePreparationTest, SameWindowsTargetsMergeOrFail)
             f.WritePayload(path, bytes);
         ASSERT_EQ(Gather(), GatherResult::Gathered);
         for (const std::string& folder : c.extraFolders)
-            f.project.BuildFolders.push_back(folder);
+            lists.folders.push_back(folder);
         std::string error;
-        EXPECT_EQ(MergeSameTargets(f.project, Folders().projectFolder, &error), c.ok) << error;
+        EXPECT_EQ(MergeSameTargets(f.project, lists, Folders().projectFolder, &error), c.ok) << error;
         if (c.ok) {
-            EXPECT_EQ(f.project.BuildTargets, c.targets);
-            EXPECT_EQ(f.project.BuildSources.size(), c.targets.size());
-            EXPECT_EQ(f.project.BuildFlags.size(), c.targets.size());
+            EXPECT_EQ(Targets(), c.targets);
+            EXPECT_EQ(Sources().size(), c.targets.size());
+            EXPECT_EQ(Flags().size(), c.targets.size());
         }
         for (const std::string& name : c.named)
             EXPECT_NE(error.find(name), std::string::npos) << name << " in " << error;
@@ -557,16 +581,16 @@ TEST_F(PackagePreparationTest, ATargetReachedTwiceKeepsItsFirstEntry)
     SetProjectValue(f.project, kTaskUninstall, stGetValue, ftUnInstallEx, "unx.exe");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
     std::string error;
-    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(), &error)) << error;
-    ASSERT_TRUE(MergeSameTargets(f.project, Folders().projectFolder, &error)) << error;
-    EXPECT_EQ(
-        std::count(f.project.BuildTargets.begin(), f.project.BuildTargets.end(), "[InstallDir]\\unx.exe"), 1);
-    EXPECT_EQ(f.project.BuildFlags.back(), "E");
+    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, lists, Folders(), &error)) << error;
+    ASSERT_TRUE(MergeSameTargets(f.project, lists, Folders().projectFolder, &error)) << error;
+    const std::vector<std::string> targets = Targets();
+    EXPECT_EQ(std::count(targets.begin(), targets.end(), "[InstallDir]\\unx.exe"), 1);
+    EXPECT_EQ(Flags().back(), "E");
 
     WriteFile(f.dir.File("project/unx.exe"), "another extension");
     ASSERT_EQ(Gather(), GatherResult::Gathered);
-    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, Folders(), &error)) << error;
-    EXPECT_FALSE(MergeSameTargets(f.project, Folders().projectFolder, &error));
+    ASSERT_TRUE(PrepareSideFiles(f.project, f.project, lists, Folders(), &error)) << error;
+    EXPECT_FALSE(MergeSameTargets(f.project, lists, Folders().projectFolder, &error));
     EXPECT_NE(error.find(f.dir.File("project/unx.exe")), std::string::npos) << error;
     EXPECT_NE(error.find(f.PayloadPath("unx.exe")), std::string::npos) << error;
 }
@@ -597,9 +621,9 @@ TEST_F(PackagePreparationTest, SideFilesMustBeRegularFiles)
         CInstallProject copy(true);
         copy.ParseProjectText(f.project.ToText(), false, 0);
         SetProjectValue(copy, c.taskId, c.subTask, c.field, c.value);
-        ASSERT_EQ(GatherBoundFolders(copy, Folders(), nullptr), GatherResult::Gathered);
+        ASSERT_EQ(GatherBoundFolders(copy, lists, Folders(), nullptr), GatherResult::Gathered);
         std::string error;
-        EXPECT_FALSE(PrepareSideFiles(copy, f.project, Folders(), &error));
+        EXPECT_FALSE(PrepareSideFiles(copy, f.project, lists, Folders(), &error));
         EXPECT_NE(error.find(c.expect), std::string::npos) << error;
         EXPECT_EQ(error.find("Success"), std::string::npos) << error;
     }
@@ -613,7 +637,7 @@ TEST_F(PackagePreparationTest, LanguagesOutsideTheCatalogueAreRefused)
         SetProjectValue(f.project, kTaskProperties, stGetAllVar, ftLanguage, value);
         ASSERT_EQ(Gather(), GatherResult::Gathered);
         std::string error;
-        EXPECT_FALSE(PrepareSideFiles(f.project, f.project, Folders(), &error));
+        EXPECT_FALSE(PrepareSideFiles(f.project, f.project, lists, Folders(), &error));
         EXPECT_NE(error.find(BuildText(kMsgImportLanguageError)), std::string::npos) << error;
     }
 }
@@ -631,18 +655,18 @@ TEST_F(PackagePreparationTest, TheBuildsOwnOutputIsLeftOut)
     folders.installerPath = f.dir.File("project/Release/Demo.exe");
     folders.tempFolder = f.dir.File("project/tmp");
     std::vector<std::string> leftOut;
-    ASSERT_EQ(GatherBoundFolders(f.project, folders, nullptr, &leftOut), GatherResult::Gathered);
+    ASSERT_EQ(GatherBoundFolders(f.project, lists, folders, nullptr, &leftOut), GatherResult::Gathered);
     EXPECT_EQ(leftOut, (std::vector<std::string>{f.dir.File("project/Release/Demo.exe"),
                                                  f.dir.File("project/Release/Setup2.Cab"),
                                                  f.dir.File("project/tmp")}));
-    for (const std::string& source : f.project.BuildSources) {
+    for (const std::string& source : Sources()) {
         EXPECT_EQ(source.find("Demo.exe"), std::string::npos) << source;
         EXPECT_EQ(source.find("Setup2.Cab"), std::string::npos) << source;
         EXPECT_EQ(source.find("project/tmp/"), std::string::npos) << source;
     }
-    EXPECT_NE(std::find(f.project.BuildSources.begin(), f.project.BuildSources.end(),
-                        f.dir.File("project/Release/notes.txt")),
-              f.project.BuildSources.end());
+    const std::vector<std::string> sources = Sources();
+    EXPECT_NE(std::find(sources.begin(), sources.end(), f.dir.File("project/Release/notes.txt")),
+              sources.end());
 }
 
 TEST_F(PackagePreparationTest, ComponentFilesFollowTheirDescription)
@@ -659,15 +683,14 @@ TEST_F(PackagePreparationTest, ComponentFilesFollowTheirDescription)
     CComList& components = f.project.GetComponentList();
     ASSERT_TRUE(components.Load());
     components.CheckFromList("Runtime");
-    GatherComponentFiles(f.project, components);
+    GatherComponentFiles(lists, components);
     std::string com = f.programDir + "/Com/";
-    EXPECT_EQ(f.project.BuildFolders, std::vector<std::string>{"[InstallDir]\\rt"});
-    EXPECT_EQ(f.project.BuildSources, (std::vector<std::string>{com + "Data/a.dll", com + "Data/b.ini",
-                                                                com + "Data/cX", com + "rt.reg"}));
-    EXPECT_EQ(f.project.BuildTargets,
-              (std::vector<std::string>{"[InstallDir]\\rt\\a.dll", "[InstallDir]\\rt\\b.ini",
-                                        "[InstallDir]\\rt\\cX", "[Windows Directory]\\rt.reg"}));
-    EXPECT_EQ(f.project.BuildFlags, (std::vector<std::string>{"A", "L", "A", "R"}));
+    EXPECT_EQ(lists.folders, std::vector<std::string>{"[InstallDir]\\rt"});
+    EXPECT_EQ(Sources(), (std::vector<std::string>{com + "Data/a.dll", com + "Data/b.ini", com + "Data/cX",
+                                                   com + "rt.reg"}));
+    EXPECT_EQ(Targets(), (std::vector<std::string>{"[InstallDir]\\rt\\a.dll", "[InstallDir]\\rt\\b.ini",
+                                                   "[InstallDir]\\rt\\cX", "[Windows Directory]\\rt.reg"}));
+    EXPECT_EQ(Flags(), (std::vector<std::string>{"A", "L", "A", "R"}));
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 #include "support/PackageFixture.h"
 
 #include "common/ProgramDir.h"
-#include "package/BuildState.h"
 #include "package/BuildThread.h"
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
@@ -144,8 +143,6 @@ BuildFixture::BuildFixture()
     SetProjectValue(project, kTaskProperties, stGetAllVar, ftOutPutPath, output);
     BindFolder(project, SpecialFolderToken(sfInstallDir), "payload");
     project.SetFileName(projectPath);
-    SetBuildCancel(true);
-    SetBuildRunning(false);
 }
 
 BuildFixture::~BuildFixture()
@@ -173,13 +170,14 @@ BuildOutcome BuildFixture::Build(IBuildObserver* observer, BuildOptions options)
     }
     job = BuildJob{};
     job.observer = observer;
+    job.cancel = &cancel;
     if (!PrepareBuild(project, options, nullptr, job))
         return BuildOutcome::NotStarted;
     TCCSuperDataCompress compressor;
     compressor.SetPass(Password());
     compressor.SetLevel(deflateLevel);
     CInstallProject buildCopy(true);
-    return RunBuild(project, buildCopy, compressor, options, job, nullptr);
+    return RunBuild(project, buildCopy, compressor, options, job, nullptr).outcome;
 }
 
 void BuildFixture::ReadPackage(CPackageReader& reader, CInstallProject& script,

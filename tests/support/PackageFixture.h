@@ -4,6 +4,7 @@
 
 #include "package/BuildObserver.h"
 #include "package/BuildPreparation.h"
+#include "package/CancelToken.h"
 #include "package/PackageReader.h"
 #include "project/InstallProject.h"
 #include "support/TestSupport.h"
@@ -79,6 +80,7 @@ public:
     std::uint32_t Password() const;           // the one the build and the reading use
     CInstallProject project;
     BuildJob job;                        // of the latest Build
+    CCancelToken cancel;                 // the token of every Build; a test requests the cancel
     std::vector<FileRecord> readRecords; // of the latest ReadPackage
     std::vector<RangeShare> readShares;
 };

@@ -2,7 +2,6 @@
 // cancelling, what the window refuses during a build, and the test run.
 #include "UiTestSupport.h"
 
-#include "package/BuildState.h"
 #include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
@@ -130,8 +129,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!window.BuildRunner().IsActive(), 60000);
         QVERIFY(messages.shown.empty());
         QCOMPARE(window.BuildRunner().LastOutcome(), BuildOutcome::Succeeded);
-        QVERIFY(!IsBuildRunning());
-        QVERIFY(IsBuildCancelled());
+        QVERIFY(!window.BuildRunner().IsBuilding());
         TBuildingFileProcessWnd* progress = window.BuildWindow();
         QVERIFY(progress->isVisible());
         QVERIFY(progress->IsFinished());
@@ -140,8 +138,8 @@ private slots:
         QCOMPARE(progress->ProgressBar()->value(), progress->ProgressBar()->maximum());
 
         // The package: the stub, the data and a trailer that points at the build script.
-        QCOMPARE(Q(GetInstallerPath()), Installer());
-        const std::string bytes = test::ReadFile(GetInstallerPath());
+        QCOMPARE(Q(window.BuildRunner().LastInstallerPath()), Installer());
+        const std::string bytes = test::ReadFile(window.BuildRunner().LastInstallerPath());
         QVERIFY(bytes.size() > 4096 + kTrailerSize);
         QCOMPARE(bytes.substr(0, 2), std::string("MZ"));
         PackageTrailer trailer;
@@ -217,7 +215,7 @@ private slots:
         QVERIFY(messages.shown.empty());
         QTRY_VERIFY(!window.BuildWindow()->isVisible());
         QVERIFY(!QFileInfo::exists(Installer()));
-        QVERIFY(!IsBuildRunning());
+        QVERIFY(!window.BuildRunner().IsBuilding());
     }
 
     void whileABuildRunsTheWindowRefusesAndStillSaves()
@@ -228,7 +226,7 @@ private slots:
         window.show();
         window.muCompileProjectClick();
         QTRY_VERIFY_WITH_TIMEOUT(messages.Entered(), 30000);
-        QVERIFY(IsBuildRunning());
+        QVERIFY(window.BuildRunner().IsBuilding());
 
         TBuildingFileProcessWnd* progress = window.BuildWindow();
         QTRY_VERIFY(progress->isVisible());

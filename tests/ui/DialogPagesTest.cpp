@@ -2,7 +2,6 @@
 #include "UiTestSupport.h"
 
 #include "common/ProgramDir.h"
-#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
@@ -10,6 +9,7 @@
 #include "ui/dialogs/PictureFile.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/ShowPicture.h"
+#include "ui/main/BuildRunner.h"
 #include "ui/main/ComponentsPage.h"
 #include "ui/main/DialogListPage.h"
 #include "ui/main/Main.h"
@@ -116,10 +116,10 @@ private slots:
         QVERIFY(!window.findChild<TBaseForm*>(QStringLiteral("ReadSoftDoc")));
 
         page->DlgList()->SelectRow(1);
-        SetBuildRunning(true);
+        window.BuildRunner().MarkBuilding(true);
         page->btnSettingBrowseClick();
         QVERIFY(!window.findChild<TBaseForm*>(QStringLiteral("ReadSoftDoc")));
-        SetBuildRunning(false);
+        window.BuildRunner().MarkBuilding(false);
         page->btnSettingBrowseClick();
         QPointer<TBaseForm> licence = window.findChild<TBaseForm*>(QStringLiteral("ReadSoftDoc"));
         QVERIFY(licence && licence->isVisible());

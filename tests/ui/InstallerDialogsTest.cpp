@@ -2,7 +2,6 @@
 // save, the file pickers and the menu commands that open them.
 #include "UiTestSupport.h"
 
-#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
@@ -17,6 +16,7 @@
 #include "ui/dialogs/ShowFinishOne.h"
 #include "ui/dialogs/ShowFinishTwo.h"
 #include "ui/dialogs/ShowReadme.h"
+#include "ui/main/BuildRunner.h"
 #include "ui/main/Main.h"
 
 #include <QApplication>
@@ -439,10 +439,10 @@ private slots:
             {"muInstallFinishedDialog12", "ShowFinishTwo"},
         };
         for (const Case& c : cases) {
-            SetBuildRunning(true);
+            window.BuildRunner().MarkBuilding(true);
             window.Action(c.menuItem)->trigger();
             QVERIFY(!window.findChild<TBaseForm*>(QLatin1String(c.objectName)));
-            SetBuildRunning(false);
+            window.BuildRunner().MarkBuilding(false);
             window.Action(c.menuItem)->trigger();
             QPointer<TBaseForm> dialog = window.findChild<TBaseForm*>(QLatin1String(c.objectName));
             QVERIFY2(dialog && dialog->isVisible(), c.objectName);

@@ -3,7 +3,6 @@
 #include "UiTestSupport.h"
 
 #include "common/PublicFunctions.h"
-#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

@@ -2,12 +2,12 @@
 #include "UiTestSupport.h"
 
 #include "common/ProgramDir.h"
-#include "package/BuildState.h"
 #include "platform/DesktopAssociation.h"
 #include "project/InstallProject.h"
 #include "texts/TextResources.h"
 #include "ui/dialogs/BaseForm.h"
 #include "ui/dialogs/SCPanel.h"
+#include "ui/main/BuildRunner.h"
 #include "ui/main/Main.h"
 #include "ui/widgets/RequiredHint.h"
 #include "xml/TextReplace.h"
@@ -298,7 +298,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         ClickNode(window, 0);
         const QString label = window.CurrentPageDescLabel()->text();
-        SetBuildRunning(true);
+        window.BuildRunner().MarkBuilding(true);
         ClickNode(window, 4);
         QCOMPARE(window.ProjectView()->currentItem(), window.ProjectView()->topLevelItem(4));
         QCOMPARE(window.ActivePageIndex(), 0);
@@ -314,7 +314,7 @@ private slots:
         QVERIFY(m_env->messages.shown.empty());
         window.muSaveProjectClick();
         QCOMPARE(chooser.requests.size(), size_t(1));
-        SetBuildRunning(false);
+        window.BuildRunner().MarkBuilding(false);
     }
 
     void everyCommandShowsTheBlankPageAndEmptiesTheLabel()

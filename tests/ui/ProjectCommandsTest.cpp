@@ -2,7 +2,6 @@
 // and the project on the command line.
 #include "UiTestSupport.h"
 
-#include "package/BuildState.h"
 #include "project/InstallProject.h"
 #include "ui/main/InstanceChannel.h"
 #include "ui/main/Main.h"

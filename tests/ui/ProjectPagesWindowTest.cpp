@@ -2,7 +2,6 @@
 // saved, reopened and built into a package that carries them.
 #include "UiTestSupport.h"
 
-#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

@@ -2,7 +2,6 @@
 // file, and a failed signing that fails the build.
 #include "UiTestSupport.h"
 
-#include "package/BuildState.h"
 #include "package/BuildTexts.h"
 #include "package/CodeSigning.h"
 #include "platform/SettingsStore.h"
@@ -99,7 +98,7 @@ private slots:
         window.muCompileProjectClick();
         QCOMPARE(m_env->messages.secretsAsked.size(), size_t(1));
         QVERIFY(!window.BuildRunner().IsActive());
-        QVERIFY(!IsBuildRunning());
+        QVERIFY(!window.BuildRunner().IsBuilding());
         QVERIFY(!QFileInfo::exists(QString::fromStdString(m_env->dir.File("proj/Release/Demo.exe"))));
     }
 

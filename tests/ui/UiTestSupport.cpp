@@ -1,7 +1,6 @@
 // Helpers of the window tests.
 #include "UiTestSupport.h"
 
-#include "package/BuildState.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"
@@ -17,16 +16,12 @@ namespace qb::test {
 UiTestEnvironment::UiTestEnvironment()
 {
     UseProgramFolder();
-    SetBuildRunning(false);
-    SetBuildCancel(true);
 }
 
 UiTestEnvironment::~UiTestEnvironment()
 {
     ui::SetFileBrowserHook({});
     CloseOpenForms();
-    SetBuildRunning(false);
-    SetBuildCancel(true);
 }
 
 void CloseOpenForms()

@@ -65,9 +65,9 @@ public:
 
 // The seams of one window test, installed for the object's lifetime: the build's program folder
 // with its English texts, an in-memory settings store, a recording message sink, a scripted file
-// chooser, a recording launcher and a temporary folder. The build flags are at rest (not running,
-// cancelled) when it is made and again when it goes; then the file browser hook is removed and
-// the dialogs left open are closed.
+// chooser, a recording launcher and a temporary folder. A build's running state and cancel token
+// belong to the window's runner, so there is nothing of a build to put at rest. When it goes the
+// file browser hook is removed and the dialogs left open are closed.
 class UiTestEnvironment
 {
 public:

@@ -2,9 +2,9 @@
 #include "ui/dialogs/ChangeInstallPath.h"
 
 #include "project/DefaultTasks.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/FormControls.h"
-#include "ui/dialogs/TaskRecipe.h"
 
 namespace qb::ui {
 TChangeInstallPath::TChangeInstallPath(CInstallProject& project, QWidget* owner)

@@ -4,12 +4,12 @@
 #include "common/PublicFunctions.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/FileBrowserLink.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/StorableInput.h"
-#include "ui/dialogs/TaskRecipe.h"
 #include "ui/widgets/QtText.h"
 
 #include <QToolButton>

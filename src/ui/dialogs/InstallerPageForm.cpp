@@ -4,10 +4,10 @@
 #include "common/PublicFunctions.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/dialogs/FormControls.h"
-#include "ui/dialogs/TaskRecipe.h"
 #include "ui/widgets/QtText.h"
 
 #include <QCheckBox>

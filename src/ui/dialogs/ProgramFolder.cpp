@@ -2,9 +2,9 @@
 #include "ui/dialogs/ProgramFolder.h"
 
 #include "project/DefaultTasks.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/FormControls.h"
-#include "ui/dialogs/TaskRecipe.h"
 
 namespace qb::ui {
 TProgramFolder::TProgramFolder(CInstallProject& project, QWidget* owner)

@@ -3,9 +3,9 @@
 
 #include "project/DefaultTasks.h"
 
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/FormControls.h"
-#include "ui/dialogs/TaskRecipe.h"
 #include "ui/widgets/QtText.h"
 
 #include <QCheckBox>

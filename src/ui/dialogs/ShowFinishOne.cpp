@@ -2,9 +2,9 @@
 #include "ui/dialogs/ShowFinishOne.h"
 
 #include "project/DefaultTasks.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/FormControls.h"
-#include "ui/dialogs/TaskRecipe.h"
 #include "ui/widgets/QtText.h"
 
 #include <QLabel>

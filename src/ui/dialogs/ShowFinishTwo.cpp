@@ -4,6 +4,7 @@
 #include "common/PublicFunctions.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/dialogs/FileBrowserLink.h"
@@ -11,7 +12,6 @@
 #include "ui/dialogs/ModifyRunAppInfo.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/StorableInput.h"
-#include "ui/dialogs/TaskRecipe.h"
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
 

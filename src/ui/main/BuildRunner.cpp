@@ -2,7 +2,6 @@
 #include "ui/main/BuildRunner.h"
 
 #include "common/PublicFunctions.h"
-#include "package/BuildState.h"
 #include "package/BuildThread.h"
 #include "package/DataCompress.h"
 #include "package/ProjectCopy.h"
@@ -27,7 +26,6 @@ TBuildRunner::~TBuildRunner()
     if (!m_worker.joinable())
         return;
     RequestCancel();
-    SetBuildCancel(true);
     // The worker may wait for a message box on this thread: keep serving events until it ends.
     while (!m_workerDone.load()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
@@ -58,26 +56,23 @@ bool TBuildRunner::Start(CInstallProject& edited, CInstallProject& buildCopy,
     m_options = options;
     m_job = job;
     m_job.observer = this;
-    m_buildCopy = &buildCopy;
+    m_job.cancel = &m_cancel;
     m_deflateLevel = compressor.GetLevel();
 
-    // The flags are set here, not only by the worker, so that no second build can start
-    // before the worker has begun.
-    SetBuildRunning(true);
-    SetBuildCancel(false);
+    // Marked here, not by the worker, so that no second build can start before the worker
+    // has begun.
+    m_building = true;
+    m_cancel.Reset();
     m_workerOutcome = BuildOutcome::NotStarted;
     m_workerDone = false;
     m_cancelRequested = false;
     CInstallProject* snapshot = m_snapshot.get();
     m_worker = std::thread([this, snapshot, &buildCopy, &compressor, owner] {
         const auto start = std::chrono::steady_clock::now();
-        BuildOutcome outcome = RunBuild(*snapshot, buildCopy, compressor, m_options, m_job, owner);
+        m_workerResult = RunBuild(*snapshot, buildCopy, compressor, m_options, m_job, owner);
         m_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (outcome == BuildOutcome::NotStarted) {
-            SetBuildRunning(false);
-            SetBuildCancel(true);
-        }
-        m_workerOutcome = outcome;
+        m_building = false;
+        m_workerOutcome = m_workerResult.outcome;
         m_workerDone = true;
         QMetaObject::invokeMethod(
             this, [this] { Join(); }, Qt::QueuedConnection);
@@ -102,9 +97,9 @@ void TBuildRunner::Join()
 
 void TBuildRunner::Summarize()
 {
-    // From the build's own result: its build copy and the installer it published.
+    // From the build's own result and the installer it published.
     BuildSummary summary;
-    if (!m_buildCopy || !SummarizeBuild(*m_buildCopy, m_job.installerPath, summary))
+    if (!SummarizeBuild(m_workerResult, summary))
         return;
     summary.method = m_options.method;
     summary.level =
@@ -164,6 +159,8 @@ void TBuildRunner::Progress(std::uint64_t bytesDone, std::uint64_t bytesTotal, s
 
 void TBuildRunner::BuildEnded(BuildOutcome outcome)
 {
+    // The build is over before the window hears of it, as a worker that never began is.
+    m_building = false;
     Post([this, outcome] {
         if (!m_window)
             return;

@@ -5,6 +5,7 @@
 #include "package/BuildObserver.h"
 #include "package/BuildPreparation.h"
 #include "package/BuildSummary.h"
+#include "package/CancelToken.h"
 
 #include <QObject>
 #include <QPointer>
@@ -39,13 +40,24 @@ public:
                const BuildOptions& options, const BuildJob& job, void* owner);
     // A worker thread exists (from Start until onFinished has run).
     bool IsActive() const { return m_worker.joinable(); }
+    // A build runs: from Start until the worker's build has ended. While it does, the window
+    // refuses what would change the project under it.
+    bool IsBuilding() const { return m_building.load(); }
+    // Stands for a running build without a worker: for the window tests of what a build refuses.
+    void MarkBuilding(bool building) { m_building = building; }
     BuildOutcome LastOutcome() const { return m_lastOutcome; }
     // What the last successful build made (its installer path empty before one has succeeded);
     // the progress window shows it.
     const BuildSummary& LastSummary() const { return m_lastSummary; }
+    // The installer of the last successful build, for a test run; empty before one has succeeded.
+    const std::string& LastInstallerPath() const { return m_lastSummary.installerPath; }
     // The cancel button: the build stops at its next cancel point, also when the request comes
-    // before the worker has set up its flags.
-    void RequestCancel() { m_cancelRequested = true; }
+    // before the worker has begun.
+    void RequestCancel()
+    {
+        m_cancelRequested = true;
+        m_cancel.Request();
+    }
 
     // Called on the GUI thread once the worker has ended.
     std::function<void()> onFinished;
@@ -71,15 +83,17 @@ private:
     BuildJob m_job;
     BuildOutcome m_lastOutcome = BuildOutcome::NotStarted;
     BuildSummary m_lastSummary;
-    CInstallProject* m_buildCopy = nullptr;
     int m_deflateLevel = 0;
-    double m_seconds = 0; // written by the worker before it ends, read after the join
+    double m_seconds = 0;       // written by the worker before it ends, read after the join
+    BuildResult m_workerResult; // written by the worker before it ends, read after the join
     std::atomic<BuildOutcome> m_workerOutcome{BuildOutcome::NotStarted};
     std::atomic<std::uint64_t> m_bytesDone{0};
     std::atomic<std::uint64_t> m_bytesTotal{0};
     std::atomic<bool> m_progressPending{false};
     std::atomic<bool> m_workerDone{true};
     std::atomic<bool> m_cancelRequested{false};
+    std::atomic<bool> m_building{false};
+    CCancelToken m_cancel;
 };
 
 } // namespace qb::ui

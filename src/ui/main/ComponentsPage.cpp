@@ -3,8 +3,8 @@
 
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
-#include "ui/dialogs/TaskRecipe.h"
 #include "ui/widgets/QtText.h"
 
 #include <QListWidget>

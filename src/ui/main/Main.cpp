@@ -4,7 +4,6 @@
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
 #include "common/PublicFunctions.h"
-#include "package/BuildState.h"
 #include "package/CompressSettings.h"
 #include "package/DataCompress.h"
 #include "project/InstallProject.h"
@@ -95,20 +94,17 @@ void TMain::showEvent(QShowEvent* event)
         return;
     m_shownOnce = true;
     BuildWindow();
-    SetBuildRunning(false);
-    SetBuildCancel(true);
 }
 
 TBuildingFileProcessWnd* TMain::BuildWindow()
 {
     if (!m_buildWindow) {
         m_buildWindow = new TBuildingFileProcessWnd(this);
-        m_buildWindow->isBuildRunning = [] { return IsBuildRunning(); };
-        m_buildWindow->onCancel = [this] {
-            SetBuildCancel(true);
-            m_buildRunner->RequestCancel();
+        m_buildWindow->isBuildRunning = [this] { return IsBuildRunning(); };
+        m_buildWindow->onCancel = [this] { m_buildRunner->RequestCancel(); };
+        m_buildWindow->onRunInstaller = [this] {
+            StartInstaller(this, ToQt(m_buildRunner->LastInstallerPath()));
         };
-        m_buildWindow->onRunInstaller = [this] { StartInstaller(this, ToQt(GetInstallerPath())); };
         // The output folder opens in the desktop's file manager, or the message names what to install.
         m_buildWindow->onOpenFolder = [this](const QString& folder) {
             OpenOrExplain(m_buildWindow, QUrl::fromLocalFile(folder));
@@ -122,6 +118,11 @@ TBuildRunner& TMain::BuildRunner()
 {
     BuildWindow();
     return *m_buildRunner;
+}
+
+bool TMain::IsBuildRunning() const
+{
+    return m_buildRunner && m_buildRunner->IsBuilding();
 }
 
 void TMain::ProjectViewMouseUp(const QPoint& point)

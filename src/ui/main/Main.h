@@ -98,6 +98,8 @@ public:
     void SetBuildOptions(const BuildOptions& options) { m_buildOptions = options; }
     TBuildingFileProcessWnd* BuildWindow();
     TBuildRunner& BuildRunner();
+    // A build of this window runs (its runner's state).
+    bool IsBuildRunning() const;
     // Fills the signing options of a build from the program settings: off without a
     // certificate; the password from the settings' password file, else asked once per run.
     // False, after a message or a cancelled question, when the build must not start.
@@ -163,6 +165,9 @@ private:
     bool ConfirmOverwriteIfChanged();
     // The save dialog; true with the project's file name set to the chosen one.
     bool ChooseSaveName();
+    // Save and Save As: Save asks for a name only when the project has none or came from a
+    // damaged file, and adds the file to the recent files; Save As always asks.
+    void SaveProject(bool saveAs);
     QString InstallerPathOfProject() const;
     void UpdateTitle();
     // The compression settings of a build, read afresh so the build-settings dialog counts.

@@ -2,7 +2,6 @@
 #include "ui/main/Main.h"
 
 #include "common/MessageSink.h"
-#include "package/BuildState.h"
 #include "package/BuildTexts.h"
 #include "package/CodeSigning.h"
 #include "package/CompressSettings.h"
@@ -47,7 +46,6 @@ void TMain::muCompileProjectClick()
         window->HideAfterFailure();
         return;
     }
-    SetInstallerPath(job.installerPath); // for the progress window's test run
     if (!m_buildRunner->Start(*m_project, *m_buildCopy, *m_compressor, options, job,
                               static_cast<QWidget*>(window)))
         window->HideAfterFailure();

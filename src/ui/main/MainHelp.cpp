@@ -2,7 +2,6 @@
 #include "ui/main/Main.h"
 
 #include "common/ProgramDir.h"
-#include "package/BuildState.h"
 #include "platform/SettingsStore.h"
 #include "ui/dialogs/SettingsDialogs.h"
 #include "ui/dialogs/ShowPicture.h"

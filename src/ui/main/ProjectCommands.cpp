@@ -4,7 +4,6 @@
 
 #include "common/AppInfo.h"
 #include "common/ProgramDir.h"
-#include "package/BuildState.h"
 #include "platform/DesktopAssociation.h"
 #include "platform/FileSystem.h"
 #include "project/InstallProject.h"
@@ -182,27 +181,27 @@ bool TMain::ChooseSaveName()
 
 void TMain::muSaveProjectClick()
 {
-    if (!WritePageToProject())
-        return;
-    ShowPage(BlankPageIndex);
-    // A damaged file keeps what the project lost: until a save, the project goes under a new name.
-    if (m_project->GetFileName().empty() || !m_project->GetLoadDamage().empty()) {
-        if (!ChooseSaveName())
-            return;
-    }
-    if (!ConfirmOverwriteIfChanged())
-        return;
-    AddRecentFile(ToQt(m_project->GetFileName()));
-    m_project->Save();
+    SaveProject(false);
 }
 
 void TMain::muSaveAsClick()
 {
+    SaveProject(true);
+}
+
+void TMain::SaveProject(bool saveAs)
+{
     if (!WritePageToProject())
         return;
     ShowPage(BlankPageIndex);
-    if (!ChooseSaveName() || !ConfirmOverwriteIfChanged())
+    // A damaged file keeps what the project lost: until a save, the project goes under a new name.
+    const bool needsName = m_project->GetFileName().empty() || !m_project->GetLoadDamage().empty();
+    if ((saveAs || needsName) && !ChooseSaveName())
         return;
+    if (!ConfirmOverwriteIfChanged())
+        return;
+    if (!saveAs)
+        AddRecentFile(ToQt(m_project->GetFileName()));
     m_project->Save();
 }
 

@@ -4,6 +4,7 @@
 #include "common/PublicFunctions.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/FileBrowserLink.h"
@@ -12,7 +13,6 @@
 #include "ui/dialogs/IconListSetting.h"
 #include "ui/dialogs/ReportList.h"
 #include "ui/dialogs/StorableInput.h"
-#include "ui/dialogs/TaskRecipe.h"
 #include "ui/widgets/QtText.h"
 
 #include <QHBoxLayout>

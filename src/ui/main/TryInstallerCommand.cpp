@@ -1,10 +1,10 @@
 // The window's "Test Installer" command.
 #include "ui/main/TryInstallerCommand.h"
 
-#include "package/BuildState.h"
 #include "platform/FileSystem.h"
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/TryReportDialog.h"
+#include "ui/main/BuildRunner.h"
 #include "ui/main/Main.h"
 #include "ui/main/TryInstallerRunner.h"
 #include "ui/widgets/QtText.h"
@@ -15,9 +15,9 @@ namespace {
 constexpr const char* kRunnerName = "tryInstallerRunner";
 
 // The installer of the last build of this run: the one place the window reads it for a test.
-QString LastBuiltInstaller()
+QString LastBuiltInstaller(TMain& window)
 {
-    return ToQt(GetInstallerPath());
+    return ToQt(window.BuildRunner().LastInstallerPath());
 }
 
 } // namespace
@@ -50,7 +50,7 @@ void TestLastInstaller(TMain& window)
         return;
     }
     QWidget* owner = &window;
-    const QString installer = LastBuiltInstaller();
+    const QString installer = LastBuiltInstaller(window);
     if (installer.isEmpty() || GetFileKind(FromQt(installer)) != FileKind::Regular) {
         ShowMessageByKey(owner, "TestInstallerNoInstaller");
         return;

@@ -3,11 +3,11 @@
 
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
+#include "project/TaskRecipe.h"
 #include "project/TaskTypes.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/dialogs/FormControls.h"
 #include "ui/dialogs/StorableInput.h"
-#include "ui/dialogs/TaskRecipe.h"
 #include "ui/widgets/FileChooser.h"
 #include "ui/widgets/InputChecks.h"
 #include "ui/widgets/QtText.h"
