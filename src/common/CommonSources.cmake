@@ -10,6 +10,7 @@ set(QB_COMMON_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/UpperCaseTable.inc
     ${CMAKE_CURRENT_LIST_DIR}/ProgramDir.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProgramDir.h
+    ${CMAKE_CURRENT_LIST_DIR}/RegistryRoots.h
     ${CMAKE_CURRENT_LIST_DIR}/PublicFunctions.cpp
     ${CMAKE_CURRENT_LIST_DIR}/PublicFunctions.h
     ${CMAKE_CURRENT_LIST_DIR}/TextCase.cpp

@@ -1,7 +1,6 @@
 // Whole builds: records, volumes, cancel points, failures, identical files and reproducible output.
 #include "package/BuildThread.h"
 
-#include "support/PackageFixture.h"
 #include "package/BuildTexts.h"
 #include "package/CompressSettings.h"
 #include "package/OutputFolder.h"

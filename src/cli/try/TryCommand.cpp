@@ -9,6 +9,7 @@
 #include "cli/try/TryReport.h"
 #include "cli/try/WinePrefix.h"
 
+#include "common/RegistryRoots.h"
 #include "platform/Console.h"
 #include "platform/ProgramRun.h"
 #include "platform/TempFolder.h"
@@ -122,7 +123,7 @@ KeptItems ReadKeptItems(const CInstallProject& script, const std::string& instal
                 continue;
             std::string root = info.GetRootKey();
             std::string sub = info.GetSubKey();
-            if (root == kRegistryRootKeys[0]) {
+            if (root == kRegistryRoots[0].name) {
                 root = "HKEY_LOCAL_MACHINE";
                 sub = "\\Software\\Classes" + sub;
             }
