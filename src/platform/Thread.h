@@ -85,7 +85,7 @@ public:
         auto owned = std::make_unique<Body>(std::move(body));
         if (!StartEntry(&Run<Body>, owned.get()))
             return false;
-        owned.release(); // the thread owns it now
+        static_cast<void>(owned.release()); // the thread owns it now
         return true;
     }
     // Waits for the thread to end; nothing when none was started.

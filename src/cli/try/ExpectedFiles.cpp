@@ -35,7 +35,7 @@ bool ReadExpectedFiles(CPackageReader& reader, const ValidatedPackage& package,
 
 std::string WineTokenFolder(const std::string& token, const std::string& installDir, const std::string& user)
 {
-    const std::string startMenu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
+    std::string startMenu = "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs";
     if (token == SpecialFolderToken(sfInstallDir))
         return installDir;
     if (token == SpecialFolderToken(sfProgramFiles))

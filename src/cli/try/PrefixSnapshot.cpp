@@ -99,10 +99,11 @@ SnapshotDiff CompareSnapshots(const PrefixSnapshot& before, const PrefixSnapshot
     SnapshotDiff diff;
     for (const auto& [id, state] : after.files) {
         auto old = before.files.find(id);
-        if (old == before.files.end())
-            diff.filesAdded.push_back(state);
-        else if (!state.folder &&
-                 (old->second.size != state.size || old->second.changeTime != state.changeTime))
+        // New, or a file whose size or status-change time moved (writes keep no other trace).
+        const bool changed =
+            old == before.files.end() ||
+            (!state.folder && (old->second.size != state.size || old->second.changeTime != state.changeTime));
+        if (changed)
             diff.filesAdded.push_back(state);
     }
     for (const auto& [id, state] : before.files)

@@ -125,7 +125,7 @@ KeptItems ReadKeptItems(const CInstallProject& script, const std::string& instal
             std::string sub = info.GetSubKey();
             if (root == kRegistryRoots[0].name) {
                 root = "HKEY_LOCAL_MACHINE";
-                sub = "\\Software\\Classes" + sub;
+                sub.insert(0, "\\Software\\Classes");
             }
             const std::string key = RegistryKeyId(root + sub);
             if (info.IsOnlyToKey())

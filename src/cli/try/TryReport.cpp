@@ -20,7 +20,7 @@ constexpr const char* kSessionManager =
 constexpr const char* kPendingRenames = "PendingFileRenameOperations";
 constexpr const char* kFontsFolder = "C:\\WINDOWS\\FONTS\\";
 
-std::string Upper(std::string text)
+std::string Upper(const std::string& text)
 {
     return RegistryKeyId(text);
 }
