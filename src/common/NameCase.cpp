@@ -2,6 +2,7 @@
 #include "common/NameCase.h"
 
 #include "common/Utf8Sequence.h"
+#include "platform/Gb18030Codec.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -23,25 +24,6 @@ std::uint32_t UpperOf(std::uint32_t code)
         std::lower_bound(std::begin(kUpperCasePairs), end, code,
                          [](const std::uint16_t(&pair)[2], std::uint32_t c) { return pair[0] < c; });
     return found != end && (*found)[0] == code ? (*found)[1] : code;
-}
-
-void AppendUtf8(std::string& out, std::uint32_t code)
-{
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (code >> 18));
-        out += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Reading a font's full name from its name table.
 #include "runtime/FontName.h"
 
+#include "platform/Gb18030Codec.h"
 #include "platform/NativeFile.h"
 
 #include <cstdint>
@@ -56,25 +57,6 @@ std::uint16_t Get16(const std::vector<std::uint8_t>& b, std::size_t at)
 std::uint32_t Get32(const std::vector<std::uint8_t>& b, std::size_t at)
 {
     return static_cast<std::uint32_t>(Get16(b, at)) << 16 | Get16(b, at + 2);
-}
-
-void AppendUtf8(std::string& text, std::uint32_t code)
-{
-    if (code < 0x80) {
-        text += static_cast<char>(code);
-    } else if (code < 0x800) {
-        text += static_cast<char>(0xC0 | code >> 6);
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        text += static_cast<char>(0xE0 | code >> 12);
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        text += static_cast<char>(0xF0 | code >> 18);
-        text += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        text += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        text += static_cast<char>(0x80 | (code & 0x3F));
-    }
 }
 
 // A name string as UTF-8: UTF-16 big-endian for Windows names, ASCII for Macintosh Roman ones.
