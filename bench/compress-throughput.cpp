@@ -1,8 +1,8 @@
 // Compression speed of the packer's data stream on one real file, at the default level and at
 // the highest: megabytes per second and the output's share of the input. Built on demand by
 // bench/compress-throughput.sh, never as a test (a clock has no place in the suite).
-#include "package/CompressSettings.h"
-#include "package/DataCompress.h"
+#include "package/codec/CompressSettings.h"
+#include "package/codec/DataCompress.h"
 #include "platform/NativeFile.h"
 
 #include <atomic>

@@ -1,8 +1,8 @@
 // Decodes every packed file of an installer with the installer runtime's package reader, writing
 // nothing, and prints the time: the decoding cost of an install under wine without its file
 // system calls. Built and run by bench/decode-under-wine.sh.
-#include "package/CompressSettings.h"
-#include "package/PackageReader.h"
+#include "package/codec/CompressSettings.h"
+#include "package/reader/PackageReader.h"
 #include "project/InstallProject.h"
 
 #include <windows.h>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/MessageSink.h"
-#include "package/BuildObserver.h"
+#include "package/build/BuildObserver.h"
 
 #include <atomic>
 #include <chrono>

@@ -3,7 +3,7 @@
 #include "cli/Commands.h"
 #include "cli/PackageCommon.h"
 
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "platform/FileSystem.h"
 #include "platform/FolderAccess.h"
 #include "platform/Path.h"

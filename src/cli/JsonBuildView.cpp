@@ -2,7 +2,7 @@
 #include "cli/JsonBuildView.h"
 
 #include "cli/CliCommon.h"
-#include "package/BuildTexts.h"
+#include "package/build/BuildTexts.h"
 #include "platform/Console.h"
 
 namespace qb::cli {

@@ -3,7 +3,7 @@
 
 #include "cli/CliCommon.h"
 #include "common/EscapedText.h"
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 // What the package commands share: opening a built package and reading its build script.
 #pragma once
 
-#include "package/PackageReader.h"
-#include "package/PackageValidation.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/PackageValidation.h"
 #include "project/InstallProject.h"
 
 #include <string>

@@ -1,5 +1,5 @@
 // The uninstaller's CRC-32: it inflates nothing, so zlib is not linked for the checksum alone.
-#include "package/RawInflater.h"
+#include "package/codec/RawInflater.h"
 #include "runtime/Crc32Tables.h"
 
 namespace qb {

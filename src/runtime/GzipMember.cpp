@@ -1,7 +1,7 @@
 // Unpacking a one-member gzip file with the package decoder's inflater.
 #include "runtime/GzipMember.h"
 
-#include "package/RawInflater.h"
+#include "package/codec/RawInflater.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Resolving package targets to folders of the target computer.
 #include "runtime/InstallTargets.h"
 
-#include "package/PackageReader.h"
+#include "package/reader/PackageReader.h"
 #include "package/WindowsNames.h"
 #include "platform/Path.h"
 #include "project/SpecialFolders.h"

@@ -1,7 +1,7 @@
 // CPackageInstaller: installs the files of the package that heads it, all or nothing.
 #pragma once
 
-#include "package/PackageReader.h"
+#include "package/reader/PackageReader.h"
 #include "runtime/BlockQueue.h"
 #include "runtime/InstallJournal.h"
 #include "runtime/InstallLog.h"

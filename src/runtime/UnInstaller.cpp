@@ -2,7 +2,7 @@
 #include "runtime/UnInstaller.h"
 
 #include "common/TextCase.h"
-#include "package/RawInflater.h"
+#include "package/codec/RawInflater.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/NativeFile.h"

@@ -1,9 +1,9 @@
 // Whole builds: records, volumes, cancel points, failures, identical files and reproducible output.
-#include "package/BuildThread.h"
+#include "package/build/BuildThread.h"
 
-#include "package/BuildTexts.h"
-#include "package/CompressSettings.h"
-#include "package/OutputFolder.h"
+#include "package/build/BuildTexts.h"
+#include "package/codec/CompressSettings.h"
+#include "package/build/OutputFolder.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "support/PackageFixture.h"

@@ -1,8 +1,8 @@
 // The signing checks before anything is signed: the certificate's validity and use, and who may
 // read the password file.
-#include "package/CodeSigning.h"
+#include "package/build/CodeSigning.h"
 
-#include "package/BuildTexts.h"
+#include "package/build/BuildTexts.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

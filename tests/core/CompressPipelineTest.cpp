@@ -1,11 +1,11 @@
 // The build's compression pipeline: its streams against the component's, identical files, failures
 // of files read ahead, files that change size under it, and limits that force it to wait.
-#include "package/CompressPipeline.h"
+#include "package/build/CompressPipeline.h"
 
-#include "package/ChunkEncoder.h"
+#include "package/codec/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
-#include "package/DataCompress.h"
-#include "package/DataDecompress.h"
+#include "package/codec/DataCompress.h"
+#include "package/codec/DataDecompress.h"
 #include "support/PackageFixture.h"
 #include "support/TestSupport.h"
 

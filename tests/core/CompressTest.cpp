@@ -1,9 +1,9 @@
 // The compression component, the stream decoder and the compression settings.
-#include "package/BuildPreparation.h"
+#include "package/build/BuildPreparation.h"
 #include "package/ChunkFormat.h"
-#include "package/CompressSettings.h"
-#include "package/DataCompress.h"
-#include "package/DataDecompress.h"
+#include "package/codec/CompressSettings.h"
+#include "package/codec/DataCompress.h"
+#include "package/codec/DataDecompress.h"
 #include "platform/NativeFile.h"
 #include "support/TestSupport.h"
 

@@ -1,9 +1,9 @@
 // The packager: volume splitting, volume trailers, compressed and stored data, write failures.
-#include "package/FileCompress.h"
-#include "package/ChunkEncoder.h"
+#include "package/build/FileCompress.h"
+#include "package/codec/ChunkEncoder.h"
 
-#include "package/CompressSettings.h"
-#include "package/DataDecompress.h"
+#include "package/codec/CompressSettings.h"
+#include "package/codec/DataDecompress.h"
 #include "support/PackageFixture.h"
 #include "support/TestSupport.h"
 

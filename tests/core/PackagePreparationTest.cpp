@@ -1,8 +1,8 @@
 // Package preparation: bound-folder scans, names, filter and no-compress lists, components and side files.
-#include "package/PackagePreparation.h"
+#include "package/build/PackagePreparation.h"
 #include "package/WindowsNames.h"
 
-#include "package/BuildTexts.h"
+#include "package/build/BuildTexts.h"
 #include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"

@@ -1,9 +1,9 @@
 // The package reader on good and damaged packages, and the targets it lets extraction write.
-#include "package/PackageReader.h"
+#include "package/reader/PackageReader.h"
 
-#include "package/PackageValidation.h"
+#include "package/reader/PackageValidation.h"
 
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "support/PackageFixture.h"

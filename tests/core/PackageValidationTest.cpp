@@ -1,8 +1,8 @@
 // The one validation of a whole package: what it accepts, what it refuses, and that each problem
 // is reported once with its real cause.
-#include "package/PackageValidation.h"
+#include "package/reader/PackageValidation.h"
 
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "platform/CodePage.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"

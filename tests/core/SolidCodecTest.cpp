@@ -1,11 +1,11 @@
 // The solid method's codec: our LZMA2 decoder against liblzma's encoder, the x86 filter, and
 // damaged blocks.
 #include "package/ChunkFormat.h"
-#include "package/DataDecompress.h"
-#include "package/Lzma2Decoder.h"
-#include "package/SolidBlockReader.h"
-#include "package/SolidEncoder.h"
-#include "package/X86Filter.h"
+#include "package/codec/DataDecompress.h"
+#include "package/codec/Lzma2Decoder.h"
+#include "package/reader/SolidBlockReader.h"
+#include "package/codec/SolidEncoder.h"
+#include "package/codec/X86Filter.h"
 
 #include <gtest/gtest.h>
 #include <lzma.h>

@@ -1,5 +1,5 @@
 // Old volume removal and the stub's icon.
-#include "package/StubFiles.h"
+#include "package/build/StubFiles.h"
 
 #include "package/PackageLayout.h"
 #include "support/PackageFixture.h"

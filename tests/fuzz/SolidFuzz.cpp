@@ -2,9 +2,9 @@
 // stream and reading its members must end in a clear refusal or a sound result, within bounded
 // time and memory. The first input byte chooses the member count (1 to 8); the rest is the
 // block's stream, scrambled with the default password.
-#include "package/CompressSettings.h"
-#include "package/DataDecompress.h"
-#include "package/SolidBlockReader.h"
+#include "package/codec/CompressSettings.h"
+#include "package/codec/DataDecompress.h"
+#include "package/reader/SolidBlockReader.h"
 
 #include <cstdint>
 #include <cstring>

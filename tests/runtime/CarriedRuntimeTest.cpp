@@ -2,7 +2,7 @@
 // unpacked by our decoder and x86 filter, and refused when damaged.
 #include "runtime/loader/CarriedRuntime.h"
 
-#include "package/RawInflater.h"
+#include "package/codec/RawInflater.h"
 
 #include <gtest/gtest.h>
 #include <lzma.h>

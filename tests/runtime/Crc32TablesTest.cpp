@@ -1,7 +1,7 @@
 // The uninstaller's table CRC-32 against the decoder's (libdeflate natively).
 #include "runtime/Crc32Tables.h"
 
-#include "package/RawInflater.h"
+#include "package/codec/RawInflater.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "runtime/PackageInstaller.h"
 #include "runtime/ProductRecord.h"
 
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "platform/FileSystem.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"

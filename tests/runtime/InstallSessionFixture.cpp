@@ -1,7 +1,7 @@
 // The install-session fixture.
 #include "InstallSessionFixture.h"
 
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"
 #include "project/RegistryInfo.h"

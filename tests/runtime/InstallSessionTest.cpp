@@ -5,7 +5,7 @@
 
 #include "FontFixture.h"
 #include "InstallSessionFixture.h"
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"

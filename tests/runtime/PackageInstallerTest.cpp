@@ -4,8 +4,8 @@
 #include "runtime/ProductRecord.h"
 
 #include "EnglishTexts.h"
-#include "package/CompressSettings.h"
-#include "package/RawInflater.h"
+#include "package/codec/CompressSettings.h"
+#include "package/codec/RawInflater.h"
 #include "platform/CodePage.h"
 #include "platform/FileSystem.h"
 #include "project/DefaultTasks.h"

@@ -1,11 +1,11 @@
 // The installer's start-up check: a package damaged in its volumes, its chunk headers or its
 // build script is refused when it is opened, before any page or any write; damage only the
 // chunks' CRC-32 can show is still found while the files are installed, and rolled back.
-#include "package/PackageStructure.h"
+#include "package/reader/PackageStructure.h"
 
 #include "InstallSessionFixture.h"
 #include "package/ChunkFormat.h"
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "runtime/ExitCodes.h"

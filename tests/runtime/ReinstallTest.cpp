@@ -3,7 +3,7 @@
 // names stay; the shared uninstaller is counted once per product and never replaced by an older
 // build.
 #include "InstallSessionFixture.h"
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"

@@ -2,7 +2,7 @@
 // keeps is refused with nothing done, and so is a vouched-for log that names a place no
 // uninstall may touch. The record goes with the product.
 #include "InstallSessionFixture.h"
-#include "package/RawInflater.h"
+#include "package/codec/RawInflater.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"
 #include "project/DefaultTasks.h"

@@ -2,9 +2,9 @@
 #include "support/PackageFixture.h"
 
 #include "common/ProgramDir.h"
-#include "package/BuildThread.h"
-#include "package/CompressSettings.h"
-#include "package/DataCompress.h"
+#include "package/build/BuildThread.h"
+#include "package/codec/CompressSettings.h"
+#include "package/codec/DataCompress.h"
 #include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"

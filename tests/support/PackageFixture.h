@@ -2,10 +2,10 @@
 // folder.
 #pragma once
 
-#include "package/BuildObserver.h"
-#include "package/BuildPreparation.h"
-#include "package/CancelToken.h"
-#include "package/PackageReader.h"
+#include "package/build/BuildObserver.h"
+#include "package/build/BuildPreparation.h"
+#include "package/build/CancelToken.h"
+#include "package/reader/PackageReader.h"
 #include "project/InstallProject.h"
 #include "support/TestSupport.h"
 

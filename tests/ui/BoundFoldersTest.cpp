@@ -2,7 +2,7 @@
 // binding, deleting, opening a source folder and the rules for new target folders.
 #include "UiTestSupport.h"
 
-#include "package/PackagePreparation.h"
+#include "package/build/PackagePreparation.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskTypes.h"

@@ -3,8 +3,8 @@
 #include "UiTestSupport.h"
 
 #include "common/ProgramDir.h"
-#include "package/CodeSigning.h"
-#include "package/CompressSettings.h"
+#include "package/build/CodeSigning.h"
+#include "package/codec/CompressSettings.h"
 #include "package/PackageLayout.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"

@@ -2,9 +2,9 @@
 // its buttons open the output folder through the desktop and copy the installer's path.
 #include "UiTestSupport.h"
 
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "package/PackageLayout.h"
-#include "package/PackageReader.h"
+#include "package/reader/PackageReader.h"
 #include "platform/FileIO.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"

@@ -2,8 +2,8 @@
 // file, and a failed signing that fails the build.
 #include "UiTestSupport.h"
 
-#include "package/BuildTexts.h"
-#include "package/CodeSigning.h"
+#include "package/build/BuildTexts.h"
+#include "package/build/CodeSigning.h"
 #include "platform/SettingsStore.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"

@@ -3,7 +3,7 @@
 // screen shows them. Shots: properties, bound-folders, dialog, build, build-settings, summary (the
 // default set), and required-hint, registry, register-components and install-path-registry.
 #include "common/MessageSink.h"
-#include "package/BuildPreparation.h"
+#include "package/build/BuildPreparation.h"
 #include "ui/dialogs/BuildSettings.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
 #include "ui/main/BuildRunner.h"

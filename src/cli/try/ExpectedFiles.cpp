@@ -1,8 +1,8 @@
 // Expected files: every record of the FileList, decoded once more to take its CRC-32.
 #include "cli/try/ExpectedFiles.h"
 
-#include "package/CompressSettings.h"
-#include "package/RawInflater.h"
+#include "package/codec/CompressSettings.h"
+#include "package/codec/RawInflater.h"
 #include "project/SpecialFolders.h"
 
 namespace qb::cli {

@@ -2,8 +2,8 @@
 // silent install in a fresh wine prefix puts them.
 #pragma once
 
-#include "package/PackageReader.h"
-#include "package/PackageValidation.h"
+#include "package/reader/PackageReader.h"
+#include "package/reader/PackageValidation.h"
 
 #include <cstdint>
 #include <string>

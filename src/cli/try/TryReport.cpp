@@ -2,7 +2,7 @@
 #include "cli/try/TryReport.h"
 
 #include "cli/try/WinePrefix.h"
-#include "package/RawInflater.h"
+#include "package/codec/RawInflater.h"
 
 #include <algorithm>
 #include <fstream>

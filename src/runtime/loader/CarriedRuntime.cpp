@@ -1,8 +1,8 @@
 // Unpacking the carried runtime: our LZMA2 decoder, the x86 filter undone, the CRC-32 checked.
 #include "runtime/loader/CarriedRuntime.h"
 
-#include "package/BcjX86.h"
-#include "package/Lzma2Decoder.h"
+#include "package/codec/BcjX86.h"
+#include "package/codec/Lzma2Decoder.h"
 
 namespace qb {
 

@@ -2,7 +2,7 @@
 // process heap, and no text for a decoding failure (the loader never asks for one). Taken by the
 // linker before the library's, whose versions bring exceptions, strings and a thread library
 // with them, several times the loader's own code.
-#include "package/DecodeError.h"
+#include "package/codec/DecodeError.h"
 
 #include <windows.h>
 

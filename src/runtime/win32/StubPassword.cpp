@@ -1,7 +1,7 @@
 // The stub's password place: the mark the build searches for, then the password it writes.
 #include "runtime/win32/StubPassword.h"
 
-#include "package/CompressSettings.h"
+#include "package/codec/CompressSettings.h"
 #include "package/PackageLayout.h"
 
 namespace qb {

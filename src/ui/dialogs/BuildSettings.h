@@ -3,9 +3,9 @@
 // alike), never part of a project.
 #pragma once
 
-#include "package/CodeSigning.h"
-#include "package/CompressSettings.h"
-#include "package/SigningTrial.h"
+#include "package/build/CodeSigning.h"
+#include "package/codec/CompressSettings.h"
+#include "package/build/SigningTrial.h"
 #include "ui/dialogs/BaseForm.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // a successful build, the build's summary with buttons to open its folder and copy its path.
 #pragma once
 
-#include "package/BuildSummary.h"
+#include "package/build/BuildSummary.h"
 #include "ui/dialogs/BaseForm.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 #include "ui/dialogs/CreateNewDir.h"
 
 #include "common/PublicFunctions.h"
-#include "package/PackagePreparation.h"
+#include "package/build/PackagePreparation.h"
 #include "project/SpecialFolders.h"
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/DialogControls.h"

@@ -2,8 +2,8 @@
 #include "ui/dialogs/FileBrowse.h"
 
 #include "common/PublicFunctions.h"
-#include "package/BuildPreparation.h"
-#include "package/PackagePreparation.h"
+#include "package/build/BuildPreparation.h"
+#include "package/build/PackagePreparation.h"
 #include "project/InstallProject.h"
 #include "ui/dialogs/DialogControls.h"
 #include "ui/widgets/BrowseHost.h"

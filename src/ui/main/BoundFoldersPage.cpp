@@ -2,8 +2,8 @@
 #include "ui/main/BoundFoldersPage.h"
 
 #include "common/PublicFunctions.h"
-#include "package/BuildPreparation.h"
-#include "package/PackagePreparation.h"
+#include "package/build/BuildPreparation.h"
+#include "package/build/PackagePreparation.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/SpecialFolders.h"

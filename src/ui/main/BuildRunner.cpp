@@ -2,9 +2,9 @@
 #include "ui/main/BuildRunner.h"
 
 #include "common/PublicFunctions.h"
-#include "package/BuildThread.h"
-#include "package/DataCompress.h"
-#include "package/ProjectCopy.h"
+#include "package/build/BuildThread.h"
+#include "package/codec/DataCompress.h"
+#include "package/build/ProjectCopy.h"
 #include "project/InstallProject.h"
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"

@@ -2,10 +2,10 @@
 // every change of a widget is carried out on the GUI thread.
 #pragma once
 
-#include "package/BuildObserver.h"
-#include "package/BuildPreparation.h"
-#include "package/BuildSummary.h"
-#include "package/CancelToken.h"
+#include "package/build/BuildObserver.h"
+#include "package/build/BuildPreparation.h"
+#include "package/build/BuildSummary.h"
+#include "package/build/CancelToken.h"
 
 #include <QObject>
 #include <QPointer>

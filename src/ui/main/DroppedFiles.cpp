@@ -2,7 +2,7 @@
 #include "ui/main/DroppedFiles.h"
 
 #include "common/PublicFunctions.h"
-#include "package/PackagePreparation.h"
+#include "package/build/PackagePreparation.h"
 #include "ui/widgets/QtText.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The file-list pages.
 #include "ui/main/FileListPage.h"
 
-#include "package/BuildPreparation.h"
+#include "package/build/BuildPreparation.h"
 #include "project/DefaultTasks.h"
 #include "project/InstallProject.h"
 #include "project/TaskRecipe.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "common/MessageSink.h"
-#include "package/BuildPreparation.h"
+#include "package/build/BuildPreparation.h"
 #include "project/ProjectView.h"
 #include "ui/dialogs/BuildSettings.h"
 #include "ui/main/ProjectPage.h"
