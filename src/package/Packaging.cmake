@@ -1,21 +1,21 @@
 # Sources of the packager, the preparation and the build.
 target_sources(qbcore PRIVATE
-    FileCompress.h FileCompress.cpp
-    DuplicateFinder.h DuplicateFinder.cpp
-    CompressPipeline.h CompressPipeline.cpp
-    SolidPacker.h SolidPacker.cpp
-    BuildObserver.h
-    CancelToken.h
-    BuildLists.h
-    BuildTexts.h BuildTexts.cpp
-    BuildTag.h BuildTag.cpp
-    StubFiles.h StubFiles.cpp
-    PackagePreparation.h PackagePreparation.cpp
-    OutputFolder.h OutputFolder.cpp
-    BuildPreparation.h BuildPreparation.cpp
-    ProjectCopy.h ProjectCopy.cpp
-    BuildThread.h BuildThread.cpp
-    CodeSigning.h CodeSigning.cpp
-    SigningTrial.h SigningTrial.cpp
-    BuildSummary.h BuildSummary.cpp
+    build/FileCompress.h build/FileCompress.cpp
+    build/DuplicateFinder.h build/DuplicateFinder.cpp
+    build/CompressPipeline.h build/CompressPipeline.cpp
+    build/SolidPacker.h build/SolidPacker.cpp
+    build/BuildObserver.h
+    build/CancelToken.h
+    build/BuildLists.h
+    build/BuildTexts.h build/BuildTexts.cpp
+    build/BuildTag.h build/BuildTag.cpp
+    build/StubFiles.h build/StubFiles.cpp
+    build/PackagePreparation.h build/PackagePreparation.cpp
+    build/OutputFolder.h build/OutputFolder.cpp
+    build/BuildPreparation.h build/BuildPreparation.cpp
+    build/ProjectCopy.h build/ProjectCopy.cpp
+    build/BuildThread.h build/BuildThread.cpp
+    build/CodeSigning.h build/CodeSigning.cpp
+    build/SigningTrial.h build/SigningTrial.cpp
+    build/BuildSummary.h build/BuildSummary.cpp
 )

@@ -49,7 +49,7 @@ set(QB_RUNTIME_CORE_SOURCES
     ${QB_TEXTS_SOURCES}
     ${QB_PROJECT_SOURCES}
     ${QB_PACKAGE_READER_SOURCES}
-    ${SRC}/package/RawInflaterZlib.cpp
+    ${SRC}/package/codec/RawInflaterZlib.cpp
 )
 # The CRC-32 is linked by each program: zlib's where the inflater brings it anyway.
-set(QB_RUNTIME_ZLIB_CRC32 ${SRC}/package/Crc32Zlib.cpp)
+set(QB_RUNTIME_ZLIB_CRC32 ${SRC}/package/codec/Crc32Zlib.cpp)
