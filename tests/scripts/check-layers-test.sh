@@ -22,7 +22,12 @@ expect_refused() {
 
 expect_refused xml/XsNode.cpp '"project/InstallProject.h"' "xml including project"
 expect_refused common/PublicFunctions.cpp '"texts/TextResources.h"' "common including texts"
-expect_refused package/PackageReader.cpp '"ui/main/Main.h"' "core including the window"
+expect_refused package/reader/PackageReader.cpp '"ui/main/Main.h"' "core including the window"
+expect_refused package/File.cpp '"package/codec/DataDecompress.h"' "package root including a codec"
+expect_refused package/codec/DataDecompress.cpp '"package/reader/PackageReader.h"' "codec including the reader"
+expect_refused package/reader/PackageReader.cpp '"package/build/BuildThread.h"' "reader including the build"
+expect_refused runtime/InstallSession.cpp '"package/build/BuildThread.h"' "runtime including the build"
+expect_refused runtime/win32/StubPassword.cpp '"package/build/StubFiles.h"' "runtime's Win32 side including the build"
 expect_refused ui/dialogs/FileBrowse.cpp '"ui/main/Main.h"' "dialogs including the main window"
 expect_refused cli/CliMain.cpp '"ui/widgets/QtText.h"' "cli including ui"
 expect_refused project/Task.cpp '<QString>' "Qt header in the core"
