@@ -1,8 +1,8 @@
 // Resolving package targets to folders of the target computer.
 #include "runtime/InstallTargets.h"
 
-#include "package/reader/PackageReader.h"
 #include "package/WindowsNames.h"
+#include "package/reader/PackageReader.h"
 #include "platform/Path.h"
 #include "project/SpecialFolders.h"
 

@@ -2,8 +2,8 @@
 #include "package/build/BuildThread.h"
 
 #include "package/build/BuildTexts.h"
-#include "package/codec/CompressSettings.h"
 #include "package/build/OutputFolder.h"
+#include "package/codec/CompressSettings.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "support/PackageFixture.h"

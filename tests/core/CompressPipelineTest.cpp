@@ -2,8 +2,8 @@
 // of files read ahead, files that change size under it, and limits that force it to wait.
 #include "package/build/CompressPipeline.h"
 
-#include "package/codec/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
+#include "package/codec/ChunkEncoder.h"
 #include "package/codec/DataCompress.h"
 #include "package/codec/DataDecompress.h"
 #include "support/PackageFixture.h"

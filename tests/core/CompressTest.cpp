@@ -1,6 +1,6 @@
 // The compression component, the stream decoder and the compression settings.
-#include "package/build/BuildPreparation.h"
 #include "package/ChunkFormat.h"
+#include "package/build/BuildPreparation.h"
 #include "package/codec/CompressSettings.h"
 #include "package/codec/DataCompress.h"
 #include "package/codec/DataDecompress.h"

@@ -2,8 +2,8 @@
 #include "package/build/PackagePreparation.h"
 #include "package/WindowsNames.h"
 
-#include "package/build/BuildTexts.h"
 #include "package/PackageLayout.h"
+#include "package/build/BuildTexts.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
 #include "support/PackageFixture.h"

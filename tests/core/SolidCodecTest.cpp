@@ -3,9 +3,9 @@
 #include "package/ChunkFormat.h"
 #include "package/codec/DataDecompress.h"
 #include "package/codec/Lzma2Decoder.h"
-#include "package/reader/SolidBlockReader.h"
 #include "package/codec/SolidEncoder.h"
 #include "package/codec/X86Filter.h"
+#include "package/reader/SolidBlockReader.h"
 
 #include <gtest/gtest.h>
 #include <lzma.h>

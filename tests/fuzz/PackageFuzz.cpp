@@ -6,10 +6,10 @@
 //   1: a build script (the rest after a 4-byte little-endian length n and n stream bytes),
 //      wrapped into an otherwise sound installer whose data stream holds those n bytes;
 //   2: an installer file of the length in the next 4 bytes, then the volume file Setup2.Cab.
-#include "package/codec/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
-#include "package/codec/CompressSettings.h"
 #include "package/PackageLayout.h"
+#include "package/codec/ChunkEncoder.h"
+#include "package/codec/CompressSettings.h"
 #include "package/reader/PackageReader.h"
 #include "package/reader/PackageValidation.h"
 #include "project/InstallProject.h"

@@ -1,13 +1,13 @@
 // Rewriting the build script of a built package for the reader's tests.
 #include "support/PackageEditing.h"
 
-#include "package/codec/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
+#include "package/PackageLayout.h"
+#include "package/codec/ChunkEncoder.h"
 #include "package/codec/CompressSettings.h"
 #include "package/codec/DataDecompress.h"
-#include "package/PackageLayout.h"
-#include "package/reader/PackageReader.h"
 #include "package/codec/SolidEncoder.h"
+#include "package/reader/PackageReader.h"
 #include "platform/CodePage.h"
 #include "support/TestSupport.h"
 

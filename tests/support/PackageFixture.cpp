@@ -2,10 +2,10 @@
 #include "support/PackageFixture.h"
 
 #include "common/ProgramDir.h"
+#include "package/PackageLayout.h"
 #include "package/build/BuildThread.h"
 #include "package/codec/CompressSettings.h"
 #include "package/codec/DataCompress.h"
-#include "package/PackageLayout.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"

@@ -3,9 +3,9 @@
 #include "UiTestSupport.h"
 
 #include "common/ProgramDir.h"
+#include "package/PackageLayout.h"
 #include "package/build/CodeSigning.h"
 #include "package/codec/CompressSettings.h"
-#include "package/PackageLayout.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"

@@ -2,8 +2,8 @@
 // its buttons open the output folder through the desktop and copy the installer's path.
 #include "UiTestSupport.h"
 
-#include "package/codec/CompressSettings.h"
 #include "package/PackageLayout.h"
+#include "package/codec/CompressSettings.h"
 #include "package/reader/PackageReader.h"
 #include "platform/FileIO.h"
 #include "project/DefaultTasks.h"

@@ -3,11 +3,11 @@
 
 #include "common/MessageSink.h"
 #include "common/ProgramDir.h"
-#include "package/build/BuildTexts.h"
 #include "package/PackageLayout.h"
+#include "package/WindowsNames.h"
+#include "package/build/BuildTexts.h"
 #include "package/build/PackagePreparation.h"
 #include "package/build/StubFiles.h"
-#include "package/WindowsNames.h"
 #include "platform/Clock.h"
 #include "platform/FileSystem.h"
 #include "platform/Path.h"

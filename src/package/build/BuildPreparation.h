@@ -4,8 +4,8 @@
 #include "package/build/BuildObserver.h"
 #include "package/build/CancelToken.h"
 #include "package/build/CodeSigning.h"
-#include "package/codec/CompressSettings.h"
 #include "package/build/OutputFolder.h"
+#include "package/codec/CompressSettings.h"
 #include "project/InstallProject.h"
 
 #include <memory>

@@ -4,10 +4,10 @@
 #include "package/build/CompressPipeline.h"
 #include "package/ReadUpTo.h"
 
-#include "package/codec/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
-#include "package/build/DuplicateFinder.h"
 #include "package/File.h"
+#include "package/build/DuplicateFinder.h"
+#include "package/codec/ChunkEncoder.h"
 #include "platform/FileSystem.h"
 
 #include <libdeflate.h>

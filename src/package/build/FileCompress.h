@@ -2,9 +2,9 @@
 // continuing in volume files, and writes the trailers of the volume files.
 #pragma once
 
-#include "package/codec/DataCompress.h"
 #include "package/File.h"
 #include "package/PackageLayout.h"
+#include "package/codec/DataCompress.h"
 
 #include <cstdint>
 #include <functional>

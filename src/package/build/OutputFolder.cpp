@@ -2,8 +2,8 @@
 #include "package/build/OutputFolder.h"
 
 #include "common/PublicFunctions.h"
-#include "package/build/BuildTexts.h"
 #include "package/PackageLayout.h"
+#include "package/build/BuildTexts.h"
 #include "platform/FileFailure.h"
 #include "platform/FileIO.h"
 #include "platform/FileSystem.h"

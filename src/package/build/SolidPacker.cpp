@@ -2,11 +2,11 @@
 // chunks to the build thread in order.
 #include "package/build/SolidPacker.h"
 
-#include "package/codec/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
-#include "package/build/DuplicateFinder.h"
 #include "package/File.h"
 #include "package/ReadUpTo.h"
+#include "package/build/DuplicateFinder.h"
+#include "package/codec/ChunkEncoder.h"
 #include "package/codec/SolidEncoder.h"
 #include "platform/FileSystem.h"
 

@@ -3,8 +3,8 @@
 #include "package/codec/DataCompress.h"
 #include "package/ReadUpTo.h"
 
-#include "package/codec/ChunkEncoder.h"
 #include "package/ChunkFormat.h"
+#include "package/codec/ChunkEncoder.h"
 #include "platform/FileSystem.h"
 
 #include <libdeflate.h>

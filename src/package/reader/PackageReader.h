@@ -2,9 +2,9 @@
 // verification and extraction. Every size and position is checked before it is used.
 #pragma once
 
-#include "package/codec/DataDecompress.h"
 #include "package/File.h"
 #include "package/PackageLayout.h"
+#include "package/codec/DataDecompress.h"
 #include "package/reader/SolidBlockReader.h"
 #include "project/InstallProject.h"
 

@@ -1,8 +1,8 @@
 // The stub's password place: the mark the build searches for, then the password it writes.
 #include "runtime/win32/StubPassword.h"
 
-#include "package/codec/CompressSettings.h"
 #include "package/PackageLayout.h"
+#include "package/codec/CompressSettings.h"
 
 namespace qb {
 

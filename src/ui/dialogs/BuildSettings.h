@@ -4,8 +4,8 @@
 #pragma once
 
 #include "package/build/CodeSigning.h"
-#include "package/codec/CompressSettings.h"
 #include "package/build/SigningTrial.h"
+#include "package/codec/CompressSettings.h"
 #include "ui/dialogs/BaseForm.h"
 
 #include <functional>

@@ -3,8 +3,8 @@
 
 #include "common/PublicFunctions.h"
 #include "package/build/BuildThread.h"
-#include "package/codec/DataCompress.h"
 #include "package/build/ProjectCopy.h"
+#include "package/codec/DataCompress.h"
 #include "project/InstallProject.h"
 #include "texts/TextHelpers.h"
 #include "ui/dialogs/BuildingFileProcessWnd.h"
