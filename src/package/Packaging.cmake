@@ -15,6 +15,13 @@ target_sources(qbcore PRIVATE
     build/BuildPreparation.h build/BuildPreparation.cpp
     build/ProjectCopy.h build/ProjectCopy.cpp
     build/BuildThread.h build/BuildThread.cpp
+    build/BuildRun.h build/BuildRun.cpp
+    build/BuildRunStart.cpp
+    build/BuildRunGather.cpp
+    build/BuildRunFileTask.cpp
+    build/BuildRunDeflate.cpp
+    build/BuildRunSolid.cpp
+    build/BuildRunScript.cpp
     build/CodeSigning.h build/CodeSigning.cpp
     build/SigningTrial.h build/SigningTrial.cpp
     build/BuildSummary.h build/BuildSummary.cpp
