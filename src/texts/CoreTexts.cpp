@@ -1,21 +1,15 @@
 // The project layer's message texts with their English fallbacks.
 #include "texts/CoreTexts.h"
 
-#include "texts/TextResources.h"
+#include "texts/MessageFallback.h"
 
 #include <iterator>
 
 namespace qb {
 namespace {
 
-struct Fallback
-{
-    const char* key;
-    const char* text;
-};
-
 // The English texts of the keys below, as English.xml words them.
-constexpr Fallback kFallbacks[] = {
+constexpr MessageFallback kFallbacks[] = {
     {"ProjectValueError", "Task [1], field [2]: a value cannot hold \"<\" or a line break: [3]"},
     {"ProjectNotUtf8", "The project holds text that is not valid UTF-8 and cannot be saved."},
     {"ProjectNoFileName", "The project has no file name."},
@@ -54,13 +48,7 @@ std::string FillInserts(std::string_view text, std::initializer_list<std::string
 
 std::string CoreText(std::string_view key, std::initializer_list<std::string_view> inserts)
 {
-    std::string text = GetResourceText(ResourceSection::Message, key);
-    if (text.empty()) {
-        for (const Fallback& fallback : kFallbacks)
-            if (key == fallback.key)
-                text = fallback.text;
-    }
-    return FillInserts(text, inserts);
+    return FillInserts(MessageTextOr(key, kFallbacks), inserts);
 }
 
 } // namespace qb

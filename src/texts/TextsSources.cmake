@@ -5,6 +5,8 @@ set(QB_TEXTS_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/CoreTexts.h
     ${CMAKE_CURRENT_LIST_DIR}/FileFailureTexts.cpp
     ${CMAKE_CURRENT_LIST_DIR}/FileFailureTexts.h
+    ${CMAKE_CURRENT_LIST_DIR}/MessageFallback.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MessageFallback.h
     ${CMAKE_CURRENT_LIST_DIR}/ResourceKeys.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ResourceKeys.h
     ${CMAKE_CURRENT_LIST_DIR}/TextHelpers.cpp

@@ -3,6 +3,7 @@
 
 #include "common/PublicFunctions.h"
 #include "texts/CoreTexts.h"
+#include "texts/MessageFallback.h"
 #include "texts/TextHelpers.h"
 #include "texts/TextResources.h"
 #include "xml/TextReplace.h"
@@ -14,13 +15,7 @@
 namespace qb {
 namespace {
 
-struct Fallback
-{
-    const char* key;
-    const char* text;
-};
-
-constexpr Fallback kFallbacks[] = {
+constexpr MessageFallback kFallbacks[] = {
     {kMsgNeedCompany, "Enter the publisher in the project properties before building."},
     {kMsgNeedLanguage, "Choose the installer languages in the project properties before building."},
     {kMsgCreatePackageError, "The installer file could not be created."},
@@ -151,7 +146,7 @@ std::string FindBuildTextKey(std::string_view message, std::string* file)
         heads.push_back(message.substr(0, end));
     heads.push_back(message);
     for (const std::string_view head : heads) {
-        for (const Fallback& fallback : kFallbacks) {
+        for (const MessageFallback& fallback : kFallbacks) {
             const std::string_view key = fallback.key;
             if (std::find(std::begin(kStatusKeys), std::end(kStatusKeys), key) != std::end(kStatusKeys))
                 continue;
@@ -173,13 +168,7 @@ std::string FindBuildTextKey(std::string_view message, std::string* file)
 
 std::string BuildText(std::string_view key)
 {
-    std::string text = GetResourceText(ResourceSection::Message, key);
-    if (!text.empty())
-        return text;
-    for (const Fallback& fallback : kFallbacks)
-        if (key == fallback.key)
-            return fallback.text;
-    return {};
+    return MessageTextOr(key, kFallbacks);
 }
 
 std::string BuildText(std::string_view key, std::string_view insert)
