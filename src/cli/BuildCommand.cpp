@@ -141,26 +141,31 @@ int LoadBuildProject(const std::string& path, CInstallProject& edited)
     return 0;
 }
 
-// The stub, the uninstaller and the output folder. The build makes the installer runtime when
-// mingw-w64 is installed; say plainly what is missing. 0, or the exit code after the message.
+// A program file of the build: `given`, or `defaultName` in the program folder, which the build
+// makes when mingw-w64 is installed; say plainly what is missing. 0, or the exit code after the
+// message.
+int CheckProgramFile(const std::string& given, const char* defaultName, const char* what, const char* option)
+{
+    if (given.empty()) {
+        if (GetFileKind(JoinPath(GetProgramDir(), defaultName)) != FileKind::Regular)
+            return Fail(std::string(defaultName) +
+                        " not found in the program folder; the build makes it when mingw-w64 is installed "
+                        "(scripts/setup) \xE2\x80\x94 or pass " +
+                        option);
+    } else if (GetFileKind(given) != FileKind::Regular) {
+        return Fail(std::string(what) + " " + given + " is not a readable file");
+    }
+    return 0;
+}
+
+// The stub, the uninstaller and the output folder. 0, or the exit code after the message.
 int CheckBuildFiles(const BuildOptions& options)
 {
-    if (options.stubPath.empty()) {
-        if (GetFileKind(JoinPath(GetProgramDir(), kStubFileName)) != FileKind::Regular)
-            return Fail(std::string(kStubFileName) +
-                        " not found in the program folder; the build makes it when mingw-w64 is installed "
-                        "(scripts/setup) \xE2\x80\x94 or pass --stub FILE");
-    } else if (GetFileKind(options.stubPath) != FileKind::Regular) {
-        return Fail("the stub " + options.stubPath + " is not a readable file");
-    }
-    if (options.uninstallerPath.empty()) {
-        if (GetFileKind(JoinPath(GetProgramDir(), kUninstallerFileName)) != FileKind::Regular)
-            return Fail(std::string(kUninstallerFileName) +
-                        " not found in the program folder; the build makes it when mingw-w64 is installed "
-                        "(scripts/setup) \xE2\x80\x94 or pass --uninstaller FILE");
-    } else if (GetFileKind(options.uninstallerPath) != FileKind::Regular) {
-        return Fail("the uninstaller " + options.uninstallerPath + " is not a readable file");
-    }
+    if (int failed = CheckProgramFile(options.stubPath, kStubFileName, "the stub", "--stub FILE"))
+        return failed;
+    if (int failed = CheckProgramFile(options.uninstallerPath, kUninstallerFileName, "the uninstaller",
+                                      "--uninstaller FILE"))
+        return failed;
     std::string reason;
     if (!options.outputFolder.empty() && !CreateFolders(options.outputFolder, &reason))
         return Fail(reason);
