@@ -8,8 +8,11 @@
 #include "cli/try/TryOutput.h"
 #include "cli/try/TryReport.h"
 #include "cli/try/WinePrefix.h"
+#include "cli/try/WizardShots.h"
+#include "cli/try/WizardWalk.h"
 
 #include "common/RegistryRoots.h"
+#include "package/PackageLayout.h"
 #include "platform/Console.h"
 #include "platform/ProgramRun.h"
 #include "platform/TempFolder.h"
@@ -36,6 +39,17 @@ constexpr const char* kStageFolder = "C:\\quillbundle-try";
 // tests can show a damaged file and what its uninstall leaves.
 constexpr const char* kDamageHook = "QUILLBUNDLE_TRY_TEST_DAMAGE";
 
+// What a walk's prefix gets before the wizard starts: the dialog fonts wine falls back to are
+// taken from a font with Chinese glyphs (when the host has it), so that Chinese pages are drawn
+// in characters, not boxes.
+constexpr const char* kWalkSettings =
+    "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows "
+    "NT\\CurrentVersion\\FontSubstitutes]\r\n"
+    "\"MS Shell Dlg\"=\"Noto Sans CJK SC\"\r\n\"MS Shell Dlg 2\"=\"Noto Sans CJK SC\"\r\n"
+    "\"Tahoma\"=\"Noto Sans CJK SC\"\r\n\"SimSun\"=\"Noto Sans CJK SC\"\r\n"
+    "\"Microsoft YaHei\"=\"Noto Sans CJK SC\"\r\n\"Segoe UI\"=\"Noto Sans CJK SC\"\r\n";
+constexpr const char* kWalkSettingsName = "quillbundle-walk.reg";
+
 std::atomic<bool> g_interrupted{false};
 
 void OnInterrupt()
@@ -47,6 +61,7 @@ struct TryOptions
 {
     std::string installer;
     std::string installDir;
+    std::string screenshotFolder; // --wizard-screenshots
     bool keep = false;
     int timeoutSeconds = kDefaultTimeoutSeconds;
 };
@@ -58,7 +73,7 @@ bool ParseOptions(const Args& args, TryOptions& options, std::string& error)
         const std::string& arg = args[i];
         if (arg == "--keep") {
             options.keep = true;
-        } else if (arg == "--dir" || arg == "--timeout") {
+        } else if (arg == "--dir" || arg == "--timeout" || arg == "--wizard-screenshots") {
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
                 return false;
@@ -66,6 +81,14 @@ bool ParseOptions(const Args& args, TryOptions& options, std::string& error)
             const std::string& value = args[++i];
             if (arg == "--dir") {
                 options.installDir = value;
+                continue;
+            }
+            if (arg == "--wizard-screenshots") {
+                options.screenshotFolder = value;
+                if (value.empty()) {
+                    error = "--wizard-screenshots needs a folder";
+                    return false;
+                }
                 continue;
             }
             int seconds = 0;
@@ -86,7 +109,8 @@ bool ParseOptions(const Args& args, TryOptions& options, std::string& error)
         }
     }
     if (options.installer.empty()) {
-        error = "usage: try INSTALLER.exe [--dir C:\\Folder] [--keep] [--timeout SECONDS] [--json]";
+        error = "usage: try INSTALLER.exe [--dir C:\\Folder] [--keep] [--timeout SECONDS] "
+                "[--wizard-screenshots DIR] [--json]";
         return false;
     }
     if (!options.installDir.empty() &&
@@ -95,6 +119,20 @@ bool ParseOptions(const Args& args, TryOptions& options, std::string& error)
         return false;
     }
     return true;
+}
+
+// The Debian packages of the programs a wizard's walk needs and does not find; empty when all
+// are there.
+std::string MissingWalkPackages()
+{
+    const char* display = std::getenv("DISPLAY");
+    std::string packages;
+    for (const std::string& tool : MissingWalkTools(display && *display)) {
+        const std::string package = tool == "Xvfb" ? "xvfb" : tool == "xdotool" ? "xdotool" : "imagemagick";
+        if (packages.find(package) == std::string::npos)
+            packages += (packages.empty() ? "" : " ") + package;
+    }
+    return packages;
 }
 
 // The kept-files list and the registry entries not marked for removal, as Windows paths.
@@ -165,8 +203,9 @@ void DamageFile(const std::string& hostPath)
 class TryRun
 {
 public:
-    TryRun(const TryOptions& options, CInstallProject& script, std::vector<ExpectedFile> expected)
-        : m_options(options), m_script(script), m_expected(std::move(expected)),
+    TryRun(const TryOptions& options, CInstallProject& script, const ValidatedPackage& package,
+           std::vector<ExpectedFile> expected)
+        : m_options(options), m_script(script), m_package(package), m_expected(std::move(expected)),
           m_start(std::chrono::steady_clock::now())
     {
     }
@@ -185,12 +224,19 @@ private:
     bool Prepare(const std::vector<std::string>& packageFiles, std::string& error);
     void Install(const std::string& name);
     void Uninstall();
+    bool StageFiles(const std::string& prefix, std::string& error) const;
+    void WalkWizards(const std::string& name);
+    bool WalkWizard(const std::string& name, const ShotLanguage& language);
     int Wine(const std::vector<std::string>& arguments, const std::string& log, std::string& problem);
     void Finish();
 
     const TryOptions& m_options;
     CInstallProject& m_script;
+    const ValidatedPackage& m_package;
     std::vector<ExpectedFile> m_expected;
+    std::vector<std::string> m_packageFiles;
+    std::string m_template;
+    std::string m_walkPrefix;
     std::chrono::steady_clock::time_point m_start;
     PrivateDisplay m_display;
     std::string m_work;
@@ -232,26 +278,27 @@ bool TryRun::Prepare(const std::vector<std::string>& packageFiles, std::string& 
         return false;
     }
     ShowTryStep("template", "template prefix of " + version + " in " + cache);
-    const std::string templatePath = EnsureTemplatePrefix(cache, version, SecondsLeft(), &error);
-    if (templatePath.empty())
+    m_template = EnsureTemplatePrefix(cache, version, SecondsLeft(), &error);
+    if (m_template.empty())
         return false;
+    m_packageFiles = packageFiles;
     m_work = CreatePrivateTempFolder("quillbundle-try-", &error);
     if (m_work.empty())
         return false;
     m_prefix = m_work + "/prefix";
     ShowTryStep("prefix", "prefix " + m_prefix);
-    if (!CopyPrefix(templatePath, m_prefix, &error))
+    const auto copyStart = std::chrono::steady_clock::now();
+    PrefixCopy copied;
+    if (!CopyPrefix(m_template, m_prefix, &error, &copied) || !StageFiles(m_prefix, error))
         return false;
-    const fs::path stage = fs::path(HostPathOf(m_prefix, kStageFolder));
-    std::error_code ec;
-    fs::create_directories(stage, ec);
-    for (const std::string& file : packageFiles) {
-        fs::copy_file(file, stage / fs::path(file).filename(), fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            error = "cannot copy " + file + " into the prefix: " + ec.message();
-            return false;
-        }
-    }
+    const auto copyTime =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - copyStart);
+    char shown[160];
+    std::snprintf(
+        shown, sizeof shown, "template copied: %llu files, %llu MB, %llu shared with it, in %.1f s",
+        static_cast<unsigned long long>(copied.files), static_cast<unsigned long long>(copied.bytes >> 20),
+        static_cast<unsigned long long>(copied.cloned), static_cast<double>(copyTime.count()) / 1000);
+    ShowTryStep("prefix", shown);
     // A first program in the prefix lets wine adapt it to this run's locale (its language and
     // font settings), so the comparison starts after that.
     ShowTryStep("prefix", "starting wine in the prefix");
@@ -261,6 +308,21 @@ bool TryRun::Prepare(const std::vector<std::string>& packageFiles, std::string& 
         return false;
     }
     return TakeSnapshot(m_prefix, kStageFolder, m_before, &error);
+}
+
+bool TryRun::StageFiles(const std::string& prefix, std::string& error) const
+{
+    const fs::path stage = fs::path(HostPathOf(prefix, kStageFolder));
+    std::error_code ec;
+    fs::create_directories(stage, ec);
+    for (const std::string& file : m_packageFiles) {
+        fs::copy_file(file, stage / fs::path(file).filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            error = "cannot copy " + file + " into the prefix: " + ec.message();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TryRun::Install(const std::string& name)
@@ -329,6 +391,92 @@ void TryRun::Uninstall()
     SortRemnants(CompareSnapshots(m_before, after), after, kept, m_report);
 }
 
+void TryRun::WalkWizards(const std::string& name)
+{
+    std::error_code ec;
+    fs::create_directories(m_options.screenshotFolder, ec);
+    if (ec) {
+        m_report.shotsProblem = "cannot make the folder " + m_options.screenshotFolder + ": " + ec.message();
+        return;
+    }
+    const std::string carried = m_script.GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage);
+    for (const ShotLanguage& language : PlanShotLanguages(carried))
+        if (!WalkWizard(name, language) || g_interrupted.load())
+            return;
+}
+
+bool TryRun::WalkWizard(const std::string& name, const ShotLanguage& language)
+{
+    // A prefix of its own: the walk installs with the defaults, and the silent run's findings
+    // stay its own. It is removed when the walk ends.
+    m_walkPrefix = m_work + "/wizard-" + language.name;
+    ShowTryStep("screenshots", "walking the wizard in " + language.name + " in " + m_walkPrefix);
+    std::string problem;
+    if (!CopyPrefix(m_template, m_walkPrefix, &problem) || !StageFiles(m_walkPrefix, problem)) {
+        m_report.shotsProblem = problem;
+        return false;
+    }
+    {
+        std::ofstream settings(fs::path(HostPathOf(m_walkPrefix, kStageFolder)) / kWalkSettingsName,
+                               std::ios::binary);
+        settings << kWalkSettings;
+    }
+    const auto saved = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return std::string(value ? value : "");
+    };
+    const std::string lang = saved("LANG");
+    const std::string all = saved("LC_ALL");
+    SetProgramEnvironment("LANG", language.locale);
+    SetProgramEnvironment("LC_ALL", language.locale);
+    bool timedOut = false;
+    RunInPrefix(m_walkPrefix, {"regedit", std::string(kStageFolder) + "\\" + kWalkSettingsName},
+                m_work + "/walk-settings.txt", SecondsLeft(), &timedOut, &problem);
+    WaitForPrefix(m_walkPrefix, 60);
+
+    SetProgramEnvironment("WINEPREFIX", m_walkPrefix);
+    ProgramRun wizard;
+    wizard.arguments = {"wine", std::string(kStageFolder) + "\\" + name};
+    wizard.workingFolder = m_walkPrefix + "/drive_c";
+    const int process =
+        StartBackgroundProgram(wizard, m_work + "/wizard-" + language.name + ".txt", &problem);
+    bool walked = false;
+    if (process < 0) {
+        m_report.shotsProblem = "the wizard could not be started: " + problem;
+    } else {
+        std::string windowClass = name;
+        for (char& c : windowClass)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + 32);
+        WalkSetup setup;
+        setup.windowClass = windowClass;
+        setup.work = m_work;
+        setup.outFolder = m_options.screenshotFolder;
+        setup.language = language;
+        setup.pages = PlanShotPages(m_script, language, CarriesDocument(m_package, kSideSoftDoc),
+                                    CarriesDocument(m_package, kSideSoftReadme));
+        setup.secondsLeft = [this] { return SecondsLeft(); };
+        setup.stop = [] { return g_interrupted.load(); };
+        walked = qb::cli::WalkWizard(setup, m_report.shots, problem);
+        if (!walked && !g_interrupted.load()) {
+            m_report.shotsProblem = problem;
+            if (SecondsLeft() <= 1)
+                m_report.shotsProblem +=
+                    ": stopped after the time limit of " + std::to_string(m_options.timeoutSeconds) + " s";
+        }
+    }
+    // The last page is left open: ending the prefix ends the wizard without running anything.
+    StopPrefix(m_walkPrefix);
+    if (process > 0)
+        StopBackgroundProgram(process);
+    SetProgramEnvironment("LANG", lang);
+    SetProgramEnvironment("LC_ALL", all);
+    std::error_code ec;
+    fs::remove_all(m_walkPrefix, ec);
+    m_walkPrefix.clear();
+    return walked;
+}
+
 void TryRun::Finish()
 {
     if (m_finished)
@@ -336,6 +484,8 @@ void TryRun::Finish()
     m_finished = true;
     if (!m_prefix.empty())
         StopPrefix(m_prefix);
+    if (!m_walkPrefix.empty())
+        StopPrefix(m_walkPrefix);
     m_display.Stop();
     if (m_work.empty())
         return;
@@ -369,6 +519,12 @@ int TryRun::Run(const std::vector<std::string>& packageFiles)
         Finish();
         return kExitCancelled;
     }
+    if (!m_options.screenshotFolder.empty() && !m_timedOut)
+        WalkWizards(fs::path(m_options.installer).filename().string());
+    if (g_interrupted.load()) {
+        Finish();
+        return kExitCancelled;
+    }
     Finish();
     PrintTryReport(m_options.installer, m_report);
     return m_report.Passed() ? 0 : kExitFailed;
@@ -382,6 +538,14 @@ int RunTryCommand(const Args& args)
     std::string error;
     if (!ParseOptions(args, options, error))
         return UsageError(error);
+    if (!options.screenshotFolder.empty()) {
+        const std::string missing = MissingWalkPackages();
+        if (!missing.empty())
+            return UsageError(
+                "--wizard-screenshots needs xdotool, ImageMagick's import and convert, and Xvfb "
+                "when no display is set: install the Debian packages " +
+                missing + " (apt-get install " + missing + ")");
+    }
     CPackageReader reader;
     CInstallProject script(true);
     ValidatedPackage package;
@@ -398,7 +562,7 @@ int RunTryCommand(const Args& args)
         packageFiles.push_back(volume.path);
     SetQuietWineEnvironment();
     SetInterruptCancel(&OnInterrupt);
-    TryRun run(options, script, std::move(expected));
+    TryRun run(options, script, package, std::move(expected));
     const int code = run.Run(packageFiles);
     SetInterruptCancel(nullptr);
     return code;
