@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # quillbundle-cli try --wizard-screenshots on the example (English and Chinese), on the command's
 # own display: one PNG per page and language, each a picture of the wizard, no two alike, each
-# reported as an event; the walks' prefixes are gone afterwards and the run still passes.
+# reported as an event; the walks' prefixes are gone afterwards and the run still passes. The
+# template prefix (made by the tests before, or by this run) keeps every byte through runs that
+# install and uninstall in its copies.
 # Usage: try-screenshots.sh CLI SOURCE_DIR CACHE_DIR ARTEFACTS
 set -euo pipefail
 
@@ -18,6 +20,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 export XDG_CACHE_HOME=$cache
 "$cli" build "$source_dir/examples/Demo/Demo.QBS" -o "$work/out" > "$work/build.txt"
+# Every file's checksum and mode, every link's target.
+template_state() {
+    (cd "$1" && find . -type f -printf '%p %m ' -exec md5sum {} \; -o -type l -printf '%p -> %l\n' | LC_ALL=C sort)
+}
+template=$(ls -d "$cache"/quillbundle/wine-template-* 2> /dev/null | head -1 || true)
+[ -z "$template" ] || template_state "$template" > "$work/template-before.txt"
 rm -rf "$shots"
 rc=0
 env -u DISPLAY "$cli" try "$work/out/Demo.exe" --json --wizard-screenshots "$shots" \
@@ -66,6 +74,14 @@ end = events[-1]
 if end["event"] != "end" or end["screenshots"] != len(reported) or end["outcome"] != "succeeded":
     sys.exit("the end event: %s" % end)
 PY
+
+if [ -n "$template" ]; then
+    template_state "$template" > "$work/template-after.txt"
+    diff "$work/template-before.txt" "$work/template-after.txt" > /dev/null ||
+        fail "the template prefix changed: $(diff "$work/template-before.txt" "$work/template-after.txt" | head)"
+else
+    echo "note: the template was made by this run; its bytes were not compared"
+fi
 
 # The walks' prefixes went with the run.
 grep -o '"walking the wizard in [a-z]* in [^"]*' "$work/try.jsonl" | sed 's/.* in //' > "$work/walked.txt"
