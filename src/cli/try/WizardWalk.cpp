@@ -58,6 +58,7 @@ private:
         return RunProgramToFile(run, output, std::min(kToolSeconds, m_setup.secondsLeft()), &timedOut) == 0;
     }
     bool FindWindow();
+    bool WindowExists() { return Tool({"xdotool", "getwindowname", m_window}, "/dev/null"); }
     bool Grab(Capture& capture);
     bool WaitForPage(ShotPage page, const Capture& before, Capture& shown);
 
@@ -100,6 +101,9 @@ bool CWalk::WaitForPage(ShotPage page, const Capture& before, Capture& shown)
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
         Capture now;
         if (!Grab(now)) {
+            // A wizard that has ended shows no more pages: no use waiting for one.
+            if (!WindowExists())
+                return false;
             alike = 0;
             continue;
         }
