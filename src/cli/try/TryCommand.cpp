@@ -8,11 +8,9 @@
 #include "cli/try/TryOutput.h"
 #include "cli/try/TryReport.h"
 #include "cli/try/WinePrefix.h"
-#include "cli/try/WizardShots.h"
-#include "cli/try/WizardWalk.h"
+#include "cli/try/WizardRun.h"
 
 #include "common/RegistryRoots.h"
-#include "package/PackageLayout.h"
 #include "platform/Console.h"
 #include "platform/ProgramRun.h"
 #include "platform/TempFolder.h"
@@ -38,17 +36,6 @@ constexpr const char* kStageFolder = "C:\\quillbundle-try";
 // Test only: a Windows path of a file whose first byte is changed after the install, so the
 // tests can show a damaged file and what its uninstall leaves.
 constexpr const char* kDamageHook = "QUILLBUNDLE_TRY_TEST_DAMAGE";
-
-// What a walk's prefix gets before the wizard starts: the dialog fonts wine falls back to are
-// taken from a font with Chinese glyphs (when the host has it), so that Chinese pages are drawn
-// in characters, not boxes.
-constexpr const char* kWalkSettings =
-    "REGEDIT4\r\n\r\n[HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows "
-    "NT\\CurrentVersion\\FontSubstitutes]\r\n"
-    "\"MS Shell Dlg\"=\"Noto Sans CJK SC\"\r\n\"MS Shell Dlg 2\"=\"Noto Sans CJK SC\"\r\n"
-    "\"Tahoma\"=\"Noto Sans CJK SC\"\r\n\"SimSun\"=\"Noto Sans CJK SC\"\r\n"
-    "\"Microsoft YaHei\"=\"Noto Sans CJK SC\"\r\n\"Segoe UI\"=\"Noto Sans CJK SC\"\r\n";
-constexpr const char* kWalkSettingsName = "quillbundle-walk.reg";
 
 std::atomic<bool> g_interrupted{false};
 
@@ -119,20 +106,6 @@ bool ParseOptions(const Args& args, TryOptions& options, std::string& error)
         return false;
     }
     return true;
-}
-
-// The Debian packages of the programs a wizard's walk needs and does not find; empty when all
-// are there.
-std::string MissingWalkPackages()
-{
-    const char* display = std::getenv("DISPLAY");
-    std::string packages;
-    for (const std::string& tool : MissingWalkTools(display && *display)) {
-        const std::string package = tool == "Xvfb" ? "xvfb" : tool == "xdotool" ? "xdotool" : "imagemagick";
-        if (packages.find(package) == std::string::npos)
-            packages += (packages.empty() ? "" : " ") + package;
-    }
-    return packages;
 }
 
 // The kept-files list and the registry entries not marked for removal, as Windows paths.
@@ -226,7 +199,6 @@ private:
     void Uninstall();
     bool StageFiles(const std::string& prefix, std::string& error) const;
     void WalkWizards(const std::string& name);
-    bool WalkWizard(const std::string& name, const ShotLanguage& language);
     int Wine(const std::vector<std::string>& arguments, const std::string& log, std::string& problem);
     void Finish();
 
@@ -393,88 +365,17 @@ void TryRun::Uninstall()
 
 void TryRun::WalkWizards(const std::string& name)
 {
-    std::error_code ec;
-    fs::create_directories(m_options.screenshotFolder, ec);
-    if (ec) {
-        m_report.shotsProblem = "cannot make the folder " + m_options.screenshotFolder + ": " + ec.message();
-        return;
-    }
-    const std::string carried = m_script.GetFieldValue(kTaskProperties, stGetAllVar, ftLanguage);
-    for (const ShotLanguage& language : PlanShotLanguages(carried))
-        if (!WalkWizard(name, language) || g_interrupted.load())
-            return;
-}
-
-bool TryRun::WalkWizard(const std::string& name, const ShotLanguage& language)
-{
-    // A prefix of its own: the walk installs with the defaults, and the silent run's findings
-    // stay its own. It is removed when the walk ends.
-    m_walkPrefix = m_work + "/wizard-" + language.name;
-    ShowTryStep("screenshots", "walking the wizard in " + language.name + " in " + m_walkPrefix);
-    std::string problem;
-    if (!CopyPrefix(m_template, m_walkPrefix, &problem) || !StageFiles(m_walkPrefix, problem)) {
-        m_report.shotsProblem = problem;
-        return false;
-    }
-    {
-        std::ofstream settings(fs::path(HostPathOf(m_walkPrefix, kStageFolder)) / kWalkSettingsName,
-                               std::ios::binary);
-        settings << kWalkSettings;
-    }
-    const auto saved = [](const char* variable) {
-        const char* value = std::getenv(variable);
-        return std::string(value ? value : "");
-    };
-    const std::string lang = saved("LANG");
-    const std::string all = saved("LC_ALL");
-    SetProgramEnvironment("LANG", language.locale);
-    SetProgramEnvironment("LC_ALL", language.locale);
-    bool timedOut = false;
-    RunInPrefix(m_walkPrefix, {"regedit", std::string(kStageFolder) + "\\" + kWalkSettingsName},
-                m_work + "/walk-settings.txt", SecondsLeft(), &timedOut, &problem);
-    WaitForPrefix(m_walkPrefix, 60);
-
-    SetProgramEnvironment("WINEPREFIX", m_walkPrefix);
-    ProgramRun wizard;
-    wizard.arguments = {"wine", std::string(kStageFolder) + "\\" + name};
-    wizard.workingFolder = m_walkPrefix + "/drive_c";
-    const int process =
-        StartBackgroundProgram(wizard, m_work + "/wizard-" + language.name + ".txt", &problem);
-    bool walked = false;
-    if (process < 0) {
-        m_report.shotsProblem = "the wizard could not be started: " + problem;
-    } else {
-        std::string windowClass = name;
-        for (char& c : windowClass)
-            if (c >= 'A' && c <= 'Z')
-                c = static_cast<char>(c + 32);
-        WalkSetup setup;
-        setup.windowClass = windowClass;
-        setup.work = m_work;
-        setup.outFolder = m_options.screenshotFolder;
-        setup.language = language;
-        setup.pages = PlanShotPages(m_script, language, CarriesDocument(m_package, kSideSoftDoc),
-                                    CarriesDocument(m_package, kSideSoftReadme));
-        setup.secondsLeft = [this] { return SecondsLeft(); };
-        setup.stop = [] { return g_interrupted.load(); };
-        walked = qb::cli::WalkWizard(setup, m_report.shots, problem);
-        if (!walked && !g_interrupted.load()) {
-            m_report.shotsProblem = problem;
-            if (SecondsLeft() <= 1)
-                m_report.shotsProblem +=
-                    ": stopped after the time limit of " + std::to_string(m_options.timeoutSeconds) + " s";
-        }
-    }
-    // The last page is left open: ending the prefix ends the wizard without running anything.
-    StopPrefix(m_walkPrefix);
-    if (process > 0)
-        StopBackgroundProgram(process);
-    SetProgramEnvironment("LANG", lang);
-    SetProgramEnvironment("LC_ALL", all);
-    std::error_code ec;
-    fs::remove_all(m_walkPrefix, ec);
-    m_walkPrefix.clear();
-    return walked;
+    WalkRun walk;
+    walk.templatePath = m_template;
+    walk.work = m_work;
+    walk.installerName = name;
+    walk.stageFolder = kStageFolder;
+    walk.outFolder = m_options.screenshotFolder;
+    walk.stage = [this](const std::string& prefix, std::string& error) { return StageFiles(prefix, error); };
+    walk.secondsLeft = [this] { return SecondsLeft(); };
+    walk.stop = [] { return g_interrupted.load(); };
+    walk.timeoutSeconds = m_options.timeoutSeconds;
+    qb::cli::WalkWizards(walk, m_script, m_package, m_walkPrefix, m_report);
 }
 
 void TryRun::Finish()
