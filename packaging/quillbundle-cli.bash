@@ -19,6 +19,8 @@ _quillbundle_cli()
             _filedir '@(pfx|PFX|p12|P12)'; return ;;
         --sign-password-file)
             _filedir; return ;;
+        --wizard-screenshots)
+            _filedir -d; return ;;
         --level)
             COMPREPLY=($(compgen -W "1 2 3 4 5 6 7 8 9 10 11 12" -- "$cur")); return ;;
         --method)
@@ -44,7 +46,7 @@ _quillbundle_cli()
         extract)
             if [[ $cword -eq 2 ]]; then _filedir '@(exe|EXE)'; else _filedir -d; fi ;;
         try)
-            if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W "--dir --keep --timeout --json --help" -- "$cur")); else _filedir '@(exe|EXE)'; fi ;;
+            if [[ $cur == -* ]]; then COMPREPLY=($(compgen -W "--dir --keep --timeout --wizard-screenshots --json --help" -- "$cur")); else _filedir '@(exe|EXE)'; fi ;;
     esac
 }
 complete -F _quillbundle_cli quillbundle-cli

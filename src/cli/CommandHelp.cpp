@@ -39,11 +39,16 @@ constexpr CommandHelp kCommands[] = {
     {"verify", "verify INSTALLER.exe [--json]", "read every packed file through all volumes and check it",
      "  --json         JSON Lines events on standard output\n"},
     {"extract", "extract INSTALLER.exe DIR", "write every packed file below DIR/<token>/...", ""},
-    {"try", "try INSTALLER.exe [--dir C:\\Folder] [--keep] [--timeout SECONDS] [--json]",
+    {"try",
+     "try INSTALLER.exe [--dir C:\\Folder] [--keep] [--timeout SECONDS] [--wizard-screenshots DIR] "
+     "[--json]",
      "install an installer silently in a throwaway wine prefix, report, uninstall and report leftovers",
      "  --dir C:\\Folder     install there (/D=) instead of the package's install path\n"
      "  --keep             keep the prefix afterwards and print where it is\n"
      "  --timeout SECONDS  the time limit of the whole run (default 600)\n"
+     "  --wizard-screenshots DIR\n"
+     "                     also walk the wizard with its defaults in a prefix of its own and\n"
+     "                     keep a PNG of each page in DIR (en-01-welcome.png, zh-01-...)\n"
      "  --json             JSON Lines events on standard output (docs/cli.md)\n"
      "\n"
      "Wine is no sandbox: the installer runs as you, with your rights on this computer. The\n"
@@ -51,7 +56,8 @@ constexpr CommandHelp kCommands[] = {
      "your files through wine. Try only installers you would run yourself.\n"
      "Exit code 0 when the install succeeded, every file of the package arrived identical and\n"
      "the uninstall left nothing but what the package keeps and what waits for a restart.\n"
-     "Needs the Debian packages wine and wine64 (and xvfb when no display is set).\n"},
+     "Needs the Debian packages wine and wine64 (and xvfb when no display is set; xdotool and\n"
+     "imagemagick for --wizard-screenshots).\n"},
 };
 
 } // namespace

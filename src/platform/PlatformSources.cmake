@@ -31,6 +31,7 @@ set(QB_PLATFORM_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/FileHandleCalls.h
     ${CMAKE_CURRENT_LIST_DIR}/LanguageId.h
     ${CMAKE_CURRENT_LIST_DIR}/Thread.h
+    ${CMAKE_CURRENT_LIST_DIR}/FileClone.h
 )
 set(QB_PLATFORM_POSIX_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/posix/CodePage.cpp
@@ -50,6 +51,7 @@ set(QB_PLATFORM_POSIX_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/posix/DesktopAssociation.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix/ProgramRun.cpp
     ${CMAKE_CURRENT_LIST_DIR}/posix/Thread.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/posix/FileClone.cpp
 )
 set(QB_PLATFORM_WIN32_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WideText.h

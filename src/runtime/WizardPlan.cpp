@@ -6,16 +6,6 @@
 
 namespace qb {
 
-bool IsPageShown(const CInstallProject& script, const char* taskId)
-{
-    const CTask* task = script.FindTask(taskId);
-    if (task == nullptr)
-        return false;
-    if (const std::string* isShow = task->FindFirstValue(stOptions, ftIsShow))
-        return *isShow == "1";
-    return task->GetIsExec();
-}
-
 std::vector<WizardPage> PlanWizardPages(const CInstallProject& script, const WizardInputs& inputs)
 {
     std::vector<WizardPage> pages;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "project/InstallProject.h"
+#include "project/PageVisibility.h"
 #include "runtime/InstallerTexts.h"
 
 #include <string>
@@ -30,10 +31,6 @@ struct WizardInputs
     bool hasLicence = false;     // the package carries the licence document
     bool hasReadme = false;      // the package carries the readme document
 };
-
-// Whether the page of `taskId` is to be shown: its Options IsShow field is "1", or, for a
-// task without one, its IsExec; false when the task is missing.
-bool IsPageShown(const CInstallProject& script, const char* taskId);
 
 // The pages in the order they are shown. A licence or readme page whose document the package
 // does not carry is left out: there would be nothing to read or accept.

@@ -29,6 +29,11 @@ expect 2 "--timeout needs a number" "$cli" try a.exe --timeout 5s
 expect 2 "--dir needs a full Windows path" "$cli" try a.exe --dir Folder
 expect 2 "--dir needs a value" "$cli" try a.exe --dir
 expect 1 "cannot open" "$cli" try "$work/none.exe"
+expect 2 "--wizard-screenshots needs a value" "$cli" try a.exe --wizard-screenshots
+# The walk's tools are looked for before anything else: their Debian packages are named.
+expect 2 "install the Debian packages xdotool imagemagick xvfb" \
+    env PATH=/nonexistent DISPLAY= "$cli" try "$work/none.exe" --wizard-screenshots "$work/shots"
+[ ! -e "$work/shots" ] || fail "the screenshot folder was made before the tools were checked"
 # Without wine on PATH: the Debian packages are named, before any prefix is made.
 expect 1 "install the Debian packages wine and wine64" env PATH=/nonexistent "$cli" try "$work/out/Demo.exe"
 # With --json the failure is an event and the end event carries the exit code.

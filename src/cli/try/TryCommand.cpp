@@ -8,6 +8,7 @@
 #include "cli/try/TryOutput.h"
 #include "cli/try/TryReport.h"
 #include "cli/try/WinePrefix.h"
+#include "cli/try/WizardRun.h"
 
 #include "common/RegistryRoots.h"
 #include "platform/Console.h"
@@ -47,6 +48,7 @@ struct TryOptions
 {
     std::string installer;
     std::string installDir;
+    std::string screenshotFolder; // --wizard-screenshots
     bool keep = false;
     int timeoutSeconds = kDefaultTimeoutSeconds;
 };
@@ -58,7 +60,7 @@ bool ParseOptions(const Args& args, TryOptions& options, std::string& error)
         const std::string& arg = args[i];
         if (arg == "--keep") {
             options.keep = true;
-        } else if (arg == "--dir" || arg == "--timeout") {
+        } else if (arg == "--dir" || arg == "--timeout" || arg == "--wizard-screenshots") {
             if (i + 1 >= args.size()) {
                 error = arg + " needs a value";
                 return false;
@@ -66,6 +68,14 @@ bool ParseOptions(const Args& args, TryOptions& options, std::string& error)
             const std::string& value = args[++i];
             if (arg == "--dir") {
                 options.installDir = value;
+                continue;
+            }
+            if (arg == "--wizard-screenshots") {
+                options.screenshotFolder = value;
+                if (value.empty()) {
+                    error = "--wizard-screenshots needs a folder";
+                    return false;
+                }
                 continue;
             }
             int seconds = 0;
@@ -86,7 +96,8 @@ bool ParseOptions(const Args& args, TryOptions& options, std::string& error)
         }
     }
     if (options.installer.empty()) {
-        error = "usage: try INSTALLER.exe [--dir C:\\Folder] [--keep] [--timeout SECONDS] [--json]";
+        error = "usage: try INSTALLER.exe [--dir C:\\Folder] [--keep] [--timeout SECONDS] "
+                "[--wizard-screenshots DIR] [--json]";
         return false;
     }
     if (!options.installDir.empty() &&
@@ -165,8 +176,9 @@ void DamageFile(const std::string& hostPath)
 class TryRun
 {
 public:
-    TryRun(const TryOptions& options, CInstallProject& script, std::vector<ExpectedFile> expected)
-        : m_options(options), m_script(script), m_expected(std::move(expected)),
+    TryRun(const TryOptions& options, CInstallProject& script, const ValidatedPackage& package,
+           std::vector<ExpectedFile> expected)
+        : m_options(options), m_script(script), m_package(package), m_expected(std::move(expected)),
           m_start(std::chrono::steady_clock::now())
     {
     }
@@ -185,12 +197,18 @@ private:
     bool Prepare(const std::vector<std::string>& packageFiles, std::string& error);
     void Install(const std::string& name);
     void Uninstall();
+    bool StageFiles(const std::string& prefix, std::string& error) const;
+    void WalkWizards(const std::string& name);
     int Wine(const std::vector<std::string>& arguments, const std::string& log, std::string& problem);
     void Finish();
 
     const TryOptions& m_options;
     CInstallProject& m_script;
+    const ValidatedPackage& m_package;
     std::vector<ExpectedFile> m_expected;
+    std::vector<std::string> m_packageFiles;
+    std::string m_template;
+    std::string m_walkPrefix;
     std::chrono::steady_clock::time_point m_start;
     PrivateDisplay m_display;
     std::string m_work;
@@ -232,26 +250,27 @@ bool TryRun::Prepare(const std::vector<std::string>& packageFiles, std::string& 
         return false;
     }
     ShowTryStep("template", "template prefix of " + version + " in " + cache);
-    const std::string templatePath = EnsureTemplatePrefix(cache, version, SecondsLeft(), &error);
-    if (templatePath.empty())
+    m_template = EnsureTemplatePrefix(cache, version, SecondsLeft(), &error);
+    if (m_template.empty())
         return false;
+    m_packageFiles = packageFiles;
     m_work = CreatePrivateTempFolder("quillbundle-try-", &error);
     if (m_work.empty())
         return false;
     m_prefix = m_work + "/prefix";
     ShowTryStep("prefix", "prefix " + m_prefix);
-    if (!CopyPrefix(templatePath, m_prefix, &error))
+    const auto copyStart = std::chrono::steady_clock::now();
+    PrefixCopy copied;
+    if (!CopyPrefix(m_template, m_prefix, &error, &copied) || !StageFiles(m_prefix, error))
         return false;
-    const fs::path stage = fs::path(HostPathOf(m_prefix, kStageFolder));
-    std::error_code ec;
-    fs::create_directories(stage, ec);
-    for (const std::string& file : packageFiles) {
-        fs::copy_file(file, stage / fs::path(file).filename(), fs::copy_options::overwrite_existing, ec);
-        if (ec) {
-            error = "cannot copy " + file + " into the prefix: " + ec.message();
-            return false;
-        }
-    }
+    const auto copyTime =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - copyStart);
+    char shown[160];
+    std::snprintf(
+        shown, sizeof shown, "template copied: %llu files, %llu MB, %llu shared with it, in %.1f s",
+        static_cast<unsigned long long>(copied.files), static_cast<unsigned long long>(copied.bytes >> 20),
+        static_cast<unsigned long long>(copied.cloned), static_cast<double>(copyTime.count()) / 1000);
+    ShowTryStep("prefix", shown);
     // A first program in the prefix lets wine adapt it to this run's locale (its language and
     // font settings), so the comparison starts after that.
     ShowTryStep("prefix", "starting wine in the prefix");
@@ -261,6 +280,21 @@ bool TryRun::Prepare(const std::vector<std::string>& packageFiles, std::string& 
         return false;
     }
     return TakeSnapshot(m_prefix, kStageFolder, m_before, &error);
+}
+
+bool TryRun::StageFiles(const std::string& prefix, std::string& error) const
+{
+    const fs::path stage = fs::path(HostPathOf(prefix, kStageFolder));
+    std::error_code ec;
+    fs::create_directories(stage, ec);
+    for (const std::string& file : m_packageFiles) {
+        fs::copy_file(file, stage / fs::path(file).filename(), fs::copy_options::overwrite_existing, ec);
+        if (ec) {
+            error = "cannot copy " + file + " into the prefix: " + ec.message();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TryRun::Install(const std::string& name)
@@ -329,6 +363,21 @@ void TryRun::Uninstall()
     SortRemnants(CompareSnapshots(m_before, after), after, kept, m_report);
 }
 
+void TryRun::WalkWizards(const std::string& name)
+{
+    WalkRun walk;
+    walk.templatePath = m_template;
+    walk.work = m_work;
+    walk.installerName = name;
+    walk.stageFolder = kStageFolder;
+    walk.outFolder = m_options.screenshotFolder;
+    walk.stage = [this](const std::string& prefix, std::string& error) { return StageFiles(prefix, error); };
+    walk.secondsLeft = [this] { return SecondsLeft(); };
+    walk.stop = [] { return g_interrupted.load(); };
+    walk.timeoutSeconds = m_options.timeoutSeconds;
+    qb::cli::WalkWizards(walk, m_script, m_package, m_walkPrefix, m_report);
+}
+
 void TryRun::Finish()
 {
     if (m_finished)
@@ -336,6 +385,8 @@ void TryRun::Finish()
     m_finished = true;
     if (!m_prefix.empty())
         StopPrefix(m_prefix);
+    if (!m_walkPrefix.empty())
+        StopPrefix(m_walkPrefix);
     m_display.Stop();
     if (m_work.empty())
         return;
@@ -369,6 +420,12 @@ int TryRun::Run(const std::vector<std::string>& packageFiles)
         Finish();
         return kExitCancelled;
     }
+    if (!m_options.screenshotFolder.empty() && !m_timedOut)
+        WalkWizards(fs::path(m_options.installer).filename().string());
+    if (g_interrupted.load()) {
+        Finish();
+        return kExitCancelled;
+    }
     Finish();
     PrintTryReport(m_options.installer, m_report);
     return m_report.Passed() ? 0 : kExitFailed;
@@ -382,6 +439,14 @@ int RunTryCommand(const Args& args)
     std::string error;
     if (!ParseOptions(args, options, error))
         return UsageError(error);
+    if (!options.screenshotFolder.empty()) {
+        const std::string missing = MissingWalkPackages();
+        if (!missing.empty())
+            return UsageError(
+                "--wizard-screenshots needs xdotool, ImageMagick's import and convert, and Xvfb "
+                "when no display is set: install the Debian packages " +
+                missing + " (apt-get install " + missing + ")");
+    }
     CPackageReader reader;
     CInstallProject script(true);
     ValidatedPackage package;
@@ -398,7 +463,7 @@ int RunTryCommand(const Args& args)
         packageFiles.push_back(volume.path);
     SetQuietWineEnvironment();
     SetInterruptCancel(&OnInterrupt);
-    TryRun run(options, script, std::move(expected));
+    TryRun run(options, script, package, std::move(expected));
     const int code = run.Run(packageFiles);
     SetInterruptCancel(nullptr);
     return code;

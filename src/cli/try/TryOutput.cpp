@@ -100,6 +100,16 @@ void PrintJsonReport(const std::string& installer, const TryReport& report)
     PrintRemnantsJson("kept", report.kept);
     PrintRemnantsJson("pending", report.pending);
     PrintRemnantsJson("removed", report.removed);
+    for (const WizardShot& shot : report.shots)
+        PrintJson(CJsonObject()
+                      .Add("event", "screenshot")
+                      .Add("language", shot.language)
+                      .Add("order", static_cast<std::uint64_t>(shot.order))
+                      .Add("page", shot.page)
+                      .Add("path", shot.path)
+                      .Add("size", shot.size));
+    if (!report.shotsProblem.empty())
+        PrintJson(CJsonObject().Add("event", "screenshot_failed").Add("text", report.shotsProblem));
     std::uint64_t identical = 0;
     for (const FileResult& file : report.files)
         identical += file.check == FileCheck::Identical;
@@ -111,7 +121,8 @@ void PrintJsonReport(const std::string& installer, const TryReport& report)
         .Add("files_expected", static_cast<std::uint64_t>(report.files.size()))
         .Add("files_identical", identical)
         .Add("leftovers", static_cast<std::uint64_t>(report.leftovers.size()))
-        .Add("removed", static_cast<std::uint64_t>(report.removed.size()));
+        .Add("removed", static_cast<std::uint64_t>(report.removed.size()))
+        .Add("screenshots", static_cast<std::uint64_t>(report.shots.size()));
 }
 
 void PrintRemnants(const char* title, const std::vector<Remnant>& items)
@@ -197,6 +208,13 @@ void PrintTryReport(const std::string& installer, const TryReport& report)
     PrintRemnants("Kept as the package says", report.kept);
     PrintRemnants("Waiting for a restart", report.pending);
     PrintRemnants("Removed though there before the install", report.removed);
+    if (!report.shots.empty() || !report.shotsProblem.empty())
+        std::printf("\nWizard screenshots (%zu):\n", report.shots.size());
+    for (const WizardShot& shot : report.shots)
+        std::printf("  %s %02zu %s %s\n", shot.language.c_str(), shot.order, shot.page.c_str(),
+                    Shown(shot.path).c_str());
+    if (!report.shotsProblem.empty())
+        std::printf("  FAILED: %s\n", Shown(report.shotsProblem).c_str());
     std::printf("\nResult: %s\n", report.Passed() ? "passed" : "FAILED");
 }
 

@@ -47,7 +47,7 @@ std::string Value(const RegistryKey& key, const char* name)
 bool TryReport::Passed() const
 {
     if (installExitCode != 0 || !installProblem.empty() || entries.empty() || !uninstallRan ||
-        uninstallExitCode != 0 || !leftovers.empty() || !removed.empty())
+        uninstallExitCode != 0 || !leftovers.empty() || !removed.empty() || !shotsProblem.empty())
         return false;
     return std::all_of(files.begin(), files.end(),
                        [](const FileResult& f) { return f.check == FileCheck::Identical; });

@@ -59,6 +59,16 @@ struct Remnant
     std::string name; // a value's name
 };
 
+// One picture of the wizard's walk (--wizard-screenshots).
+struct WizardShot
+{
+    std::string language;  // "en", "zh"
+    std::size_t order = 0; // the page's place from 1
+    std::string page;      // "welcome"
+    std::string path;
+    std::uint64_t size = 0;
+};
+
 struct TryReport
 {
     int installExitCode = -1;
@@ -76,9 +86,12 @@ struct TryReport
     std::vector<Remnant> kept;    // left because the package keeps it
     std::vector<Remnant> pending; // waiting for a restart (PendingFileRenameOperations)
     std::vector<Remnant> removed; // existed before the install and are gone
+    std::vector<WizardShot> shots;
+    std::string shotsProblem; // the page of the wizard's walk that did not appear
 
     // True when the install succeeded, every file arrived, an entry was made and the uninstall
-    // left nothing but kept and pending things and removed nothing that was there before.
+    // left nothing but kept and pending things and removed nothing that was there before, and
+    // a wizard's walk asked for showed every page.
     bool Passed() const;
 };
 

@@ -1,6 +1,7 @@
 // Template prefixes are made once per wine version with wineboot; each try copies one.
 #include "cli/try/WinePrefix.h"
 
+#include "platform/FileClone.h"
 #include "platform/ProgramRun.h"
 
 #include <chrono>
@@ -154,13 +155,41 @@ std::string EnsureTemplatePrefix(const std::string& cacheFolder, const std::stri
     return templatePath.string();
 }
 
-bool CopyPrefix(const std::string& templatePath, const std::string& prefix, std::string* error)
+bool CopyPrefix(const std::string& templatePath, const std::string& prefix, std::string* error,
+                PrefixCopy* copied)
 {
+    PrefixCopy counts;
+    const std::string failure = "cannot copy the template prefix to " + prefix + ": ";
     std::error_code ec;
-    fs::copy(templatePath, prefix, fs::copy_options::recursive | fs::copy_options::copy_symlinks, ec);
+    fs::create_directory(prefix, templatePath, ec);
     if (ec)
-        return Fail(error, "cannot copy the template prefix to " + prefix + ": " + ec.message());
+        return Fail(error, failure + ec.message());
+    // Links stay links (dosdevices/c: points into the prefix itself); nothing else is followed.
+    for (fs::recursive_directory_iterator entry(templatePath, ec), end; !ec && entry != end;
+         entry.increment(ec)) {
+        const fs::path target = fs::path(prefix) / entry->path().lexically_relative(templatePath);
+        const fs::file_status status = entry->symlink_status(ec);
+        if (ec)
+            break;
+        if (fs::is_symlink(status)) {
+            fs::copy_symlink(entry->path(), target, ec);
+        } else if (fs::is_directory(status)) {
+            fs::create_directory(target, entry->path(), ec);
+        } else if (fs::is_regular_file(status)) {
+            std::string reason;
+            const CloneResult result = CloneFile(entry->path().string(), target.string(), &reason);
+            if (result == CloneResult::Failed)
+                return Fail(error, failure + reason);
+            ++counts.files;
+            counts.cloned += result == CloneResult::Cloned;
+            counts.bytes += entry->file_size(ec);
+        }
+    }
+    if (ec)
+        return Fail(error, failure + ec.message());
     CutUserLinks(prefix);
+    if (copied)
+        *copied = counts;
     return true;
 }
 

@@ -2,6 +2,7 @@
 // as far as wine allows, with the programs run in it given a time limit.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,10 +24,20 @@ std::string WineVersion();
 std::string EnsureTemplatePrefix(const std::string& cacheFolder, const std::string& version,
                                  int timeoutSeconds, std::string* error = nullptr);
 
-// Copies the template into `prefix` and cuts its links to the host: the drive z: (the host's
-// root) and the user folders wine links to the host's home become plain folders. False, with
-// `error` set, on failure.
-bool CopyPrefix(const std::string& templatePath, const std::string& prefix, std::string* error = nullptr);
+// What CopyPrefix copied: regular files, their bytes, and how many of them share the
+// template's blocks (a file system with reflinks) instead of being copied.
+struct PrefixCopy
+{
+    std::uint64_t files = 0;
+    std::uint64_t bytes = 0;
+    std::uint64_t cloned = 0;
+};
+
+// Copies the template into `prefix`, sharing its files' blocks where the file system can, and
+// cuts its links to the host: the drive z: (the host's root) and the user folders wine links to
+// the host's home become plain folders. False, with `error` set, on failure.
+bool CopyPrefix(const std::string& templatePath, const std::string& prefix, std::string* error = nullptr,
+                PrefixCopy* copied = nullptr);
 
 // Runs `wine ARGUMENTS...` in `prefix`, in its drive C, with output to `logPath`; gives the
 // program's exit code, or -1 with `error` set (not started, ended, out of time: `timedOut`).
