@@ -3,7 +3,7 @@
 #pragma once
 
 #include "cli/try/TryReport.h"
-#include "package/PackageValidation.h"
+#include "package/reader/PackageValidation.h"
 #include "project/InstallProject.h"
 
 #include <functional>

@@ -2,7 +2,7 @@
 // the order it shows them, the keys that leave each page and the names of the pictures.
 #pragma once
 
-#include "package/PackageValidation.h"
+#include "package/reader/PackageValidation.h"
 #include "project/InstallProject.h"
 
 #include <cstddef>
