@@ -32,7 +32,7 @@ namespace qb {
 namespace {
 
 constexpr std::uint64_t kMaxSideFile = 64u << 20;
-constexpr UINT kMsgProgress = WM_APP + 1; // wParam per mille; lParam 1: the file's name changed
+constexpr UINT kMsgProgress = WM_APP + 1; // the install's progress changed (m_perMille, m_fileChanged)
 constexpr UINT kMsgFinished = WM_APP + 2; // wParam: 1 installed, 0 failed
 constexpr UINT kMsgFiles = WM_APP + 3;    // wParam: 1 the files are being written, 0 no longer
 constexpr int kProgressRange = CProgressPage::kRange;
@@ -49,6 +49,15 @@ constexpr int kWelcomePictureWidth = 164;
 std::wstring W(const std::string& utf8)
 {
     return WidenUtf8(utf8);
+}
+
+// Escape pressed again while the wizard was busy is still queued when the cancel question opens:
+// it was meant for the wizard's Cancel, and the question would take it as its own answer.
+void DropQueuedEscapes()
+{
+    MSG key;
+    while (PeekMessageW(&key, nullptr, WM_KEYDOWN, WM_KEYUP, PM_NOREMOVE) && key.wParam == VK_ESCAPE)
+        PeekMessageW(&key, nullptr, WM_KEYDOWN, WM_KEYUP, PM_REMOVE);
 }
 
 // The documents the package carries for the licence and readme pages.
@@ -134,6 +143,12 @@ private:
     // The place of the file being written, set by the install thread.
     CMutex m_fileMutex;
     std::wstring m_currentFile;
+    bool m_fileChanged = false; // under m_fileMutex
+    // The install's per mille, and whether a kMsgProgress is on its way. One at a time: a thread
+    // that posts faster than the window draws would fill its queue, and keys wait behind posted
+    // messages, so Escape (and the cancel question, shown once the queue is empty) would lag.
+    std::atomic<int> m_perMille{0};
+    std::atomic<bool> m_progressPosted{false};
     bool m_installing = false;
     bool m_writingFiles = false;       // only then can the install be cancelled
     bool m_cancelling = false;         // asked to stop; the install thread is rolling back
@@ -402,6 +417,7 @@ void CSetupWizard::OnCancel()
     // The writing pauses at its next block while the question is open, so that a yes finds the
     // files still being written; an install that ends meanwhile waits for the answer.
     m_asking = true;
+    DropQueuedEscapes();
     const bool yes = MessageBoxW(m_window, W(Texts().Get("ExitInstallMessage")).c_str(),
                                  W(Texts().Get("InstallDesc")).c_str(),
                                  MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) == IDYES;
@@ -445,10 +461,14 @@ DWORD WINAPI CSetupWizard::InstallThread(void* self)
         if (newName) {
             CLockGuard lock(wizard->m_fileMutex);
             wizard->m_currentFile = W(path);
+            wizard->m_fileChanged = true;
             shownPath = path;
         }
-        if (perMille != shown || newName)
-            PostMessageW(window, kMsgProgress, static_cast<WPARAM>(perMille), newName ? 1 : 0);
+        if (perMille != shown || newName) {
+            wizard->m_perMille = perMille;
+            if (!wizard->m_progressPosted.exchange(true))
+                PostMessageW(window, kMsgProgress, 0, 0);
+        }
         shown = perMille;
         while (wizard->m_asking.load())
             Sleep(50);
@@ -602,15 +622,17 @@ LRESULT CSetupWizard::Handle(UINT message, WPARAM wParam, LPARAM lParam)
                 break;
         return 0;
     }
-    case kMsgProgress:
-        if (m_progressPage) {
-            m_progressPage->SetBar(static_cast<int>(wParam));
-            if (lParam != 0) {
-                CLockGuard lock(m_fileMutex);
-                m_progressPage->SetFileName(m_currentFile);
-            }
-        }
+    case kMsgProgress: {
+        // Cleared before reading: a change after this posts the next message.
+        m_progressPosted = false;
+        if (m_progressPage)
+            m_progressPage->SetBar(m_perMille);
+        CLockGuard lock(m_fileMutex);
+        if (m_fileChanged && m_progressPage)
+            m_progressPage->SetFileName(m_currentFile);
+        m_fileChanged = false;
         return 0;
+    }
     case kMsgFiles:
         m_writingFiles = wParam != 0;
         UpdateButtons();
