@@ -181,11 +181,32 @@ if [ "$language" = choice ]; then
     key Return; sleep 1
     key Return
     # Cancel is enabled once the files are being written; the question is a window of its own.
+    # A question box ends on Escape under wine, so no Escape may follow the one that opened it:
+    # once the files' folder is there before an Escape, that Escape opens the question (the
+    # wizard learns of the writing before the key), and its window is waited for, however slow.
+    folder="$WINEPREFIX/drive_c/Program Files/Demo"
     box=""
+    wait_box() {
+        for _ in $(seq 1 "$1"); do
+            sleep 0.2
+            box=$(xdotool search --onlyvisible --class "demo.exe" 2>/dev/null | grep -vx "$window" | head -1 || true)
+            [ -n "$box" ] && return 0
+        done
+        return 0
+    }
+    sent=""
     for _ in $(seq 1 100); do
+        writing=""
+        [ -d "$folder" ] && writing=1
+        # The last Escape, sent before the writing was seen, may have opened the question.
+        if [ -n "$writing" ] && [ "$sent" = early ]; then
+            wait_box 15
+            [ -n "$box" ] && break
+        fi
         key Escape
-        sleep 0.2
-        box=$(xdotool search --onlyvisible --class "demo.exe" 2>/dev/null | grep -vx "$window" | head -1 || true)
+        sent=${writing:+writing}
+        sent=${sent:-early}
+        wait_box "$([ -n "$writing" ] && echo 150 || echo 1)"
         [ -n "$box" ] && break
     done
     if [ -z "$box" ]; then
