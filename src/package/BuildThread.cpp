@@ -6,6 +6,7 @@
 #include "common/PublicFunctions.h"
 #include "package/BuildTag.h"
 #include "package/BuildTexts.h"
+#include "package/CarriedUninstaller.h"
 #include "package/ChunkEncoder.h"
 #include "package/CodeSigning.h"
 #include "package/CompressPipeline.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 namespace qb {
 namespace {
@@ -106,7 +108,7 @@ public:
     // The temporary folder of the build and the files in it go.
     void RemoveTemporaryFiles();
     // The figures of the packed files, for the result.
-    std::uint64_t PackedFiles() const { return m_lists.files.size(); }
+    std::uint64_t PackedFiles() const { return m_lists.files.size() + (m_carried ? 1 : 0); }
     std::uint64_t InputBytes() const { return m_inputBytes; }
 
 private:
@@ -193,6 +195,7 @@ private:
     std::string m_languageFile;
     std::string m_uninstaller;                  // empty: the one of the options or of the program folder
     std::vector<std::string> m_storedChecksums; // "<index>,<crc>" of each stored record, in order
+    std::optional<CarriedRecord> m_carried;     // the uninstaller the stub carries, named last
     std::vector<StreamSpan> m_packed;           // by file index
     std::uint64_t m_bytesDone = 0;              // source bytes of the files packed so far
     std::uint64_t m_inputBytes = 0;             // the total written into the project properties
@@ -700,10 +703,10 @@ void CBuildRun::WriteTotals()
                 subTask->AddField(field);
         }
     }
-    m_inputBytes = m_packer.GetTotalInput();
+    m_inputBytes = m_packer.GetTotalInput() + (m_carried ? m_carried->record.length : 0);
     m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftSoftwareSize, {std::to_string(m_inputBytes)});
     m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftFileQty,
-                               {std::to_string(CountPackedFiles(m_lists))});
+                               {std::to_string(CountPackedFiles(m_lists) + (m_carried ? 1 : 0))});
 }
 
 BuildOutcome CBuildRun::CarryPassword()
@@ -828,6 +831,11 @@ BuildOutcome CBuildRun::GatherFiles()
     // Targets that Windows takes for one file or folder.
     if (!MergeSameTargets(m_buildCopy, m_lists, m_folders.projectFolder, &reason))
         return Fail(reason);
+    // A stub that carries this very uninstaller installs its own copy: the package only names it.
+    const std::string stub =
+        m_options.stubPath.empty() ? JoinPath(GetProgramDir(), kStubFileName) : m_options.stubPath;
+    if (CarriedRecord carried; TakeCarriedUninstaller(stub, m_lists, carried))
+        m_carried = carried;
     return BuildOutcome::Succeeded;
 }
 
@@ -883,6 +891,10 @@ BuildOutcome CBuildRun::PackFileTask(const std::string& startMenuFolder)
     BuildOutcome packed = PackFiles(subTask);
     if (packed != BuildOutcome::Succeeded)
         return packed;
+    if (m_carried) {
+        subTask.AddField(ftFile, FormatFileRecord(m_carried->record));
+        m_storedChecksums.push_back(FormatStoredChecksum(m_lists.files.size(), m_carried->crc));
+    }
 
     task.AddSubTask(subTask);
     if (!m_storedChecksums.empty()) {

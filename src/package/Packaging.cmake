@@ -10,6 +10,7 @@ target_sources(qbcore PRIVATE
     BuildTexts.h BuildTexts.cpp
     BuildTag.h BuildTag.cpp
     StubFiles.h StubFiles.cpp
+    CarriedUninstaller.h CarriedUninstaller.cpp
     PackagePreparation.h PackagePreparation.cpp
     OutputFolder.h OutputFolder.cpp
     BuildPreparation.h BuildPreparation.cpp
