@@ -216,14 +216,22 @@ int RunExtractCommand(const Args& args)
         if (!OpenFolders(rootFolder.Get(), SplitRelative(folder), false, opened, error))
             return Fail(error);
     }
+    std::size_t extracted = 0;
     for (std::size_t i = 0; i < package.records.size(); ++i) {
+        // The uninstaller the stub carries is in the stub, packed with the installer program.
+        if (IsCarriedRecord(package.records[i].flag)) {
+            std::printf("%s: carried by the installer stub, not extracted\n",
+                        Printable(package.records[i].target).c_str());
+            continue;
+        }
+        ++extracted;
         std::vector<std::string> parts = SplitRelative(package.recordPaths[i]);
         FolderGuard folder;
         if (!OpenFolders(rootFolder.Get(), parts, true, folder, error) ||
             !WriteFile(reader, package, i, folder.Get(), parts.back(), error))
             return Fail(error);
     }
-    std::printf("%zu files extracted below %s\n", package.records.size(), Printable(root).c_str());
+    std::printf("%zu files extracted below %s\n", extracted, Printable(root).c_str());
     return 0;
 }
 

@@ -36,11 +36,28 @@ inline constexpr char kFlagFile = 'A';        // bound-folder or component file,
 inline constexpr char kFlagStored = 'N';      // bound-folder file stored without compression
 inline constexpr char kFlagListed = 'L';      // component file-list entry written with "*"
 inline constexpr char kFlagRegistry = 'R';    // file of a component's registry list
+// The uninstaller carried by the stub, not by the stream: the record's target is the uninstaller's,
+// its position 0 and its length the uninstaller's size; its CRC-32 is given like a stored file's
+// (FormatStoredChecksum). The stub names the copy it carries in its carried-uninstaller place
+// (kCarriedUninstallerMark); the installer writes that copy when size and CRC-32 agree.
+inline constexpr char kFlagCarried = 'C';
 
-// True for the seven flag letters above.
+// True for the eight flag letters above.
 inline bool IsKnownFlag(std::string_view flag)
 {
-    return flag.size() == 1 && std::string_view("KUEANLR").find(flag.front()) != std::string_view::npos;
+    return flag.size() == 1 && std::string_view("KUEANLRC").find(flag.front()) != std::string_view::npos;
+}
+
+// True for a record whose bytes are not in the stream (the carried uninstaller).
+inline bool IsCarriedRecord(std::string_view flag)
+{
+    return flag.size() == 1 && flag.front() == kFlagCarried;
+}
+
+// True for the uninstaller's record, packed in the stream or carried by the stub.
+inline bool IsUninstallerRecord(std::string_view flag)
+{
+    return flag.size() == 1 && (flag.front() == kFlagUninstaller || flag.front() == kFlagCarried);
 }
 
 // Block sizes of the packager: stored files are read in kStoreBlockSize blocks, compressed
@@ -61,6 +78,15 @@ inline constexpr std::size_t kStubPasswordMarkSize = 16;
 inline constexpr std::uint8_t kStubPasswordMark[kStubPasswordMarkSize] = {
     'Q', 'b', 'S', 't', 'u', 'b', 'P', 'a', 's', 's', 'w', 'o', 'r', 'd', 0xA5, 0x5A};
 inline constexpr std::size_t kStubPasswordSlotSize = kStubPasswordMarkSize + 4;
+
+// The place in a stub that carries the uninstaller with the installer program (the loader):
+// kCarriedUninstallerMark, then the carried uninstaller's size and CRC-32, 4 bytes each,
+// little-endian. The build reads it to decide whether a package may name the carried copy (a
+// record of flag kFlagCarried) instead of packing the uninstaller; a stub without it carries none.
+inline constexpr std::size_t kCarriedUninstallerMarkSize = 16;
+inline constexpr std::uint8_t kCarriedUninstallerMark[kCarriedUninstallerMarkSize] = {
+    'Q', 'b', 'C', 'a', 'r', 'r', 'i', 'e', 'd', 'U', 'n', 'I', 'n', 's', 0x5A, 0xA5};
+inline constexpr std::size_t kCarriedUninstallerSlotSize = kCarriedUninstallerMarkSize + 8;
 
 // The time text of a file whose time is unknown, and the write time (UTC) given to the language file.
 inline constexpr const char* kUnknownTimeText = "2001-11-11 11:11:11";

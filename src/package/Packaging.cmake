@@ -10,6 +10,7 @@ target_sources(qbcore PRIVATE
     build/BuildTexts.h build/BuildTexts.cpp
     build/BuildTag.h build/BuildTag.cpp
     build/StubFiles.h build/StubFiles.cpp
+    build/CarriedUninstaller.h build/CarriedUninstaller.cpp
     build/PackagePreparation.h build/PackagePreparation.cpp
     build/OutputFolder.h build/OutputFolder.cpp
     build/BuildPreparation.h build/BuildPreparation.cpp

@@ -117,7 +117,7 @@ bool CInstallSession::Plan(const InstallChoices& choices, const CInstallTargets&
                     Text("PathTooLongDesc", {m_logPath, std::to_string(kMaxInstallPathLength)}));
     bool hasUninstaller = false;
     for (const FileRecord& record : m_installer.GetRecords())
-        hasUninstaller = hasUninstaller || record.flag == std::string(1, kFlagUninstaller);
+        hasUninstaller = hasUninstaller || IsUninstallerRecord(record.flag);
     m_recordKey =
         m_steps.uninstallEntry && hasUninstaller ? UninstallEntryKey(product) : RuntimeRecordKey(product);
     TakeOverLog();
@@ -381,7 +381,7 @@ void CInstallSession::CountUninstaller(std::vector<std::string>& failures)
 {
     for (const FileRecord& record : m_installer.GetRecords()) {
         std::string path, reason;
-        if (record.flag != std::string(1, kFlagUninstaller) || !m_targets.Resolve(record.target, path))
+        if (!IsUninstallerRecord(record.flag) || !m_targets.Resolve(record.target, path))
             continue;
         std::int64_t count = m_system.GetSharedCount(path);
         if (count < 0 || (m_countedBefore.count(UpperCase(path)) && count > 0))

@@ -63,6 +63,9 @@ public:
             m_trace(line);
     }
 
+    // Where the loader wrote the uninstaller the stub carries; see CPackageInstaller. Before Open.
+    void SetCarriedUninstaller(std::string path) { m_installer.SetCarriedUninstaller(std::move(path)); }
+
     // Reads the package and finds whether its product is installed already. False when the
     // package is missing or damaged.
     bool Open(const std::string& installerPath, std::uint32_t password);

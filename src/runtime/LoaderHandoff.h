@@ -18,6 +18,9 @@ struct LoaderHandoff
 {
     std::string installerFile;
     std::uint32_t password = 0;
+    // The uninstaller the loader unpacked beside the runtime (kUninstallerFileName in the
+    // runtime's own folder); empty when the runtime runs on its own.
+    std::string carriedUninstaller;
 };
 
 enum class HandoffResult

@@ -149,6 +149,54 @@ bool CPackageInstaller::Open(const std::string& installerPath, std::uint32_t pas
     if (!CheckPackageStructure(m_reader, m_script, m_records, problems))
         return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {problems.front()}));
     m_shares = ShareRanges(m_records);
+    // The carried uninstaller is checked now, so a damaged one stops the install before anything.
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        if (!IsCarriedRecord(m_records[i].flag))
+            continue;
+        if (!FindScriptChecksum(m_script, i, m_carriedCrc))
+            return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {Printable(m_records[i].target)}));
+        if (!ReadCarried(
+                m_records[i], [](const std::uint8_t*, std::size_t) { return true; }, nullptr, &reason))
+            return Fail(kExitPackageDamaged, Text("PackageDamagedReason", {reason}));
+    }
+    return true;
+}
+
+// The carried uninstaller is read in pieces of this size.
+constexpr std::size_t kCarriedReadBlock = 1 << 16;
+
+bool CPackageInstaller::ReadCarried(const FileRecord& record, const StreamSinkFunction& sink,
+                                    std::uint64_t* size, std::string* error) const
+{
+    auto fail = [&](const std::string& why) {
+        if (error)
+            *error = Printable(record.target) + ": " + why;
+        return false;
+    };
+    if (size)
+        *size = 0;
+    CFile file;
+    if (m_carriedPath.empty() || !file.Open(m_carriedPath, CFile::kRead))
+        return fail("the uninstaller the installer carries is missing");
+    if (file.GetOpenSize() != record.length)
+        return fail("the uninstaller the installer carries is damaged");
+    std::vector<std::uint8_t> buffer(
+        static_cast<std::size_t>(std::min<std::uint64_t>(record.length, kCarriedReadBlock)));
+    std::uint32_t crc = 0;
+    for (std::uint64_t done = 0; done < record.length;) {
+        const auto take =
+            static_cast<std::size_t>(std::min<std::uint64_t>(record.length - done, buffer.size()));
+        if (!file.ReadExactly(buffer.data(), take))
+            return fail("the uninstaller the installer carries cannot be read");
+        crc = ComputeCrc32(buffer.data(), take, crc);
+        if (!sink(buffer.data(), take))
+            return fail("the bytes could not be taken");
+        done += take;
+        if (size)
+            *size = done;
+    }
+    if (crc != m_carriedCrc)
+        return fail("the uninstaller the installer carries is damaged");
     return true;
 }
 
@@ -360,7 +408,11 @@ void CPackageInstaller::DecodeUnits(CPackageReader& reader, const std::vector<st
             DecodedBlock end;
             end.file = index;
             const RangeShare& share = m_shares[static_cast<std::size_t>(&record - m_records.data())];
-            if (!reader.ReadPackedMember(record, share, m_password, sink, &end.size, &end.error)) {
+            const bool read =
+                IsCarriedRecord(record.flag)
+                    ? ReadCarried(record, sink, &end.size, &end.error)
+                    : reader.ReadPackedMember(record, share, m_password, sink, &end.size, &end.error);
+            if (!read) {
                 if (!queue.IsStopped()) {
                     end.failed = true;
                     queue.Push(std::move(end));
@@ -484,7 +536,7 @@ bool CPackageInstaller::WriteDecoded(CBlockQueue& queue,
 void CPackageInstaller::KeepNewerShared(PlannedFile& file)
 {
     // Every product shares one uninstaller: an older build never replaces a newer one.
-    if (file.record->flag != std::string(1, kFlagUninstaller) || !file.replaced)
+    if (!IsUninstallerRecord(file.record->flag) || !file.replaced)
         return;
     const std::string old = file.path + kOldFileSuffix;
     if (ReadFileVersion(old) <= ReadFileVersion(file.path) || !RemoveFile(file.path))

@@ -29,8 +29,13 @@ using ByteProgress = std::function<void(const std::string& path, std::uint64_t d
 class CPackageInstaller
 {
 public:
+    // Where the uninstaller carried by the stub lies (the loader writes it beside the runtime);
+    // empty when this program was not started by the loader. Set before Open.
+    void SetCarriedUninstaller(std::string path) { m_carriedPath = std::move(path); }
+
     // Opens the package and reads its build script and file records. False when the package
-    // is missing, damaged or of another build; LastError() and LastExitCode() say why.
+    // is missing, damaged or of another build, or names a carried uninstaller that is not at
+    // the carried place with the size and CRC-32 of its record; LastError() and LastExitCode() say why.
     bool Open(const std::string& installerPath, std::uint32_t password);
 
     const CInstallProject& GetScript() const { return m_script; }
@@ -120,6 +125,10 @@ private:
     };
 
     bool Fail(int exitCode, std::string message);
+    // Gives the carried uninstaller's bytes to `sink`, checked against `record` (its size) and
+    // m_carriedCrc. False, with `error` set, when it is missing, differs or the sink refuses.
+    bool ReadCarried(const FileRecord& record, const StreamSinkFunction& sink, std::uint64_t* size,
+                     std::string* error) const;
     bool Allow(Step step, const std::string& path) { return !m_stepHook || m_stepHook(step, path); }
     bool MakeFolders(CInstallLog& log);
     bool OpenJournal();
@@ -148,6 +157,8 @@ private:
     CInstallProject m_script;
     std::vector<FileRecord> m_records;
     std::vector<RangeShare> m_shares; // of each record, for solid blocks
+    std::string m_carriedPath;        // the uninstaller the stub carries, as the loader wrote it
+    std::uint32_t m_carriedCrc = 0;   // its CRC-32 as the package's record gives it
     std::string m_installDir;
     std::vector<std::string> m_folders;     // to exist after the install, parents first
     std::vector<std::string> m_madeFolders; // made by this run, in order

@@ -17,6 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -913,6 +914,81 @@ TEST(BuildTest, StoredFilesCarryTheirChecksums)
     std::vector<FileRecord> records;
     f.ReadPackage(reader, script, records);
     EXPECT_EQ(script.FindTask(kTaskExtractFiles)->GetSubTaskCount(), 2u);
+}
+
+TEST(BuildTest, AStubCarryingTheUninstallerMakesThePackageNameIt)
+{
+    const std::string uninstaller = "uninstaller stand-in";
+    struct Case
+    {
+        const char* name;
+        std::string carried;   // what the stub's place names; empty: no place
+        std::string otherFile; // --uninstaller, when not empty
+        bool packedAsCarried;
+    };
+    const Case kCases[] = {
+        {"the stub carries this uninstaller", uninstaller, "", true},
+        {"the stub carries another build", "another uninstaller", "", false},
+        {"the stub carries one of the same size", "uninstaller stand-IN", "", false},
+        {"the stub carries none", "", "", false},
+        {"--uninstaller names another file", uninstaller, "own uninstaller", false},
+        {"--uninstaller names a copy of the carried one", uninstaller, uninstaller, true},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        for (bool solid : {false, true}) {
+            SCOPED_TRACE(solid ? "solid" : "deflate");
+            BuildFixture f;
+            WriteSmallPayload(f);
+            if (!c.carried.empty())
+                f.CarryUninstaller(c.carried);
+            BuildOptions options;
+            options.method = solid ? CompressMethod::Solid : CompressMethod::Deflate;
+            if (!c.otherFile.empty()) {
+                options.uninstallerPath = f.dir.File("other/Quil-UnInstall.exe");
+                test::WriteFile(options.uninstallerPath, c.otherFile);
+            }
+            ASSERT_EQ(f.Build(nullptr, options), BuildOutcome::Succeeded) << f.Messages();
+            CPackageReader reader;
+            CInstallProject script(true);
+            std::vector<FileRecord> records;
+            f.ReadPackage(reader, script, records);
+            std::vector<std::string> values;
+            script.GetFieldValues(kTaskExtractFiles, stGetValue, ftParameter, values);
+            const std::string installed = c.otherFile.empty() ? uninstaller : c.otherFile;
+            std::size_t uninstallers = 0;
+            for (const FileRecord& record : records)
+                uninstallers += IsUninstallerRecord(record.flag) ? 1 : 0;
+            ASSERT_EQ(uninstallers, 1u);
+            if (!c.packedAsCarried) {
+                auto packed = std::find_if(records.begin(), records.end(),
+                                           [](const FileRecord& r) { return r.flag == "U"; });
+                ASSERT_NE(packed, records.end());
+                EXPECT_EQ(f.Unpack(reader, *packed), installed);
+                EXPECT_TRUE(values.empty());
+                continue;
+            }
+            // Named last, with no stream bytes: its size in the record, its CRC-32 in the script.
+            const FileRecord& carried = records.back();
+            EXPECT_EQ(carried.flag, "C");
+            EXPECT_EQ(carried.target, "[Windows Directory]\\Quil-UnInstall.exe");
+            EXPECT_EQ(carried.position, 0u);
+            EXPECT_EQ(carried.length, uninstaller.size());
+            const auto crc =
+                static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(uninstaller.data()),
+                                                 static_cast<uInt>(uninstaller.size())));
+            char hex[9];
+            std::snprintf(hex, sizeof hex, "%08X", crc);
+            EXPECT_EQ(values, std::vector<std::string>{std::to_string(records.size() - 1) + "," + hex});
+            // The totals count it as the file it installs.
+            std::uint64_t total = 0;
+            for (const FileRecord& record : records)
+                total += record.flag == "C" ? record.length : f.Unpack(reader, record).size();
+            EXPECT_EQ(script.GetFieldValue(kTaskProperties, stGetAllVar, ftSoftwareSize),
+                      std::to_string(total));
+            EXPECT_EQ(script.GetFieldValue(kTaskProperties, stGetAllVar, ftFileQty), "5");
+        }
+    }
 }
 
 TEST(BuildTest, EachBuildKeepsItsOwnInstallerAndObserver)

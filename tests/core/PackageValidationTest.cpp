@@ -298,6 +298,68 @@ TEST_F(PackageValidationTest, HostileScriptsAreRefused)
     }
 }
 
+TEST_F(PackageValidationTest, TheCarriedUninstallerIsNamedOnlyAsTheBuildNamesIt)
+{
+    BuildFixture g;
+    g.WritePayload("text.txt", std::string(30000, 't'));
+    g.CarryUninstaller("uninstaller stand-in");
+    ASSERT_EQ(g.Build(), BuildOutcome::Succeeded) << g.Messages();
+    ValidatedPackage package;
+    std::vector<std::string> problems = Validate(g.Installer(), &package);
+    ASSERT_TRUE(problems.empty()) << Joined(problems);
+    ASSERT_EQ(package.records.back().flag, "C");
+    EXPECT_EQ(package.fileSizes.back(), 20u);
+    EXPECT_TRUE(package.hasChecksum.back());
+
+    using Lines = std::vector<std::string>;
+    auto carriedLine = [](Lines& l) { return LineWith(l, ",C,"); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(Lines&)> edit;
+        const char* problem;
+    };
+    const Case kCases[] = {
+        {"the checksum given to another record",
+         [](Lines& l) {
+             std::string& line = l[LineWith(l, "<Parameter>")];
+             line.replace(line.find(">") + 1, line.find(",") - line.find(">") - 1, "0");
+         },
+         "without a checksum"},
+        {"another target",
+         [&](Lines& l) {
+             std::string& line = l[carriedLine(l)];
+             line.replace(line.find("Quil-UnInstall.exe"), 18, "Other.exe");
+         },
+         "only the uninstaller can be carried"},
+        {"a stream position",
+         [&](Lines& l) {
+             std::string& line = l[carriedLine(l)];
+             line.replace(line.find(".exe,0,"), 7, ".exe,7,");
+         },
+         "only the uninstaller can be carried"},
+        {"the flag of a packed file",
+         [&](Lines& l) {
+             std::string& line = l[LineWith(l, "\\text.txt,")];
+             line.replace(line.rfind(",A,"), 3, ",C,");
+         },
+         "only the uninstaller can be carried"},
+    };
+    const std::string original = test::ReadScriptBytes(g.Installer());
+    ASSERT_FALSE(original.empty());
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const std::string folder = g.dir.File("carried-" + std::to_string(&c - kCases));
+        std::filesystem::create_directories(folder);
+        std::filesystem::copy_file(g.Installer(), folder + "/Demo.exe");
+        Lines lines = test::ScriptLines(original);
+        c.edit(lines);
+        ASSERT_TRUE(test::WriteScriptBytes(folder + "/Demo.exe", test::JoinScriptLines(lines)));
+        problems = Validate(folder + "/Demo.exe");
+        EXPECT_NE(Joined(problems).find(c.problem), std::string::npos) << Joined(problems);
+    }
+}
+
 TEST_F(PackageValidationTest, NamesUpToTheWindowsLimitPass)
 {
     // 255 UTF-16 units, in ASCII and in characters beyond the Basic Multilingual Plane; and

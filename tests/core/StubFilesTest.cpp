@@ -1,4 +1,4 @@
-// Old volume removal and the stub's icon.
+// Old volume removal, the stub's icon and the uninstaller it carries.
 #include "package/build/StubFiles.h"
 
 #include "package/PackageLayout.h"
@@ -99,6 +99,46 @@ TEST(StubFilesTest, ReplaceStubIconOverwritesTheFirstMatchingImage)
             expected.replace(c.iconAt, 2216, c.icon.substr(22));
         EXPECT_EQ(ReadFile(dir.File("Demo.exe")), expected);
     }
+}
+
+TEST(StubFilesTest, TheCarriedUninstallerIsReadFromItsOnePlace)
+{
+    TempDir dir;
+    const std::string place = test::CarriedUninstallerPlace("uninstaller stand-in");
+    const std::string other = test::CarriedUninstallerPlace("another");
+    const std::string stub = MakeStubBytes(100000);
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::uint64_t limit;
+        bool carried;
+    };
+    // A place across the search's 64 KiB blocks is found too; one past the limit is not.
+    const Case kCases[] = {
+        {"one place", stub.substr(0, 3000) + place + stub.substr(3000), UINT64_MAX, true},
+        {"across two blocks", stub.substr(0, 65530) + place + stub.substr(65530), UINT64_MAX, true},
+        {"at the very end", stub + place, UINT64_MAX, true},
+        {"no place", stub, UINT64_MAX, false},
+        {"two places", place + stub + other, UINT64_MAX, false},
+        {"a second place past the limit", place + stub + other, 50000, true},
+        {"a place past the limit", stub + place, 50000, false},
+        {"a mark cut short", stub + place.substr(0, 20), UINT64_MAX, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(dir.File("Setup.dll"), c.bytes);
+        CarriedUninstallerFacts facts;
+        ASSERT_TRUE(ReadCarriedUninstaller(dir.File("Setup.dll"), c.limit, facts));
+        EXPECT_EQ(facts.carried, c.carried);
+        if (c.carried) {
+            EXPECT_EQ(facts.size, 20u);
+            EXPECT_EQ(facts.crc,
+                      GetLittleEndian(reinterpret_cast<const std::uint8_t*>(place.data()) + 20, 4));
+        }
+    }
+    CarriedUninstallerFacts facts;
+    EXPECT_FALSE(ReadCarriedUninstaller(dir.File("missing.dll"), UINT64_MAX, facts));
 }
 
 TEST(StubFilesTest, ReplaceStubIconNeedsBothFiles)

@@ -88,5 +88,37 @@ TEST(CarriedRuntimeTest, RefusesDamagedOrMislabelledData)
     }
 }
 
+TEST(CarriedRuntimeTest, TheRuntimeAndTheUninstallerUnpackFromOneStream)
+{
+    const std::vector<std::uint8_t> runtime = CodeLikeBytes(60000, 21);
+    const std::vector<std::uint8_t> uninstaller = CodeLikeBytes(20001, 22);
+    std::vector<std::uint8_t> joined = runtime;
+    joined.insert(joined.end(), uninstaller.begin(), uninstaller.end());
+    const std::vector<std::uint8_t> packed = PackLikeTheBuild(joined);
+    const auto runtimeSize = static_cast<std::uint32_t>(runtime.size());
+    const auto uninstallerSize = static_cast<std::uint32_t>(uninstaller.size());
+    const CarriedPart parts[] = {{runtimeSize, ZlibCrc(runtime)}, {uninstallerSize, ZlibCrc(uninstaller)}};
+    std::vector<std::uint8_t> out(joined.size());
+    ASSERT_TRUE(UnpackCarriedParts(packed.data(), packed.size(), out.data(), parts, 2));
+    EXPECT_EQ(out, joined);
+    // Each part is checked on its own: sizes that move the cut, or one part's CRC-32 wrong.
+    struct Case
+    {
+        const char* name;
+        CarriedPart first, second;
+    };
+    const Case kCases[] = {
+        {"the uninstaller's CRC-32", parts[0], {uninstallerSize, parts[1].crc ^ 1}},
+        {"the runtime's CRC-32", {runtimeSize, parts[0].crc ^ 1}, parts[1]},
+        {"the cut one byte early", {runtimeSize - 1, parts[0].crc}, {uninstallerSize + 1, parts[1].crc}},
+        {"an empty uninstaller", {static_cast<std::uint32_t>(joined.size()), ZlibCrc(joined)}, {0, 0}},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        const CarriedPart wrong[] = {c.first, c.second};
+        EXPECT_FALSE(UnpackCarriedParts(packed.data(), packed.size(), out.data(), wrong, 2));
+    }
+}
+
 } // namespace
 } // namespace qb

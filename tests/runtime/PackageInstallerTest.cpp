@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace qb {
@@ -73,6 +74,7 @@ protected:
     {
         CPackageInstaller installer;
         installer.SetTexts(&test::EnglishTexts());
+        installer.SetCarriedUninstaller(carried);
         if (!installer.Open(f.Installer(), kDefaultCompressPassword) ||
             !installer.ChooseInstallDir(targets, chosen, registry) || !installer.Plan(targets) ||
             !installer.Install(log)) {
@@ -85,6 +87,7 @@ protected:
     test::BuildFixture f;
     CInstallTargets targets;
     std::string root, installDir, error;
+    std::string carried; // where the loader put the uninstaller the stub carries
 };
 
 TEST_F(PackageInstallerTest, InstallsEveryFileIdenticalWithMarksTimesAndLog)
@@ -134,6 +137,63 @@ TEST_F(PackageInstallerTest, InstallsEveryFileIdenticalWithMarksTimesAndLog)
     // Only folders this install made, parents first.
     EXPECT_EQ(folders.front(), installDir);
     EXPECT_EQ(std::count(folders.begin(), folders.end(), root + "/Program Files"), 0);
+}
+
+TEST_F(PackageInstallerTest, TheCarriedUninstallerIsInstalledOnlyWhenItIsTheOneNamed)
+{
+    const std::string uninstaller = "uninstaller stand-in";
+    f.CarryUninstaller(uninstaller);
+    Build();
+    struct Case
+    {
+        const char* name;
+        std::optional<std::string> bytes; // the carried copy; none: no file
+        bool startedByLoader;
+        bool installs;
+    };
+    const Case kCases[] = {
+        {"the copy the package names", uninstaller, true, true},
+        {"a copy changed in one byte", std::string("uninstaller stand-IN"), true, false},
+        {"a copy cut short", uninstaller.substr(0, 19), true, false},
+        {"a copy grown", uninstaller + "!", true, false},
+        {"no copy", std::nullopt, true, false},
+        {"not started by the loader", uninstaller, false, false},
+    };
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(root);
+        fs::create_directories(root + "/Windows");
+        fs::create_directories(root + "/Program Files");
+        const std::string folder = f.dir.File("loader-" + std::to_string(&c - kCases));
+        fs::create_directories(folder);
+        carried = c.startedByLoader ? folder + "/Quil-UnInstall.exe" : std::string();
+        if (c.bytes)
+            test::WriteFile(folder + "/Quil-UnInstall.exe", *c.bytes);
+        const auto before = Snapshot(root);
+        CInstallLog log;
+        const int exitCode = Install(log);
+        if (!c.installs) {
+            // Refused before anything is written, naming the uninstaller.
+            EXPECT_EQ(exitCode, kExitPackageDamaged);
+            EXPECT_NE(error.find("Quil-UnInstall.exe"), std::string::npos) << error;
+            EXPECT_EQ(Snapshot(root), before);
+            continue;
+        }
+        ASSERT_EQ(exitCode, kExitInstalled) << error;
+        EXPECT_EQ(test::ReadFile(root + "/Windows/Quil-UnInstall.exe"), uninstaller);
+        EXPECT_EQ(test::ReadFile(installDir + "/readme.txt"), "read me\r\n");
+        CInstallLog written;
+        ASSERT_TRUE(written.Parse(test::ReadFile(installDir + "/" + InstallLogFileName("Demo"))));
+        bool logged = false;
+        for (const CInstallLog::Entry& entry : written.GetEntries())
+            if (entry.kind == CInstallLog::Kind::File && entry.path == root + "/Windows/Quil-UnInstall.exe") {
+                logged = true;
+                EXPECT_EQ(entry.size, uninstaller.size());
+                EXPECT_EQ(entry.crc32, ComputeCrc32(reinterpret_cast<const std::uint8_t*>(uninstaller.data()),
+                                                    uninstaller.size()));
+            }
+        EXPECT_TRUE(logged);
+    }
 }
 
 TEST_F(PackageInstallerTest, KeptFilesStayWhenTheyExistAndOthersAreReplaced)

@@ -6,6 +6,7 @@
 #include "package/build/BuildThread.h"
 #include "package/codec/CompressSettings.h"
 #include "package/codec/DataCompress.h"
+#include "package/codec/RawInflater.h"
 #include "project/DefaultTasks.h"
 #include "project/SpecialFolders.h"
 #include "project/TaskTypes.h"
@@ -31,6 +32,17 @@ std::string MakeStubBytes(size_t size, size_t iconAt, size_t passwordAt)
         bytes.replace(passwordAt, sizeof slot, reinterpret_cast<const char*>(slot), sizeof slot);
     }
     return bytes;
+}
+
+std::string CarriedUninstallerPlace(const std::string& uninstaller)
+{
+    std::uint8_t place[kCarriedUninstallerSlotSize];
+    std::copy(std::begin(kCarriedUninstallerMark), std::end(kCarriedUninstallerMark), place);
+    PutLittleEndian(place + kCarriedUninstallerMarkSize, uninstaller.size(), 4);
+    PutLittleEndian(
+        place + kCarriedUninstallerMarkSize + 4,
+        ComputeCrc32(reinterpret_cast<const std::uint8_t*>(uninstaller.data()), uninstaller.size()), 4);
+    return std::string(reinterpret_cast<const char*>(place), sizeof place);
 }
 
 std::string MakeIconBytes(char fill)
@@ -148,6 +160,12 @@ BuildFixture::BuildFixture()
 BuildFixture::~BuildFixture()
 {
     SetProgramDir("");
+}
+
+void BuildFixture::CarryUninstaller(const std::string& uninstaller)
+{
+    stubBytes.replace(3000, kCarriedUninstallerSlotSize, CarriedUninstallerPlace(uninstaller));
+    WriteFile(programDir + "/Setup.dll", stubBytes);
 }
 
 void BuildFixture::WritePayload(const std::string& relative, const std::string& bytes)

@@ -21,6 +21,8 @@ namespace qb::test {
 // icon image whose bitmap header starts at `iconAt` and, when `passwordAt` is inside it, a
 // password place there holding the default password (as the real stub has).
 std::string MakeStubBytes(size_t size = 6000, size_t iconAt = 1000, size_t passwordAt = SIZE_MAX);
+// The 24 bytes of a stub's carried-uninstaller place naming `uninstaller`: its size and CRC-32.
+std::string CarriedUninstallerPlace(const std::string& uninstaller);
 // A 2238-byte icon file of one 32 x 32, 256-colour image whose pixel bytes are all `fill`.
 std::string MakeIconBytes(char fill);
 // `size` bytes that do not compress well, from a seed.
@@ -51,6 +53,9 @@ public:
     BuildFixture& operator=(const BuildFixture&) = delete;
 
     void WritePayload(const std::string& relative, const std::string& bytes);
+    // Makes the program folder's stub carry `uninstaller` (a place naming it at byte 3000), as the
+    // real stub carries the uninstaller built with it.
+    void CarryUninstaller(const std::string& uninstaller);
     std::string PayloadPath(const std::string& relative) const { return payload + "/" + relative; }
     // Saves the project (unless `saveProject` is false), prepares and runs the build with the
     // real compression component.

@@ -2,15 +2,17 @@
 # The installer file's loader under wine: it writes the runtime it carries into a private folder
 # of the temporary folder and removes it again after a silent install, a cancelled wizard and a
 # failure; the runtime's exit codes and standard error come through unchanged; a damaged carried
-# runtime ends with exit code 3 and a message, not a crash; a stub of the old kind (the runtime
-# alone, given with --stub) still installs.
-# Usage: loader.sh CLI TEMPLATE_PREFIX PACKED_RUNTIME RUNTIME
+# runtime ends with exit code 3 and a message, not a crash; the uninstaller the loader carries is
+# the one installed, and a damaged one stops the install before anything is written; a stub of the
+# old kind (the runtime alone, given with --stub) still installs, with the uninstaller packed.
+# Usage: loader.sh CLI TEMPLATE_PREFIX PACKED_RUNTIME RUNTIME UNINSTALLER
 set -euo pipefail
 
 cli=$1
 template=$2
 packed=$3
 runtime=$4
+uninstaller=$5
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine-env.sh"
 work=$(mktemp -d "${TMPDIR:-/tmp}/qb-wine-XXXXXX")
@@ -41,6 +43,13 @@ PY
 "$cli" build "$work/project/Tiny.QBS" -o "$work/old" --stub "$runtime" > "$work/build-old.txt" ||
     fail "no build with the runtime as the stub: $(cat "$work/build-old.txt")"
 
+# The loader's package names the uninstaller it carries; the runtime alone packs it.
+"$cli" inspect "$work/out/Tiny.exe" | grep -q ' C .*Quil-UnInstall.exe' ||
+    fail "the package does not name the carried uninstaller: $("$cli" inspect "$work/out/Tiny.exe")"
+"$cli" inspect "$work/old/Tiny.exe" | grep -q ' U .*Quil-UnInstall.exe' ||
+    fail "the old-style package does not pack the uninstaller"
+"$cli" verify "$work/out/Tiny.exe" > /dev/null || fail "the package with the carried uninstaller does not verify"
+
 use_prefix_copy "$template" "$work/prefix"
 drive_c="$work/prefix/drive_c"
 # The private folders of the loader and of the runtime, in any user's temporary folder.
@@ -54,6 +63,7 @@ no_private_folder() {
 # A silent install: installed, and nothing left in the temporary folder.
 run_wine "$work/out/Tiny.exe" /S '/D=C:\Tiny' 2> "$work/err.txt" || fail "the silent install ended with $?: $(cat "$work/err.txt")"
 cmp "$work/project/payload/tiny.bin" "$drive_c/Tiny/tiny.bin" || fail "tiny.bin was not installed"
+cmp "$uninstaller" "$drive_c/windows/Quil-UnInstall.exe" || fail "the carried uninstaller was not installed"
 no_private_folder "the silent install"
 
 # The runtime's exit codes and standard error come through: an unknown switch, /? in silent mode.
@@ -96,6 +106,30 @@ grep -q "damaged or incomplete" "$work/err.txt" || fail "the damaged loader said
 [ ! -e "$drive_c/Damaged" ] || fail "the damaged loader installed something"
 no_private_folder "the damaged loader"
 
+# A carried uninstaller that is not the one the loader's place names: the loader refuses it before
+# the runtime runs, with exit code 3 and the message, and verify finds the stub no longer carries
+# the package's uninstaller.
+python3 - "$work/out/Tiny.exe" "$work/DamagedUninstaller.exe" <<'PY'
+import sys
+installer, damaged = sys.argv[1:3]
+data = bytearray(open(installer, "rb").read())
+mark = b"QbCarriedUnIns\x5a\xa5"
+at = data.find(mark)
+assert at > 0 and data.find(mark, at + 1) < 0, "the carried-uninstaller place is not in the installer once"
+data[at + len(mark) + 4] ^= 0x01
+open(damaged, "wb").write(data)
+PY
+rc=0
+run_wine "$work/DamagedUninstaller.exe" /S '/D=C:\Damaged' 2> "$work/err.txt" || rc=$?
+[ "$rc" = "$EXIT_PACKAGE_DAMAGED" ] || fail "the damaged carried uninstaller ended with $rc, not $EXIT_PACKAGE_DAMAGED"
+grep -q "damaged or incomplete" "$work/err.txt" || fail "the damaged carried uninstaller said nothing: $(cat "$work/err.txt")"
+[ ! -e "$drive_c/Damaged" ] || fail "the damaged carried uninstaller installed something"
+no_private_folder "the damaged carried uninstaller"
+rc=0
+"$cli" verify "$work/DamagedUninstaller.exe" > /dev/null 2> "$work/verify.txt" || rc=$?
+[ "$rc" != 0 ] && grep -q "does not carry this uninstaller" "$work/verify.txt" ||
+    fail "verify passed a stub that carries another uninstaller: $(cat "$work/verify.txt")"
+
 # A wizard cancelled on its first page: exit code 1, the private folder gone.
 if command -v Xvfb > /dev/null && command -v xdotool > /dev/null; then
     display=:$((90 + RANDOM % 400))
@@ -129,4 +163,4 @@ if command -v Xvfb > /dev/null && command -v xdotool > /dev/null; then
     [ "$rc" = "$EXIT_CANCELLED" ] || fail "the cancelled wizard ended with $rc, not $EXIT_CANCELLED"
     no_private_folder "the cancelled wizard"
 fi
-echo "loader: silent install, exit codes, damaged runtime, old-style stub and cancelled wizard checked"
+echo "loader: silent install, exit codes, damaged runtime and uninstaller, old-style stub and cancelled wizard checked"

@@ -24,7 +24,12 @@ bool ReadExpectedFiles(CPackageReader& reader, const ValidatedPackage& package,
             crc = ComputeCrc32(bytes, count, crc);
             return true;
         };
-        if (!reader.ReadPackedMember(record, package.shares[i], GetCompressPassword(), sink, &size, error))
+        if (IsCarriedRecord(record.flag)) {
+            // The stub's copy: the record gives its size and the script its CRC-32.
+            size = record.length;
+            crc = package.checksums[i];
+        } else if (!reader.ReadPackedMember(record, package.shares[i], GetCompressPassword(), sink, &size,
+                                            error))
             return false;
         file.size = size;
         file.crc = crc;

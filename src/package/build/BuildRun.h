@@ -8,6 +8,7 @@
 #include "package/build/BuildPreparation.h"
 #include "package/build/BuildTag.h"
 #include "package/build/BuildTexts.h"
+#include "package/build/CarriedUninstaller.h"
 #include "package/build/FileCompress.h"
 #include "package/build/OutputFolder.h"
 #include "package/build/PackagePreparation.h"
@@ -17,6 +18,7 @@
 #include "project/InstallProject.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,7 +58,7 @@ public:
     // The temporary folder of the build and the files in it go.
     void RemoveTemporaryFiles();
     // The figures of the packed files, for the result.
-    std::uint64_t PackedFiles() const { return m_lists.files.size(); }
+    std::uint64_t PackedFiles() const { return m_lists.files.size() + (m_carried ? 1 : 0); }
     std::uint64_t InputBytes() const { return m_inputBytes; }
 
 private:
@@ -149,6 +151,7 @@ private:
     std::string m_languageFile;
     std::string m_uninstaller;                  // empty: the one of the options or of the program folder
     std::vector<std::string> m_storedChecksums; // "<index>,<crc>" of each stored record, in order
+    std::optional<CarriedRecord> m_carried;     // the uninstaller the stub carries, named last
     std::vector<StreamSpan> m_packed;           // by file index
     std::uint64_t m_bytesDone = 0;              // source bytes of the files packed so far
     std::uint64_t m_inputBytes = 0;             // the total written into the project properties

@@ -44,6 +44,10 @@ BuildOutcome CBuildRun::PackFileTask(const std::string& startMenuFolder)
     BuildOutcome packed = PackFiles(subTask);
     if (packed != BuildOutcome::Succeeded)
         return packed;
+    if (m_carried) {
+        subTask.AddField(ftFile, FormatFileRecord(m_carried->record));
+        m_storedChecksums.push_back(FormatStoredChecksum(m_lists.files.size(), m_carried->crc));
+    }
 
     task.AddSubTask(subTask);
     if (!m_storedChecksums.empty()) {

@@ -63,6 +63,11 @@ BuildOutcome CBuildRun::GatherFiles()
     // Targets that Windows takes for one file or folder.
     if (!MergeSameTargets(m_buildCopy, m_lists, m_folders.projectFolder, &reason))
         return Fail(reason);
+    // A stub that carries this very uninstaller installs its own copy: the package only names it.
+    const std::string stub =
+        m_options.stubPath.empty() ? JoinPath(GetProgramDir(), kStubFileName) : m_options.stubPath;
+    if (CarriedRecord carried; TakeCarriedUninstaller(stub, m_lists, carried))
+        m_carried = carried;
     return BuildOutcome::Succeeded;
 }
 

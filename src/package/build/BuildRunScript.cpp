@@ -34,10 +34,10 @@ void CBuildRun::WriteTotals()
                 subTask->AddField(field);
         }
     }
-    m_inputBytes = m_packer.GetTotalInput();
+    m_inputBytes = m_packer.GetTotalInput() + (m_carried ? m_carried->record.length : 0);
     m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftSoftwareSize, {std::to_string(m_inputBytes)});
     m_buildCopy.AddFieldValues(kTaskProperties, stGetAllVar, ftFileQty,
-                               {std::to_string(CountPackedFiles(m_lists))});
+                               {std::to_string(CountPackedFiles(m_lists) + (m_carried ? 1 : 0))});
 }
 
 // Closes the last data file and packs the build script, with the totals, into the installer

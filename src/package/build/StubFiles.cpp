@@ -1,4 +1,4 @@
-// Old volume removal and the stub's icon.
+// Old volume removal, the stub's icon and password, and the uninstaller it carries.
 #include "package/build/StubFiles.h"
 
 #include "package/File.h"
@@ -8,6 +8,7 @@
 #include "platform/NativeFile.h"
 #include "platform/Path.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -38,10 +39,10 @@ std::string TrailerTagOf(const std::string& path)
     return trailer.buildTag;
 }
 
-// The offsets of `pattern` in `file`, read from its start in blocks; at most `most` of them.
-// False on a read error.
+// The offsets of `pattern` in the first `limit` bytes of `file`, read from its start in blocks;
+// at most `most` of them. False on a read error.
 bool FindPattern(CFile& file, const std::uint8_t* pattern, std::size_t size, std::size_t most,
-                 std::vector<std::uint64_t>& offsets)
+                 std::vector<std::uint64_t>& offsets, std::uint64_t limit = UINT64_MAX)
 {
     offsets.clear();
     if (!SeekNativeFile(file.GetHandle(), 0))
@@ -51,7 +52,9 @@ bool FindPattern(CFile& file, const std::uint8_t* pattern, std::size_t size, std
     std::size_t held = 0;
     std::uint64_t windowAt = 0;
     for (;;) {
-        const std::int64_t n = file.Read(window.data() + held, kSearchBlockSize);
+        const std::uint64_t left = limit - std::min(limit, windowAt + held);
+        const std::int64_t n =
+            left == 0 ? 0 : file.Read(window.data() + held, std::min<std::uint64_t>(kSearchBlockSize, left));
         if (n < 0)
             return false;
         if (n == 0)
@@ -101,6 +104,27 @@ StubPasswordResult PutStubPassword(const std::string& installerFile, std::uint32
         !stub.Write(bytes, sizeof bytes) || !stub.CloseChecked())
         return StubPasswordResult::Failed;
     return StubPasswordResult::Written;
+}
+
+bool ReadCarriedUninstaller(const std::string& stubFile, std::uint64_t limit, CarriedUninstallerFacts& facts)
+{
+    facts = CarriedUninstallerFacts();
+    CFile stub;
+    std::vector<std::uint64_t> places;
+    if (!stub.Open(stubFile, CFile::kRead) ||
+        !FindPattern(stub, kCarriedUninstallerMark, kCarriedUninstallerMarkSize, 2, places, limit))
+        return false;
+    // Two marks: which one the loader reads is unknown, so it names no copy to trust.
+    if (places.size() != 1 || places.front() + kCarriedUninstallerSlotSize > stub.GetOpenSize())
+        return true;
+    std::uint8_t bytes[8];
+    if (!SeekNativeFile(stub.GetHandle(), places.front() + kCarriedUninstallerMarkSize) ||
+        !stub.ReadExactly(bytes, sizeof bytes))
+        return false;
+    facts.size = static_cast<std::uint32_t>(GetLittleEndian(bytes, 4));
+    facts.crc = static_cast<std::uint32_t>(GetLittleEndian(bytes + 4, 4));
+    facts.carried = facts.size != 0;
+    return true;
 }
 
 void FindVolumeFiles(const std::string& folder, const std::string& installer, std::vector<std::string>& own,

@@ -1,5 +1,5 @@
-// The two file operations of the build command: removing old volume files and putting the project's icon into
-// the stub.
+// The file operations of the build command on the stub and the volume files: removing old volume
+// files, putting the project's icon and password into the stub, reading the uninstaller it carries.
 #pragma once
 
 #include <cstdint>
@@ -36,5 +36,18 @@ enum class StubPasswordResult
 // Writes `password` into the password place of the copied stub (PackageLayout.h,
 // kStubPasswordMark), so the installer decodes the package scrambled with it.
 StubPasswordResult PutStubPassword(const std::string& installerFile, std::uint32_t password);
+
+// What a stub says of the uninstaller it carries (PackageLayout.h, kCarriedUninstallerMark).
+struct CarriedUninstallerFacts
+{
+    bool carried = false; // the stub has exactly one carried-uninstaller place
+    std::uint32_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+// Reads the carried-uninstaller place within the first `limit` bytes of `stubFile` (a stub, or an
+// installer file, whose stub is its head). `facts.carried` is false when there is no such place
+// or more than one. False when the file cannot be read.
+bool ReadCarriedUninstaller(const std::string& stubFile, std::uint64_t limit, CarriedUninstallerFacts& facts);
 
 } // namespace qb

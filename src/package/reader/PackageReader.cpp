@@ -298,10 +298,14 @@ bool CPackageReader::ReadScript(std::string& text, std::uint32_t password, std::
 
 std::vector<RangeShare> ShareRanges(const std::vector<FileRecord>& records)
 {
-    std::map<std::tuple<std::uint64_t, std::uint64_t, bool>, std::vector<std::size_t>> ranges;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        ranges[{records[i].position, records[i].length, records[i].flag == std::string(1, kFlagStored)}]
-            .push_back(i);
+    // Kinds of bytes: 0 compressed, 1 stored, 2 carried by the stub (no stream bytes at all).
+    std::map<std::tuple<std::uint64_t, std::uint64_t, int>, std::vector<std::size_t>> ranges;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const int kind = records[i].flag == std::string(1, kFlagStored) ? 1
+                         : IsCarriedRecord(records[i].flag)             ? 2
+                                                                        : 0;
+        ranges[{records[i].position, records[i].length, kind}].push_back(i);
+    }
     std::vector<RangeShare> shares(records.size());
     for (const auto& [range, users] : ranges)
         for (std::size_t m = 0; m < users.size(); ++m)
@@ -311,7 +315,7 @@ std::vector<RangeShare> ShareRanges(const std::vector<FileRecord>& records)
 
 bool CPackageReader::IsSolidRecord(const FileRecord& record)
 {
-    if (record.flag == std::string(1, kFlagStored))
+    if (record.flag == std::string(1, kFlagStored) || IsCarriedRecord(record.flag))
         return false;
     return IsSolidStream([this](std::uint64_t position, std::uint8_t* buffer, std::size_t count,
                                 std::string* error) { return ReadStream(position, buffer, count, error); },
@@ -342,6 +346,8 @@ bool CPackageReader::ReadPackedFile(const FileRecord& record, std::uint32_t pass
 {
     if (size)
         *size = 0;
+    if (IsCarriedRecord(record.flag))
+        return SetError(error, "the file is carried by the installer stub, not by the data stream");
     if (record.position > m_streamEnd || record.length > m_streamEnd - record.position)
         return SetError(error, "the file lies outside the data stream");
     if (IsSolidRecord(record))

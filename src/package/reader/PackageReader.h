@@ -82,9 +82,10 @@ public:
     bool ReadScript(std::string& text, std::uint32_t password, std::string* error = nullptr);
 
     // Gives the original bytes of a packed file to `sink`: the stream bytes of a stored file
-    // (flag "N"), else its decoded stream. `size` receives the count given to the sink. False,
-    // with `error` set, on a damaged stream, a range outside the stream or a refusal of the sink.
-    // A record in a solid block cannot be read this way (it fails); see ReadPackedMember.
+    // (flag "N"), else its decoded stream; a carried uninstaller (flag "C") has none here. `size` receives
+    // the count given to the sink. False, with `error` set, on a damaged stream, a range outside the stream
+    // or a refusal of the sink. A record in a solid block cannot be read this way (it fails); see
+    // ReadPackedMember.
     bool ReadPackedFile(const FileRecord& record, std::uint32_t password, const StreamSinkFunction& sink,
                         std::uint64_t* size = nullptr, std::string* error = nullptr);
     // ReadPackedFile for any record, with `share` its place among the records of its range

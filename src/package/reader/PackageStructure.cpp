@@ -69,7 +69,7 @@ bool CheckPackageStructure(CPackageReader& reader, const CInstallProject& script
     std::set<std::pair<std::uint64_t, std::uint64_t>> walked;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const FileRecord& record = records[i];
-        if (record.flag == std::string(1, kFlagStored) ||
+        if (record.flag == std::string(1, kFlagStored) || IsCarriedRecord(record.flag) ||
             !walked.insert({record.position, record.length}).second)
             continue;
         std::string reason;

@@ -52,6 +52,17 @@ bool IsStored(const FileRecord& record)
     return record.flag.size() == 1 && record.flag.front() == kFlagStored;
 }
 
+// Records whose CRC-32 the script carries: stored files and the uninstaller the stub carries.
+bool HasScriptChecksum(const FileRecord& record)
+{
+    return IsStored(record) || IsCarriedRecord(record.flag);
+}
+
+std::string UninstallerTarget()
+{
+    return SpecialFolderToken(sfWindowsDirectory) + "\\" + kUninstallerFileName;
+}
+
 // The folders that hold `relative` ("a/b/c" gives "a" and "a/b"), upper-cased as Windows compares names.
 void AddParentFolders(const std::string& relative, std::set<std::string>& parents)
 {
@@ -95,8 +106,12 @@ void CheckRecords(CPackageReader& reader, ValidatedPackage& package, std::vector
             CheckTarget(i, package, targets, parents, problems);
         if (!IsRecordTimeText(record.time))
             problems.push_back(name + "the time \"" + Printable(record.time) + "\" is not a time");
-        if (record.position > reader.GetStreamEnd() ||
-            record.length > reader.GetStreamEnd() - record.position)
+        if (IsCarriedRecord(record.flag)) {
+            // No stream bytes: only the uninstaller may be carried, and only one record names it.
+            if (record.position != 0 || record.target != UninstallerTarget())
+                problems.push_back(name + "only the uninstaller can be carried by the stub, at position 0");
+        } else if (record.position > reader.GetStreamEnd() ||
+                   record.length > reader.GetStreamEnd() - record.position)
             problems.push_back(name + "the file lies outside the data stream (it ends at " +
                                std::to_string(reader.GetStreamEnd()) + ")");
     }
@@ -135,7 +150,7 @@ void CheckCoverage(CPackageReader& reader, const ValidatedPackage& package,
     std::map<std::pair<std::uint64_t, std::uint64_t>, bool> ranges;
     for (std::size_t i = 0; i < package.records.size(); ++i) {
         const FileRecord& record = package.records[i];
-        if (record.length > 0 && record.position <= reader.GetStreamEnd() &&
+        if (record.length > 0 && !IsCarriedRecord(record.flag) && record.position <= reader.GetStreamEnd() &&
             record.length <= reader.GetStreamEnd() - record.position) {
             auto [at, added] =
                 ranges.emplace(std::make_pair(record.position, record.length), IsStored(record));
@@ -177,7 +192,7 @@ void CheckChecksums(const CInstallProject& script, ValidatedPackage& package,
         std::uint32_t crc = 0;
         if (!ParseStoredChecksum(value, index, crc)) {
             problems.push_back("the stored-file checksum \"" + Printable(value) + "\" is malformed");
-        } else if (index >= count || !IsStored(package.records[index])) {
+        } else if (index >= count || !HasScriptChecksum(package.records[index])) {
             problems.push_back("the stored-file checksum \"" + value + "\" names no stored file");
         } else if (package.hasChecksum[index]) {
             problems.push_back(RecordName(index, package.records[index]) + "two stored-file checksums");
@@ -187,7 +202,7 @@ void CheckChecksums(const CInstallProject& script, ValidatedPackage& package,
         }
     }
     for (std::size_t i = 0; i < count; ++i)
-        if (IsStored(package.records[i]) && !package.hasChecksum[i])
+        if (HasScriptChecksum(package.records[i]) && !package.hasChecksum[i])
             problems.push_back(RecordName(i, package.records[i]) + "a stored file without a checksum");
 }
 
@@ -327,8 +342,13 @@ bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, Validat
     package.shares = ShareRanges(records);
     // Each distinct range is read once; its records share the outcome.
     std::map<StreamRange, std::vector<std::size_t>> ranges;
-    for (std::size_t i = 0; i < records.size(); ++i)
-        ranges[{records[i].position, records[i].length, IsStored(records[i])}].push_back(i);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        // The carried uninstaller's bytes are the stub's: its size is the record's length.
+        if (IsCarriedRecord(records[i].flag))
+            package.fileSizes[i] = records[i].length;
+        else
+            ranges[{records[i].position, records[i].length, IsStored(records[i])}].push_back(i);
+    }
     std::vector<std::map<StreamRange, std::vector<std::size_t>>::const_iterator> order;
     std::size_t solidBlocks = 0; // counted up to two
     for (auto it = ranges.begin(); it != ranges.end(); ++it) {
@@ -381,6 +401,22 @@ bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, Validat
                                (overflow ? std::string("more than 2^64") : std::to_string(total)) + " bytes");
     }
     return problems.size() == before;
+}
+
+bool FindScriptChecksum(const CInstallProject& script, std::size_t index, std::uint32_t& crc)
+{
+    std::vector<std::string> values;
+    script.GetFieldValues(kTaskExtractFiles, kStoredChecksumSubTaskType, kStoredChecksumFieldType, values);
+    int found = 0;
+    for (const std::string& value : values) {
+        std::uint64_t named = 0;
+        std::uint32_t given = 0;
+        if (ParseStoredChecksum(value, named, given) && named == index) {
+            crc = given;
+            ++found;
+        }
+    }
+    return found == 1;
 }
 
 bool ValidatePackage(CPackageReader& reader, std::uint32_t password, CInstallProject& script,

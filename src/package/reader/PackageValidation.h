@@ -22,7 +22,7 @@ struct ValidatedPackage
     std::vector<std::uint64_t> fileSizes; // each record's original size (filled by the data check)
     std::vector<RangeShare> shares;       // each record's place in its range (for ReadPackedMember)
     std::vector<bool> hasChecksum;        // per record: a stored-file checksum was given
-    std::vector<std::uint32_t> checksums; // per record: the CRC-32 of a stored file
+    std::vector<std::uint32_t> checksums; // per record: the CRC-32 of a stored or carried file
     std::uint64_t softwareSize = 0;       // SoftwareSize of the script
     std::uint64_t fileQty = 0;            // FileQty of the script
 };
@@ -52,6 +52,10 @@ bool ValidateParsedScript(CPackageReader& reader, const CInstallProject& script,
 // Run it only after ValidatePackageScript gave true for the same package.
 bool ValidatePackageData(CPackageReader& reader, std::uint32_t password, ValidatedPackage& package,
                          std::vector<std::string>& problems, const ValidationProgress& progress = {});
+
+// The CRC-32 the script gives for record `index` (a stored file or the carried uninstaller);
+// false when it gives none or more than one. Run after the script passed ValidateParsedScript.
+bool FindScriptChecksum(const CInstallProject& script, std::size_t index, std::uint32_t& crc);
 
 // Both checks, the data only when the script passes; true when the whole package is sound.
 bool ValidatePackage(CPackageReader& reader, std::uint32_t password, CInstallProject& script,

@@ -23,18 +23,37 @@ std::uint32_t LoaderCrc32(const std::uint8_t* bytes, std::size_t count, std::uin
     return ~crc;
 }
 
-bool UnpackCarriedRuntime(const std::uint8_t* packed, std::size_t packedSize, std::uint8_t* out,
-                          std::uint32_t size, std::uint32_t crc)
+bool UnpackCarriedParts(const std::uint8_t* packed, std::size_t packedSize, std::uint8_t* out,
+                        const CarriedPart* parts, std::size_t count)
 {
-    if (size == 0)
+    std::uint64_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (parts[i].size == 0)
+            return false;
+        total += parts[i].size;
+    }
+    if (total == 0 || total > UINT32_MAX)
         return false;
-    // No match reaches farther back than the start of the program: its size is the dictionary.
+    const auto size = static_cast<std::uint32_t>(total);
+    // No match reaches farther back than the start of the programs: their size is the dictionary.
     CLzma2Decoder decoder(size);
     decoder.BeginBlock();
     if (!decoder.DecodePiece(packed, packedSize, out, size, true))
         return false;
     DecodeBcjX86(out, size);
-    return LoaderCrc32(out, size) == crc;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (LoaderCrc32(out, parts[i].size) != parts[i].crc)
+            return false;
+        out += parts[i].size;
+    }
+    return true;
+}
+
+bool UnpackCarriedRuntime(const std::uint8_t* packed, std::size_t packedSize, std::uint8_t* out,
+                          std::uint32_t size, std::uint32_t crc)
+{
+    const CarriedPart part{size, crc};
+    return UnpackCarriedParts(packed, packedSize, out, &part, 1);
 }
 
 } // namespace qb

@@ -81,22 +81,23 @@ bool CLoaderFolder::MakeFolder()
 
 bool CLoaderFolder::WriteFile(const wchar_t* name, const void* bytes, DWORD size)
 {
-    if (!MakeFolder())
+    if (m_fileCount == kMaxFiles || (m_fileCount == 0 && !MakeFolder()))
         return false;
-    constexpr std::size_t kCapacity = sizeof m_file / sizeof m_file[0];
-    if (!AppendWide(m_file, kCapacity,
-                    AppendWide(m_file, kCapacity, AppendWide(m_file, kCapacity, m_file, m_folder), L"\\"),
-                    name)) {
-        m_file[0] = L'\0';
+    wchar_t* path = m_files[m_fileCount];
+    constexpr std::size_t kCapacity = sizeof m_files[0] / sizeof m_files[0][0];
+    if (!AppendWide(path, kCapacity,
+                    AppendWide(path, kCapacity, AppendWide(path, kCapacity, path, m_folder), L"\\"), name)) {
+        path[0] = L'\0';
         Remove();
         return false;
     }
-    HANDLE file = CreateFileW(m_file, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path, GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        m_file[0] = L'\0';
+        path[0] = L'\0';
         Remove();
         return false;
     }
+    ++m_fileCount;
     DWORD written = 0;
     const bool whole = ::WriteFile(file, bytes, size, &written, nullptr) && written == size;
     if (!CloseHandle(file) || !whole) {
@@ -114,17 +115,21 @@ void CLoaderFolder::Remove()
     for (int attempt = 0; attempt < kRemoveTries && !gone; ++attempt) {
         if (attempt > 0)
             Sleep(kRemovePause);
-        const bool fileGone =
-            m_file[0] == L'\0' || DeleteFileW(m_file) || GetLastError() == ERROR_FILE_NOT_FOUND;
-        gone = fileGone && (RemoveDirectoryW(m_folder) || GetLastError() == ERROR_FILE_NOT_FOUND);
+        bool filesGone = true;
+        for (int i = 0; i < m_fileCount; ++i)
+            filesGone = (DeleteFileW(m_files[i]) || GetLastError() == ERROR_FILE_NOT_FOUND) && filesGone;
+        gone = filesGone && (RemoveDirectoryW(m_folder) || GetLastError() == ERROR_FILE_NOT_FOUND);
     }
     if (!gone) {
-        // The file first: Windows removes a folder at restart only when it is empty by then.
-        if (m_file[0] != L'\0')
-            MoveFileExW(m_file, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        // The files first: Windows removes a folder at restart only when it is empty by then.
+        for (int i = 0; i < m_fileCount; ++i)
+            MoveFileExW(m_files[i], nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
         MoveFileExW(m_folder, nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
     }
-    m_folder[0] = m_file[0] = L'\0';
+    m_folder[0] = L'\0';
+    for (int i = 0; i < kMaxFiles; ++i)
+        m_files[i][0] = L'\0';
+    m_fileCount = 0;
 }
 
 } // namespace qb

@@ -16,20 +16,24 @@ public:
     CLoaderFolder& operator=(const CLoaderFolder&) = delete;
     ~CLoaderFolder() { Remove(); }
 
-    // Makes the folder and writes `size` bytes to a new file `name` in it. False when either
-    // cannot be done; what was made is removed again.
+    // Makes the folder on the first call and writes `size` bytes to a new file `name` in it, at
+    // most kMaxFiles of them. False when either cannot be done; everything made is removed again.
     bool WriteFile(const wchar_t* name, const void* bytes, DWORD size);
-    // The file's full path; valid after WriteFile.
-    const wchar_t* FilePath() const { return m_file; }
-    // Removes the file and the folder, trying for a while as a program that has just ended
+    // The full path of the first file written; valid after WriteFile.
+    const wchar_t* FilePath() const { return m_files[0]; }
+    // Removes the files and the folder, trying for a while as a program that has just ended
     // may hold its file a moment longer; what stays is removed when Windows restarts.
     void Remove();
+
+    // The runtime and the uninstaller it installs.
+    static constexpr int kMaxFiles = 2;
 
 private:
     bool MakeFolder();
 
     wchar_t m_folder[MAX_PATH + 64] = L"";
-    wchar_t m_file[MAX_PATH * 2 + 64] = L"";
+    wchar_t m_files[kMaxFiles][MAX_PATH * 2 + 64] = {};
+    int m_fileCount = 0;
 };
 
 } // namespace qb

@@ -1,10 +1,12 @@
-// The installer file's own program, the loader: it carries the installer runtime packed, writes it
-// into a private folder, runs it on this installer file with the command line it was given, waits,
-// removes the folder and ends with the runtime's exit code. The icon and the password place the
-// builder patches are in this program; the runtime gets both from here.
+// The installer file's own program, the loader: it carries the installer runtime and the
+// uninstaller packed, writes both into a private folder, runs the runtime on this installer file
+// with the command line it was given, waits, removes the folder and ends with the runtime's exit
+// code. The icon and the password place the builder patches are in this program; the runtime
+// gets both from here.
 #include "runtime/ExitCodes.h"
 #include "runtime/loader/CarriedRuntime.h"
 #include "runtime/loader/CarriedRuntimeFacts.h"
+#include "runtime/loader/CarriedUninstallerSlot.h"
 #include "runtime/loader/LoaderFolder.h"
 #include "runtime/loader/LoaderIcon.h"
 #include "runtime/loader/LoaderMessage.h"
@@ -20,6 +22,8 @@ namespace qb {
 namespace {
 
 constexpr wchar_t kLoaderSwitchWide[] = L"/QBLOADER=";
+// The uninstaller's name in the private folder, where the runtime looks for it (LoaderHandoff.h).
+constexpr wchar_t kCarriedUninstallerName[] = L"Quil-UnInstall.exe";
 // The longest path Windows gives for a module.
 constexpr DWORD kMaxPath = 32768;
 
@@ -101,24 +105,30 @@ void SystemReason(DWORD error, wchar_t (&text)[512])
         text[i - 1] = L'\0';
 }
 
-// Unpacks the carried runtime, with this file's icon, into `folder` as `name`. kExitInstalled,
-// kExitPackageDamaged when it does not unpack, or kExitWriteFailed.
+// Unpacks the carried runtime, with this file's icon, into `folder` as `name`, and the carried
+// uninstaller beside it as kCarriedUninstallerName, for the runtime to install. kExitInstalled,
+// kExitPackageDamaged when they do not unpack, or kExitWriteFailed.
 int PlaceRuntime(CLoaderFolder& folder, const wchar_t* name)
 {
     HRSRC resource = FindResourceW(nullptr, MAKEINTRESOURCEW(kCarriedRuntimeResource), RT_RCDATA);
     HGLOBAL loaded = resource ? LoadResource(nullptr, resource) : nullptr;
     const void* packed = loaded ? LockResource(loaded) : nullptr;
-    CHeapBlock runtime(kCarriedRuntimeSize);
-    if (!runtime.As<std::uint8_t>())
+    const CarriedProgram uninstaller = CarriedUninstaller();
+    const CarriedPart parts[] = {{kCarriedRuntimeSize, kCarriedRuntimeCrc},
+                                 {uninstaller.size, uninstaller.crc}};
+    CHeapBlock programs(static_cast<std::size_t>(kCarriedRuntimeSize) + uninstaller.size);
+    std::uint8_t* runtime = programs.As<std::uint8_t>();
+    if (!runtime)
         return kExitWriteFailed;
-    if (!packed ||
-        !UnpackCarriedRuntime(static_cast<const std::uint8_t*>(packed), SizeofResource(nullptr, resource),
-                              runtime.As<std::uint8_t>(), kCarriedRuntimeSize, kCarriedRuntimeCrc))
+    if (!packed || !UnpackCarriedParts(static_cast<const std::uint8_t*>(packed),
+                                       SizeofResource(nullptr, resource), runtime, parts, 2))
         return kExitPackageDamaged;
     // The wizard's window shows the runtime's icon: the author's, which the build put into this file.
-    CopyOwnIcon(runtime.As<std::uint8_t>(), kCarriedRuntimeSize);
-    return folder.WriteFile(name, runtime.As<void>(), kCarriedRuntimeSize) ? kExitInstalled
-                                                                           : kExitWriteFailed;
+    CopyOwnIcon(runtime, kCarriedRuntimeSize);
+    return folder.WriteFile(name, runtime, kCarriedRuntimeSize) &&
+                   folder.WriteFile(kCarriedUninstallerName, runtime + kCarriedRuntimeSize, uninstaller.size)
+               ? kExitInstalled
+               : kExitWriteFailed;
 }
 
 int RunLoader(const wchar_t* tail)

@@ -1,5 +1,5 @@
-// The uninstaller's built-in texts: the language files as they are, one resource each named by
-// its language identifier (res/Texts.rc), joined here.
+// The built-in texts of the installer program and the uninstaller: the language files as they
+// are, one resource each named by its language identifier (res/Texts.rc), joined here.
 #include "runtime/win32/BuiltInTexts.h"
 
 #include <windows.h>

@@ -2,6 +2,7 @@
 // wizard.
 #include "package/PackageLayout.h"
 #include "platform/Clock.h"
+#include "platform/Path.h"
 #include "platform/WideText.h"
 #include "project/DefaultTasks.h"
 #include "project/TaskTypes.h"
@@ -108,6 +109,7 @@ public:
     {
         CWindowsActions system;
         CInstallSession session(system);
+        session.SetCarriedUninstaller(package.carriedUninstaller);
         if (session.Open(package.installerFile, package.password))
             ReadTexts(session);
         const std::string text = m_texts.Format("SetupSwitchesDesc"), caption = m_texts.Get("InstallDesc");
@@ -128,6 +130,7 @@ public:
         CInstallSession session(system);
         session.SetTrace(m_trace.Sink());
         session.SetTexts(&m_texts);
+        session.SetCarriedUninstaller(package.carriedUninstaller);
         if (!session.Open(package.installerFile, package.password))
             return Fail(session.LastExitCode(), session.LastError());
         // The wizard cannot show its pages without the package's texts.
@@ -168,12 +171,17 @@ HandoffResult TakePackage(std::string& tail, LoaderHandoff& package)
 {
     std::string_view rest;
     const HandoffResult result = TakeLoaderHandoff(tail, package, rest);
-    if (result == HandoffResult::Taken)
-        tail = std::string(rest);
-    if (result != HandoffResult::None)
-        return result;
     std::wstring module(32768, L'\0');
     module.resize(GetModuleFileNameW(nullptr, module.data(), static_cast<DWORD>(module.size())));
+    if (result == HandoffResult::Taken) {
+        tail = std::string(rest);
+        // The loader wrote the uninstaller it carries into this program's private folder.
+        const std::string program = NarrowToUtf8(module);
+        package.carriedUninstaller =
+            JoinPath(program.substr(0, program.find_last_of(kPathSeparators)), kUninstallerFileName);
+    }
+    if (result != HandoffResult::None)
+        return result;
     package.installerFile = NarrowToUtf8(module);
     package.password = StubPassword();
     return result;
