@@ -28,7 +28,6 @@ set(QB_RUNTIME_PORTABLE_SOURCES
     ${SRC}/runtime/SetupOptions.cpp ${SRC}/runtime/SetupOptions.h
     ${SRC}/runtime/Sha256.cpp ${SRC}/runtime/Sha256.h
     ${SRC}/runtime/WizardPlan.cpp ${SRC}/runtime/WizardPlan.h
-    ${SRC}/runtime/GzipMember.cpp ${SRC}/runtime/GzipMember.h
     ${SRC}/runtime/LoaderHandoff.cpp ${SRC}/runtime/LoaderHandoff.h
 )
 
