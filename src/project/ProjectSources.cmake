@@ -11,8 +11,8 @@ set(QB_PROJECT_SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/ProjectDamage.h
     ${CMAKE_CURRENT_LIST_DIR}/ProjectTemplate.cpp
     ${CMAKE_CURRENT_LIST_DIR}/ProjectTemplate.h
-    ${CMAKE_CURRENT_LIST_DIR}/PageVisibility.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/PageVisibility.h
+    ${CMAKE_CURRENT_LIST_DIR}/WizardPagePlan.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/WizardPagePlan.h
     ${CMAKE_CURRENT_LIST_DIR}/ProjectView.h
     ${CMAKE_CURRENT_LIST_DIR}/RegistryInfo.cpp
     ${CMAKE_CURRENT_LIST_DIR}/RegistryInfo.h

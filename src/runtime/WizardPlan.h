@@ -4,40 +4,13 @@
 #pragma once
 
 #include "project/InstallProject.h"
-#include "project/PageVisibility.h"
+#include "project/WizardPagePlan.h"
 #include "runtime/InstallerTexts.h"
 
 #include <string>
 #include <vector>
 
 namespace qb {
-
-enum class WizardPage
-{
-    Language,      // the choice among the carried languages
-    Welcome,       // 2002, with its picture
-    Licence,       // 2003, accept or not
-    Readme,        // 2004
-    ProgramFolder, // 2006, the Start-menu group
-    InstallPath,   // 2007, the install folder
-    Progress,      // 2008: the files being installed; always shown
-    FinishOne,     // 2009, with the reboot question when a reboot is needed
-    FinishTwo,     // 2010, actions to run and optional shortcuts
-};
-
-struct WizardInputs
-{
-    bool chooseLanguage = false; // NeedsLanguageChoice of the language file
-    bool hasLicence = false;     // the package carries the licence document
-    bool hasReadme = false;      // the package carries the readme document
-};
-
-// The pages in the order they are shown. A licence or readme page whose document the package
-// does not carry is left out: there would be nothing to read or accept.
-std::vector<WizardPage> PlanWizardPages(const CInstallProject& script, const WizardInputs& inputs);
-
-// The task ID of a page, or null for the language choice.
-const char* PageTaskId(WizardPage page);
 
 // One action of the last page: run a program, open a page; checked by default.
 struct FinishAction

@@ -4,8 +4,6 @@
 
 #include "package/PackageLayout.h"
 #include "platform/LanguageId.h"
-#include "project/DefaultTasks.h"
-#include "project/PageVisibility.h"
 
 #include <cstdio>
 
@@ -74,64 +72,46 @@ bool CarriesDocument(const ValidatedPackage& package, const char* stem)
     return false;
 }
 
-std::vector<ShotPage> PlanShotPages(const CInstallProject& script, const ShotLanguage& language,
-                                    bool hasLicence, bool hasReadme)
+std::vector<WizardPage> PlanShotPages(const CInstallProject& script, const ShotLanguage& language,
+                                      bool hasLicence, bool hasReadme)
 {
-    std::vector<ShotPage> pages;
-    if (language.choice)
-        pages.push_back(ShotPage::Language);
-    if (IsPageShown(script, kTaskWelcome))
-        pages.push_back(ShotPage::Welcome);
-    if (hasLicence && IsPageShown(script, kTaskLicence))
-        pages.push_back(ShotPage::Licence);
-    if (hasReadme && IsPageShown(script, kTaskReadme))
-        pages.push_back(ShotPage::Readme);
-    if (IsPageShown(script, kTaskProgramFolder))
-        pages.push_back(ShotPage::ProgramFolder);
-    if (IsPageShown(script, kTaskInstallPath))
-        pages.push_back(ShotPage::InstallPath);
-    pages.push_back(ShotPage::Progress);
-    if (IsPageShown(script, kTaskFinish1))
-        pages.push_back(ShotPage::FinishOne);
-    if (IsPageShown(script, kTaskFinish2))
-        pages.push_back(ShotPage::FinishTwo);
-    return pages;
+    return PlanWizardPages(script, WizardInputs{language.choice, hasLicence, hasReadme});
 }
 
-const char* ShotPageName(ShotPage page)
+const char* ShotPageName(WizardPage page)
 {
     switch (page) {
-    case ShotPage::Language:
+    case WizardPage::Language:
         return "language";
-    case ShotPage::Welcome:
+    case WizardPage::Welcome:
         return "welcome";
-    case ShotPage::Licence:
+    case WizardPage::Licence:
         return "licence";
-    case ShotPage::Readme:
+    case WizardPage::Readme:
         return "readme";
-    case ShotPage::ProgramFolder:
+    case WizardPage::ProgramFolder:
         return "program-folder";
-    case ShotPage::InstallPath:
+    case WizardPage::InstallPath:
         return "install-path";
-    case ShotPage::Progress:
+    case WizardPage::Progress:
         return "progress";
-    case ShotPage::FinishOne:
+    case WizardPage::FinishOne:
         return "finish-one";
-    case ShotPage::FinishTwo:
+    case WizardPage::FinishTwo:
         return "finish-two";
     }
     return "";
 }
 
-std::vector<std::string> ShotPageKeys(ShotPage page)
+std::vector<std::string> ShotPageKeys(WizardPage page)
 {
     // Next is the default button on every page; the licence's accept is Alt with its letter.
-    if (page == ShotPage::Licence)
+    if (page == WizardPage::Licence)
         return {"alt+a", "Return"};
     return {"Return"};
 }
 
-std::string ShotFileName(const std::string& language, std::size_t order, ShotPage page)
+std::string ShotFileName(const std::string& language, std::size_t order, WizardPage page)
 {
     char number[24];
     std::snprintf(number, sizeof number, "%02zu", order);

@@ -4,25 +4,13 @@
 
 #include "package/reader/PackageValidation.h"
 #include "project/InstallProject.h"
+#include "project/WizardPagePlan.h"
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
 namespace qb::cli {
-
-enum class ShotPage
-{
-    Language,
-    Welcome,
-    Licence,
-    Readme,
-    ProgramFolder,
-    InstallPath,
-    Progress,
-    FinishOne,
-    FinishTwo,
-};
 
 // One walk of the wizard: the installer started in a locale whose user language picks it.
 struct ShotLanguage
@@ -39,17 +27,17 @@ std::vector<ShotLanguage> PlanShotLanguages(const std::string& carried);
 // Whether the package carries the side file `stem` (kSideSoftDoc) as ".MHT" or ".HTM".
 bool CarriesDocument(const ValidatedPackage& package, const char* stem);
 
-// The pages in the order the wizard shows them, as its own plan reads the script.
-std::vector<ShotPage> PlanShotPages(const CInstallProject& script, const ShotLanguage& language,
-                                    bool hasLicence, bool hasReadme);
+// The pages in the order the wizard shows them: its own plan, for this walk's language.
+std::vector<WizardPage> PlanShotPages(const CInstallProject& script, const ShotLanguage& language,
+                                      bool hasLicence, bool hasReadme);
 
 // "welcome", "install-path", ...
-const char* ShotPageName(ShotPage page);
+const char* ShotPageName(WizardPage page);
 
 // The xdotool key names that leave the page with its defaults (the licence is accepted first).
-std::vector<std::string> ShotPageKeys(ShotPage page);
+std::vector<std::string> ShotPageKeys(WizardPage page);
 
 // "en-01-welcome.png": the language, the page's place from 1 and its name.
-std::string ShotFileName(const std::string& language, std::size_t order, ShotPage page);
+std::string ShotFileName(const std::string& language, std::size_t order, WizardPage page);
 
 } // namespace qb::cli

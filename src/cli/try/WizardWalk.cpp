@@ -60,7 +60,7 @@ private:
     bool FindWindow();
     bool WindowExists() { return Tool({"xdotool", "getwindowname", m_window}, "/dev/null"); }
     bool Grab(Capture& capture);
-    bool WaitForPage(ShotPage page, const Capture& before, Capture& shown);
+    bool WaitForPage(WizardPage page, const Capture& before, Capture& shown);
 
     const WalkSetup& m_setup;
     std::string m_window;
@@ -89,14 +89,14 @@ bool CWalk::Grab(Capture& capture)
            FileCrc(picture, capture.crc, capture.size);
 }
 
-bool CWalk::WaitForPage(ShotPage page, const Capture& before, Capture& shown)
+bool CWalk::WaitForPage(WizardPage page, const Capture& before, Capture& shown)
 {
     const int needed =
-        page == ShotPage::Progress ? kStableCaptures + kStableProgressCaptures : kStableCaptures;
+        page == WizardPage::Progress ? kStableCaptures + kStableProgressCaptures : kStableCaptures;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(kPageSeconds);
     Capture last;
     int alike = 0;
-    while ((page == ShotPage::Progress || std::chrono::steady_clock::now() < end) &&
+    while ((page == WizardPage::Progress || std::chrono::steady_clock::now() < end) &&
            m_setup.secondsLeft() > 1 && !m_setup.stop()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(kPollMilliseconds));
         Capture now;
@@ -128,7 +128,7 @@ bool CWalk::Run(std::vector<WizardShot>& shots, std::string& problem)
     }
     Capture before;
     for (std::size_t i = 0; i < m_setup.pages.size(); ++i) {
-        const ShotPage page = m_setup.pages[i];
+        const WizardPage page = m_setup.pages[i];
         const std::string name = ShotFileName(language, i + 1, page);
         Capture shown;
         if (!WaitForPage(page, before, shown)) {

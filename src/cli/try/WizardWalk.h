@@ -21,7 +21,7 @@ struct WalkSetup
     std::string work;        // a folder for the captures of this walk
     std::string outFolder;   // where the PNGs go
     ShotLanguage language;
-    std::vector<ShotPage> pages;
+    std::vector<WizardPage> pages;
     std::function<int()> secondsLeft; // of the whole run's time limit
     std::function<bool()> stop;       // true once the run is interrupted
 };

@@ -71,14 +71,14 @@ TEST(WizardShotsTest, PlansThePagesTheWizardShows)
                             Task(kTaskFinish1, true, "1") + Task(kTaskFinish2, true, "1");
     const ShotLanguage english{"en", "C.UTF-8", false};
     const ShotLanguage asked{"407", "C.UTF-8", true};
-    using P = ShotPage;
+    using P = WizardPage;
     struct Case
     {
         const char* name;
         std::string tasks;
         ShotLanguage language;
         bool documents;
-        std::vector<ShotPage> pages;
+        std::vector<WizardPage> pages;
     };
     const Case kCases[] = {
         {"every page",
@@ -107,12 +107,12 @@ TEST(WizardShotsTest, PlansThePagesTheWizardShows)
 
 TEST(WizardShotsTest, NamesSayLanguageOrderAndPage)
 {
-    EXPECT_EQ(ShotFileName("en", 1, ShotPage::Welcome), "en-01-welcome.png");
-    EXPECT_EQ(ShotFileName("zh", 5, ShotPage::InstallPath), "zh-05-install-path.png");
-    EXPECT_EQ(ShotFileName("407", 12, ShotPage::FinishTwo), "407-12-finish-two.png");
+    EXPECT_EQ(ShotFileName("en", 1, WizardPage::Welcome), "en-01-welcome.png");
+    EXPECT_EQ(ShotFileName("zh", 5, WizardPage::InstallPath), "zh-05-install-path.png");
+    EXPECT_EQ(ShotFileName("407", 12, WizardPage::FinishTwo), "407-12-finish-two.png");
     // Only the licence needs more than Next: it is accepted first.
-    EXPECT_EQ(ShotPageKeys(ShotPage::Licence), (std::vector<std::string>{"alt+a", "Return"}));
-    EXPECT_EQ(ShotPageKeys(ShotPage::Progress), (std::vector<std::string>{"Return"}));
+    EXPECT_EQ(ShotPageKeys(WizardPage::Licence), (std::vector<std::string>{"alt+a", "Return"}));
+    EXPECT_EQ(ShotPageKeys(WizardPage::Progress), (std::vector<std::string>{"Return"}));
 }
 
 TEST(WizardShotsTest, FindsTheDocumentsAmongTheSideFiles)

@@ -54,7 +54,7 @@ struct WalkFixture
         setup.work = dir.Path();
         setup.outFolder = dir.File("out");
         setup.language = {"zh", "zh_CN.UTF-8", false};
-        setup.pages = {ShotPage::Welcome, ShotPage::Licence, ShotPage::Progress};
+        setup.pages = {WizardPage::Welcome, WizardPage::Licence, WizardPage::Progress};
         setup.secondsLeft = [] { return 600; };
         setup.stop = [] { return false; };
     }
