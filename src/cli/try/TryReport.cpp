@@ -2,10 +2,9 @@
 #include "cli/try/TryReport.h"
 
 #include "cli/try/WinePrefix.h"
-#include "package/codec/RawInflater.h"
+#include "package/codec/FileCrc32.h"
 
 #include <algorithm>
-#include <fstream>
 
 namespace qb::cli {
 namespace {
@@ -82,22 +81,6 @@ std::string InstallExitMeaning(int code)
     }
 }
 
-bool FileCrc(const std::string& hostPath, std::uint32_t& crc, std::uint64_t& size)
-{
-    std::ifstream file(hostPath, std::ios::binary);
-    if (!file)
-        return false;
-    crc = 0;
-    size = 0;
-    char buffer[65536];
-    while (file.read(buffer, sizeof buffer) || file.gcount() > 0) {
-        const auto count = static_cast<std::size_t>(file.gcount());
-        crc = ComputeCrc32(reinterpret_cast<const std::uint8_t*>(buffer), count, crc);
-        size += count;
-    }
-    return !file.bad();
-}
-
 void CheckExpectedFiles(const std::string& prefix, const std::vector<ExpectedFile>& expected,
                         std::vector<FileResult>& results)
 {
@@ -109,7 +92,7 @@ void CheckExpectedFiles(const std::string& prefix, const std::vector<ExpectedFil
             result.check = FileCheck::Unplaced;
         } else {
             const std::string host = HostPathOf(prefix, file.windowsPath);
-            if (host.empty() || !FileCrc(host, result.crc, result.size))
+            if (host.empty() || !ComputeFileCrc32(host, result.crc, result.size))
                 result.check = FileCheck::Missing;
             else
                 result.check = result.size == file.size && result.crc == file.crc ? FileCheck::Identical
@@ -128,7 +111,7 @@ void DescribeInstall(const std::string& prefix, const SnapshotDiff& install, con
         made.folder = state.folder;
         const std::string host = HostPathOf(prefix, state.windowsPath);
         if (!state.folder)
-            FileCrc(host, made.crc, made.size);
+            ComputeFileCrc32(host, made.crc, made.size);
         report.made.push_back(made);
         const std::string id = Upper(state.windowsPath);
         if (!state.folder && EndsWith(id, ".LNK")) {

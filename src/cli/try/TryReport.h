@@ -124,7 +124,4 @@ void SortRemnants(const SnapshotDiff& change, const PrefixSnapshot& after, const
 // The program and arguments of a Windows command line (quotes group, as CommandLineToArgvW).
 std::vector<std::string> SplitWindowsCommand(const std::string& command);
 
-// The CRC-32 and size of a host file, read in pieces; false when it cannot be read.
-bool FileCrc(const std::string& hostPath, std::uint32_t& crc, std::uint64_t& size);
-
 } // namespace qb::cli

@@ -2,6 +2,7 @@
 // page before: the wizard has drawn it and nothing on it moves any more.
 #include "cli/try/WizardWalk.h"
 
+#include "package/codec/FileCrc32.h"
 #include "platform/ProgramRun.h"
 
 #include <algorithm>
@@ -86,7 +87,7 @@ bool CWalk::Grab(Capture& capture)
 {
     const std::string picture = m_setup.work + "/capture.ppm";
     return Tool({"import", "-silent", "-window", m_window, "ppm:" + picture}, "/dev/null") &&
-           FileCrc(picture, capture.crc, capture.size);
+           ComputeFileCrc32(picture, capture.crc, capture.size);
 }
 
 bool CWalk::WaitForPage(WizardPage page, const Capture& before, Capture& shown)
